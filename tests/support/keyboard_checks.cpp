@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -68,6 +69,12 @@ QRgb commonest(const QHash<QRgb, int>& counts) {
             best = it.key();
         }
     return best;
+}
+
+// The stop's whole box in its window as the page is scrolled now: two stops are compared in the
+// same scroll, since Tab scrolls a page to the stop it reaches.
+QRect laidOutBox(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
 // Whether `next` comes after `previous` as a person reads: further down, or on the same line
@@ -145,7 +152,7 @@ QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions, QWidge
     QStringList faults;
     QList<QWidget*> met;
     int region = -1;
-    QRect previous;
+    QPointer<QWidget> previous;
     QWidget* stop = QApplication::focusWidget();
     for (int step = 0; step < 300 && stop && root->isAncestorOf(stop) && !met.contains(stop); ++step) {
         met << stop;
@@ -166,11 +173,12 @@ QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions, QWidge
                 faults << name + QStringLiteral(": Tab goes back from region %1 to region %2")
                                      .arg(region)
                                      .arg(here);
-            else if (here == region && !previous.isEmpty() && !box.isEmpty() && !d::readsAfter(previous, box))
+            else if (here == region && previous && !box.isEmpty() &&
+                     !d::readsAfter(d::laidOutBox(previous), d::laidOutBox(stop)))
                 faults << name + QStringLiteral(": comes before the stop ahead of it in reading order");
             region = std::max(region, here);
         }
-        if (!box.isEmpty()) previous = box;
+        if (!box.isEmpty()) previous = stop;
         if (!box.isEmpty()) {
             // The same box without the focus, before Tab scrolls anything.
             const QImage focused = d::grabAround(stop);

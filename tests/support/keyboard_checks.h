@@ -18,9 +18,9 @@ namespace vk::test {
 // focus leaves root or comes back to a stop already met. Each stop must show: be visible and
 // in view, in reading order (top to bottom, then left to right, within each of `regions`, which
 // are visited in their order and never gone back to; root is the one region when none are
-// given), and draw a focus ring of at least `minimumRing`:1 against what it sits on, judged from
-// grabs of the stop with and without the focus. The window must be active. The focus ends on the
-// last stop met.
+// given; two stops are compared as the page is scrolled once the later one has the focus), and draw a focus
+// ring of at least `minimumRing`:1 against what it sits on, judged from grabs of the stop with and without
+// the focus. The window must be active. The focus ends on the last stop met.
 QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions = {}, QWidget* first = nullptr,
                            double minimumRing = 3.0);
 

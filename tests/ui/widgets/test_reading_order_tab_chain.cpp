@@ -98,6 +98,43 @@ class ReadingOrderTabChainTest : public QObject {
         QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
     }
 
+    // A column taller than its scroll area: Tab scrolls it to each stop, and the order is judged
+    // as the column lies once the stop has the focus, not against where the last one was before
+    // the scroll. A stop put out of order is still found.
+    void scrolledColumnIsReadInOrder_data() {
+        QTest::addColumn<bool>("outOfOrder");
+        QTest::newRow("in order") << false;
+        QTest::newRow("out of order") << true;
+    }
+    void scrolledColumnIsReadInOrder() {
+        QFETCH(bool, outOfOrder);
+        QWidget root;
+        auto* outer = new QVBoxLayout(&root);
+        auto* area = new QScrollArea(&root);
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setWidgetResizable(true);
+        auto* column = new QWidget;
+        auto* rows = new QVBoxLayout(column);
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < 6; ++i) {
+            auto* button = new QPushButton(QStringLiteral("Opção %1").arg(i + 1), column);
+            button->setMinimumHeight(60);
+            rows->addWidget(button);
+            buttons << button;
+        }
+        if (outOfOrder) QWidget::setTabOrder(buttons.at(1), buttons.at(3));
+        area->setWidget(column);
+        outer->addWidget(area);
+        root.resize(300, 150);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        QVERIFY(column->height() > 2 * area->viewport()->height());
+        const QStringList faults = test::tabChainFaults(&root, {}, buttons.first());
+        const QString all = faults.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("reading order")) == outOfOrder, qPrintable(all));
+    }
+
     // A button with a sheet of its own: without the ring rule its border hides the program's
     // ring; with it, the ring reads at 3:1 on what the button sits on, in both looks.
     void privateSheetKeepsTheRing_data() {

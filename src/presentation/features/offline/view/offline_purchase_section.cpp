@@ -89,8 +89,13 @@ void OfflinePurchaseSection::buildContent() {
     body->setSpacing(16);
     column->addLayout(body, 1);
 
-    // Left: the actions and the line form.
-    auto* left = new QVBoxLayout;
+    // Left: the actions and the line form. Read as two columns: the left one's stops, then the
+    // right one's.
+    auto* leftSide = new QWidget(m_content);
+    leftSide->setObjectName(QStringLiteral("offlinePurchaseEntrySide"));
+    leftSide->setProperty("vkReadingRegion", true);
+    auto* left = new QVBoxLayout(leftSide);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(8);
     m_toolbar = new OfflineDesktopToolbarRow(QStringLiteral("Fornecedor"), QStringLiteral("Finalizar compra"),
                                              m_content);
@@ -132,10 +137,14 @@ void OfflinePurchaseSection::buildContent() {
     scroll->viewport()->setAutoFillBackground(false);
     holder->setAutoFillBackground(false);
     left->addWidget(scroll, 1);
-    body->addLayout(left, 1);
+    body->addWidget(leftSide, 1);
 
     // Right: what is being bought.
-    auto* right = new QVBoxLayout;
+    auto* rightSide = new QWidget(m_content);
+    rightSide->setObjectName(QStringLiteral("offlinePurchaseSummarySide"));
+    rightSide->setProperty("vkReadingRegion", true);
+    auto* right = new QVBoxLayout(rightSide);
+    right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(8);
     m_summary = new OfflineSummaryPanel(m_content);
     right->addWidget(m_summary);
@@ -143,7 +152,7 @@ void OfflinePurchaseSection::buildContent() {
     right->addWidget(payee);
     m_lines = new OfflineLinesTable(m_content);
     right->addWidget(m_lines, 1);
-    body->addLayout(right, 1);
+    body->addWidget(rightSide, 1);
 
     OfflinePurchaseSectionController* c = m_controller;
     connect(m_toolbar, &OfflineDesktopToolbarRow::addItemClicked, this, [this] {

@@ -89,6 +89,8 @@ OfflineShellScreen::OfflineShellScreen(Services services, QWidget* parent)
     outer->setSpacing(0);
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("offlineShellHeader"));
+    // Read first, before the page under it (whose columns may be read one after the other).
+    header->setProperty("vkReadingRegion", true);
     auto* bar = new QHBoxLayout(header);
     bar->setContentsMargins(16, 8, 8, 8);
     bar->setSpacing(0);

@@ -111,6 +111,8 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     // Entry side.
     auto* entry = new QWidget(this);
     entry->setObjectName(QStringLiteral("purchaseEntrySide"));
+    // Read as two columns: the entry side's stops, then the summary side's.
+    entry->setProperty("vkReadingRegion", true);
     auto* entryColumn = new QVBoxLayout(entry);
     entryColumn->setContentsMargins(0, 0, 0, 0);
     entryColumn->setSpacing(8);
@@ -146,6 +148,7 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     // Summary side.
     auto* summarySide = new QWidget(this);
     summarySide->setObjectName(QStringLiteral("purchaseSummarySide"));
+    summarySide->setProperty("vkReadingRegion", true);
     auto* summaryColumn = new QVBoxLayout(summarySide);
     summaryColumn->setContentsMargins(0, 0, 0, 0);
     summaryColumn->setSpacing(8);

@@ -128,6 +128,8 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     m_topBar = new QFrame;
     m_topBar->setObjectName(QStringLiteral("salesTopBar"));
     m_topBar->setAttribute(Qt::WA_StyledBackground);
+    // Read first, before the view under it (whose columns may be read one after the other).
+    m_topBar->setProperty("vkReadingRegion", true);
     auto* bar = new QVBoxLayout(m_topBar);
     bar->setContentsMargins(12, 8, 12, 8);
     bar->setSpacing(6);
