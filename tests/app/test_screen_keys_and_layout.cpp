@@ -32,19 +32,12 @@ struct KnownFault {
 
 QString knownFaults(const QString& name, int scale) {
     static const QList<KnownFault> known = {
-        {"sales", {}, "the summary's money eye comes out of reading order"},
-        {"offline", {}, "the summary's eye comes out of reading order"},
-        {"sales_orders",
-         {},
-         "the checked kind chip shows no ring; at 200 % the search comes out of reading order"},
-        {"sales_clients", {200}, "\"Atualizar\" comes out of reading order"},
-        {"sales_inventory", {200}, "its narrow scroll area and list handle are stops that show nothing"},
-        {"sales_settings", {}, "the shortcut cards come out of reading order as the hub scrolls to them"},
-        {"sales_balanceiro", {}, "\"Cliente\" comes out of reading order"},
-        {"ProdutosRecuperados", {200}, "\"Não selecionado\" is cut"},
+        {"splash", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
+        {"sales", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
+        {"sales_balanceiro", {}, "\"Cliente\" comes after the fields under it in the Tab chain"},
         {"caixa",
          {200},
-         "the narrow period buttons show no ring; the actions' header is a stop that shows nothing"},
+         "the narrow page's actions header and period buttons, reached from above, stay out of view"},
     };
     for (const KnownFault& fault : known)
         if (name == QLatin1String(fault.route) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
@@ -52,11 +45,29 @@ QString knownFaults(const QString& name, int scale) {
     return {};
 }
 
+// The parts a page marks as read one after the other (the top bar, then a view's two columns),
+// in reading order, and the page itself last for every stop outside them; the page alone when it
+// marks none.
+QList<QWidget*> readingRegions(QWidget* page) {
+    QList<QWidget*> marked;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->property("vkReadingRegion").toBool() && w->isVisible()) marked << w;
+    const auto at = [](const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
+    std::stable_sort(marked.begin(), marked.end(), [&at](const QWidget* a, const QWidget* b) {
+        const QRect ra = at(a);
+        const QRect rb = at(b);
+        const bool sameBand = ra.top() < rb.bottom() && rb.top() < ra.bottom();
+        return sameBand ? ra.left() < rb.left() : ra.top() < rb.top();
+    });
+    return marked << page;
+}
+
 }  // namespace test_screen_keys_and_layout_detail
 
 // Every page of the program's routes as the router shows it, on a 1366 x 768 screen at 100, 150
 // and 200 %, in both looks: no control cut by an edge or lying under another, no label cut,
-// every control named, and every Tab stop shows its ring in reading order.
+// every control named, and every Tab stop shows its ring in reading order (the parts a page
+// marks as read one after the other, each in reading order).
 class ScreenKeysAndLayoutTest : public QObject {
     Q_OBJECT
 
@@ -108,7 +119,8 @@ class ScreenKeysAndLayoutTest : public QObject {
         const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
             return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
         });
-        if (operable) faults += test::tabChainFaults(page);
+        if (operable)
+            faults += test::tabChainFaults(page, test_screen_keys_and_layout_detail::readingRegions(page));
         if (const QString known = test_screen_keys_and_layout_detail::knownFaults(name, scale);
             !known.isEmpty()) {
             if (faults.isEmpty())

@@ -325,11 +325,16 @@ void ClientsScreen::renderHeader() {
         m_header->addWidget(m_create, 0, 2);
         m_header->addWidget(m_totalCard, 0, 3);
         m_header->addWidget(m_search, 1, 0, 1, 4);
+        // The search goes under the buttons: Tab reads it after them.
+        QWidget::setTabOrder(m_refresh, m_create);
+        QWidget::setTabOrder(m_create, m_search);
     } else {
         m_header->addWidget(m_search, 0, 0);
         m_header->addWidget(m_refresh, 0, 1);
         m_header->addWidget(m_create, 0, 2);
         m_header->addWidget(m_totalCard, 0, 3);
+        QWidget::setTabOrder(m_search, m_refresh);
+        QWidget::setTabOrder(m_refresh, m_create);
     }
     m_header->setColumnStretch(0, 1);
 }

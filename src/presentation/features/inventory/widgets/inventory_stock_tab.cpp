@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
 
 #include "core/formatting/br_format.h"
+#include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
@@ -12,6 +13,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -76,9 +78,24 @@ class HandleStrip : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), MaterialsInventorySurface::card(this));
+        const QColor card = MaterialsInventorySurface::card(this);
+        p.fillRect(rect(), card);
         p.setPen(QPen(MaterialsInventorySurface::borda(this), 1));
         p.drawLine(0, 0, width(), 0);
+        // With the keyboard on it (Enter opens the list), a ring along its edge.
+        if (hasFocus()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(focusRingColor(card), 2));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
     }
 };
 
@@ -275,6 +292,7 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
     narrow->setSpacing(0);
     m_scroll = new QScrollArea(m_narrowHost);
     m_scroll->setObjectName(QStringLiteral("inventoryNarrowScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -485,6 +503,8 @@ void InventoryStockTab::relayout() {
     m_actionsMenuButton->setVisible(narrow);
     m_kpiKey = {};
     buildKpiCards();
+    // The top part moved into (or out of) the narrow column, after the handle under it.
+    chainTabsInReadingOrder(this);
 }
 
 void InventoryStockTab::openChartDialog() {

@@ -883,17 +883,19 @@ void OrdersScreen::applyStyle() {
     if (m_styledDark == static_cast<int>(dark)) return;
     m_styledDark = dark;
     const QString accent = palette().color(QPalette::Highlight).name();
+    // The chips are the checkable buttons; the ring reads beside the checked one's accent too.
     setStyleSheet(
         QStringLiteral(
-            "#desktopOrdersLayout QPushButton:checkable{padding:5px 12px;border-radius:12px;"
+            "#desktopOrdersLayout QPushButton[checkable=\"true\"]{padding:5px 12px;border-radius:12px;"
             "border:1px solid palette(mid);}"
             "#desktopOrdersLayout QPushButton:checked{background:%1;color:palette(highlighted-text);"
             "border-color:%1;}"
             "#filteredCountBar{border-radius:12px;background:palette(alternate-base);}"
             "#filteredCountText{font-weight:600;}")
             .arg(accent) +
-        focusRingRule(QStringLiteral("#desktopOrdersLayout QPushButton:checkable"),
-                      palette().color(QPalette::Window), QColor(), QStringLiteral("4px 11px"), 12));
+        focusRingRule(QStringLiteral("#desktopOrdersLayout QPushButton[checkable=\"true\"]"),
+                      palette().color(QPalette::Window), palette().color(QPalette::Highlight),
+                      QStringLiteral("4px 11px"), 12));
 }
 
 QString OrdersScreen::filteredOrdersUnreadMessage() {

@@ -16,6 +16,7 @@
 #include "presentation/features/orders/utils/orders_export_rules.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -171,6 +172,8 @@ void OrdersScreen::applyLayoutMode() {
         m_mobileCountRow->addWidget(m_countBar, 1);
         m_mobileSearchRow->insertWidget(0, m_search, 1);
         m_search->setMinimumWidth(120);
+        // The field moves ahead of the row's buttons: Tab reads it first.
+        chainTabsInReadingOrder(m_mobileHeader);
     } else {
         m_desktopSearchRow->insertWidget(0, m_search, 1);
         m_desktopSearchRow->insertWidget(1, m_countBar);
@@ -179,6 +182,7 @@ void OrdersScreen::applyLayoutMode() {
         const int room = width() - 24 - m_countBar->sizeHint().width() - 12;
         const int wanted = m_search->fontMetrics().horizontalAdvance(m_search->placeholderText()) + 48;
         m_search->setMinimumWidth(std::clamp(room, 160, wanted));
+        chainTabsInReadingOrder(m_desktopToolbar);
     }
     m_search->show();
     m_countBar->show();

@@ -306,7 +306,11 @@ RecuperadoResumoPanel::RecuperadoResumoPanel(QWidget* parent) : QWidget(parent) 
         *values[i] = value;
         grid->addWidget(value, 1, i);
     }
-    m_cliente->setMinimumWidth(60);
+    // A long name gives up its room to the figures, but never below "Não selecionado", the
+    // text it shows until a client is chosen.
+    m_cliente->ensurePolished();
+    m_cliente->setMinimumWidth(
+        std::max(60, m_cliente->fontMetrics().horizontalAdvance(QStringLiteral("Não selecionado")) + 2));
     m_cliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 1);

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/balanceiro_marcacao_tab.h"
 #include "core/formatting/br_format.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include "core/async/guarded_spawn.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
@@ -215,6 +216,8 @@ void BalanceiroMarcacaoTab::rebuildButtons() {
     if (QPushButton* cancel = cancelButton()) cancel->setEnabled(canCancel);
     if (QPushButton* finalize = finalizeButton()) finalize->setEnabled(canFinalize);
     m_buttonsHost->addWidget(m_buttons);
+    // The row is built after the fields under it: Tab reads it first again.
+    chainTabsInReadingOrder(this);
     if (hadFocus && m_material->isEnabled()) m_material->setFocus(Qt::OtherFocusReason);
 }
 
