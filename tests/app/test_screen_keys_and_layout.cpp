@@ -35,9 +35,7 @@ QString knownFaults(const QString& name, int scale) {
         {"splash", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
         {"sales", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
         {"sales_balanceiro", {}, "\"Cliente\" comes after the fields under it in the Tab chain"},
-        {"caixa",
-         {200},
-         "the narrow page's actions header and period buttons, reached from above, stay out of view"},
+        {"caixa", {200}, "the snack bar of the failed reads lies over the narrow page's period buttons"},
     };
     for (const KnownFault& fault : known)
         if (name == QLatin1String(fault.route) && (fault.scales.isEmpty() || fault.scales.contains(scale)))

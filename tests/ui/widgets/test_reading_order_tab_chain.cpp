@@ -1,4 +1,5 @@
 #include "core/theme/focus_ring_rule.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "support/app_look.h"
 #include "support/keyboard_checks.h"
@@ -133,6 +134,40 @@ class ReadingOrderTabChainTest : public QObject {
         const QStringList faults = test::tabChainFaults(&root, {}, buttons.first());
         const QString all = faults.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(QStringLiteral("reading order")) == outOfOrder, qPrintable(all));
+    }
+
+    // Tab from a control above a scroll area to a stop below its fold: Qt scrolls only for a Tab
+    // pressed inside the area, so without keepFocusInView the stop stays out of view.
+    void focusReachedFromAboveIsScrolledIntoView_data() {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept in view") << true;
+        QTest::newRow("plain scroll area") << false;
+    }
+    void focusReachedFromAboveIsScrolledIntoView() {
+        QFETCH(bool, kept);
+        QWidget root;
+        auto* outer = new QVBoxLayout(&root);
+        auto* above = new QPushButton(QStringLiteral("Tentar novamente"), &root);
+        outer->addWidget(above);
+        auto* area = new QScrollArea(&root);
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setWidgetResizable(true);
+        auto* column = new QWidget;
+        auto* rows = new QVBoxLayout(column);
+        rows->addSpacing(600);
+        auto* below = new QPushButton(QStringLiteral("Hoje"), column);
+        rows->addWidget(below);
+        area->setWidget(column);
+        outer->addWidget(area);
+        if (kept) keepFocusInView(&root);
+        root.resize(300, 200);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        above->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(above, Qt::Key_Tab);
+        QVERIFY(below->hasFocus());
+        QCOMPARE(!below->visibleRegion().isEmpty(), kept);
     }
 
     // A button with a sheet of its own: without the ring rule its border hides the program's

@@ -17,6 +17,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
@@ -210,6 +211,7 @@ void CaixaScreen::build() {
             [this] { spawn(this, m_controller->reloadAll()); });
     // The notice stands under the tabs, above the page built before it.
     m_figures->placeNoticeAfter(m_tabs);
+    keepFocusInView(this);
     root->addWidget(m_figures, 1);
     applyStyle();
 }
