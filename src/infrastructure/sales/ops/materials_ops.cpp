@@ -90,6 +90,8 @@ QList<MaterialItem> materialsFrom(const Json& list, const MaterialListQuery& que
         if (query.onlyActive && !item->isActive()) continue;
         out.append(std::move(*item));
     }
+    // The list is kept all day: grown item by item, it would keep up to as much again unused.
+    out.squeeze();
     return out;
 }
 
