@@ -94,6 +94,16 @@ presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::share() {\n    Q
 presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::send() {\n    auto guard = QPointer(this);\n    const bool ok = co_await other();\n    if (ok && guard) m_sent = true;\n}|QPointer of the owner (guard)
 presentation/features/x/view/x_forms.cpp|void A::k() {\n    auto f = [](XView* view) -> OwnedTask<void> {\n        const QPointer<XView> g{view};\n        co_await view->load();\n        while (g) co_await view->next();\n    };\n}|QPointer of the owner (g)
 presentation/features/x/view/x_forms.cpp|OwnedTask<void> helperOver(int n, QWidget* context) {\n    QPointer<QWidget> c(context);\n    co_await other();\n    if (!c) co_return;\n}|QPointer of the owner (c)
+presentation/features/x/view/x_view.h|class WDialog : public QDialog {\n    Q_OBJECT\n  public:\n    static QCoro::Task<bool> show(QWidget* context);\n};\nQCoro::Task<bool> WDialog::show(QWidget* context) {\n    co_return co_await ask(context);\n}|x_view.h:18: WDialog::show takes the QObject context
+presentation/features/x/view/x_forms.cpp|auto askLater(int n, QWidget* context) -> QCoro::Task<bool> {\n    co_return co_await ask(context);\n}|x_forms.cpp:19: askLater takes the QObject context
+presentation/features/x/view/x_forms.cpp|static auto\naskLater(QPointer<XView> view) -> QCoro::Task<void> {\n    co_await view->load();\n}|askLater takes the QObject view
+presentation/features/x/view/x_forms.cpp|template <class Dialog>\nQCoro::Task<bool> answered(Dialog* opened) {\n    co_await awaitDialogFinished(opened);\n    co_return true;\n}|answered takes a Dialog\* that may be a QObject (opened)
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> later(std::function<QWidget*()> host) {\n    co_await other();\n    show(host());\n}|later takes a std::function that hands out a QObject (host)
+presentation/features/x/view/x_forms.cpp|void A::l() {\n    auto f = [](int n, auto* view) -> QCoro::Task<void> { co_await view->load(); };\n}|lambda coroutine that takes a auto\* that may be a QObject (view)
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> quiet([[maybe_unused]] QWidget* w) {\n    co_await other();\n}|quiet takes the QObject w
+presentation/features/x/view/x_forms.cpp|namespace n { QCoro::Task<void> inlined(QWidget* w) { co_await other(w); } }|inlined takes the QObject w
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> byReference(const QWidget& w) {\n    co_await other(&w);\n}|byReference takes the QObject w
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> guarded(QPointer<XView> view) {\n    co_await view->load();\n}|guarded takes the QObject view
 ROWS
 
 exit $failed

@@ -152,7 +152,7 @@ void AppQrScannerPage::setFailToOpenForTests(bool fail) {
     app_qr_scanner_page_detail::failToOpen() = fail;
 }
 
-QCoro::Task<std::optional<QString>> AppQrScannerPage::scan(QWidget* context) {
+OwnedTask<std::optional<QString>> AppQrScannerPage::scan(QWidget* context) {
     QPointer<AppQrScannerPage> page;
     bool opened = false;
     try {
@@ -172,7 +172,7 @@ QCoro::Task<std::optional<QString>> AppQrScannerPage::scan(QWidget* context) {
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> AppQrScannerPage::askManualCode(QWidget* context) {
+OwnedTask<std::optional<QString>> AppQrScannerPage::askManualCode(QWidget* context) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -22,10 +24,10 @@ class AppQrScannerPage : public QDialog {
 
     // The trimmed code confirmed, or none when the operator leaves the page. When the page
     // cannot be opened, asks for the code in the "Informar código" dialog instead.
-    static QCoro::Task<std::optional<QString>> scan(QWidget* context);
+    static OwnedTask<std::optional<QString>> scan(QWidget* context);
     // "Informar código": the typed text trimmed (possibly empty) for "Confirmar", none for
     // "Cancelar".
-    static QCoro::Task<std::optional<QString>> askManualCode(QWidget* context);
+    static OwnedTask<std::optional<QString>> askManualCode(QWidget* context);
 
     // Tests make the page fail to open, to reach the fallback.
     static void setFailToOpenForTests(bool fail);

@@ -100,8 +100,8 @@ class CaixaPaymentByCodeReceiptsTest : public CaixaPaymentByCodeFixture {
         m_fx->server.onJson("GET", kLookup, 200, purchaseJson(QStringLiteral("4001")));
         // The desk's "Escanear QR Code" opens the reader page; the code is typed there.
         auto code = std::make_shared<std::optional<QString>>();
-        m_running.push_back(
-            AppQrScannerPage::scan(m_host.get()).then([code](std::optional<QString> read) { *code = read; }));
+        QCoro::Task<std::optional<QString>> scan = AppQrScannerPage::scan(m_host.get());
+        m_running.push_back(std::move(scan).then([code](std::optional<QString> read) { *code = read; }));
         AppQrScannerPage* reader = nullptr;
         QVERIFY(waitFor([&] { return (reader = test::openDialog<AppQrScannerPage>()) != nullptr; }));
         QVERIFY(QTest::qWaitForWindowActive(reader));

@@ -198,8 +198,9 @@ void RecuperadoAdicionarItemDialog::confirmar() {
     accept();
 }
 
-QCoro::Task<std::optional<RecuperadoVendaLinha>> RecuperadoAdicionarItemDialog::show(
-    QWidget* context, ProdutoRecuperado produto, QWidget* topView) {
+OwnedTask<std::optional<RecuperadoVendaLinha>> RecuperadoAdicionarItemDialog::show(QWidget* context,
+                                                                                   ProdutoRecuperado produto,
+                                                                                   QWidget* topView) {
     QPointer<RecuperadoAdicionarItemDialog> dialog =
         new RecuperadoAdicionarItemDialog(std::move(produto), topView, context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

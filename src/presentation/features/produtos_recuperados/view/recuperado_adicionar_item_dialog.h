@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/produto_recuperado.h"
 #include "domain/entities/recuperado_venda_linha.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_item_entry.h"
@@ -29,8 +31,8 @@ class RecuperadoAdicionarItemDialog : public QDialog {
     using QDialog::show;
     // Opens the dialog over context and completes with the new line, or nothing when the
     // operator gives up.
-    static QCoro::Task<std::optional<RecuperadoVendaLinha>> show(QWidget* context, ProdutoRecuperado produto,
-                                                                 QWidget* topView);
+    static OwnedTask<std::optional<RecuperadoVendaLinha>> show(QWidget* context, ProdutoRecuperado produto,
+                                                               QWidget* topView);
 
     RecuperadoItemEntrada entrada() const;
     // Runs the checks; on success the dialog closes with the line.

@@ -205,7 +205,7 @@ void QuickClientRegisterDialog::render() {
 OwnedTask<std::optional<QString>> openCounterpartyRegistrationModal(QWidget* context,
                                                                     SalesLocalDataSource& dataSource,
                                                                     SalesController& sales) {
-    co_return co_await registeredNameOf(new QuickClientRegisterDialog(dataSource, sales, context));
+    co_return co_await registeredNameOf(context, new QuickClientRegisterDialog(dataSource, sales, context));
 }
 
 }  // namespace vk

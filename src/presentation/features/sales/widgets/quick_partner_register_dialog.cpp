@@ -91,7 +91,7 @@ void QuickPartnerRegisterDialog::render() {
 
 OwnedTask<std::optional<QString>> openPartnerRegistrationModal(QWidget* context,
                                                                SalesOrderSubmitOps& dataSource) {
-    co_return co_await registeredNameOf(new QuickPartnerRegisterDialog(dataSource, context));
+    co_return co_await registeredNameOf(context, new QuickPartnerRegisterDialog(dataSource, context));
 }
 
 }  // namespace vk

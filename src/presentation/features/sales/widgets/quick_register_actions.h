@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/ui/varken_dialog.h"
 
 #include <QPointer>
@@ -30,10 +32,10 @@ QuickRegisterActions quickRegisterActions(QDialog* dialog, const QString& namePr
 // While a save runs both actions wait and "Cadastrar" gives its place to the busy mark.
 void showQuickRegisterSaving(QPushButton* cancel, QPushButton* save, QProgressBar* saveSpinner, bool saving);
 
-// Opens a quick register dialog and waits for it: the name it registered, none when it closed
-// without one or went away first.
+// Opens a quick register dialog over context and waits for it: the name it registered, none when
+// it closed without one or went away first. Owned by the context.
 template <class Dialog>
-QCoro::Task<std::optional<QString>> registeredNameOf(Dialog* opened) {
+OwnedTask<std::optional<QString>> registeredNameOf(QWidget* context, Dialog* opened) {
     QPointer<Dialog> dialog = opened;
     dialog->open();
     co_await awaitDialogFinished(opened);

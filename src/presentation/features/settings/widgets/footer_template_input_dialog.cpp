@@ -112,7 +112,7 @@ void FooterTemplateInputDialog::submit() {
     accept();
 }
 
-QCoro::Task<std::optional<QString>> FooterTemplateInputDialog::prompt(QWidget* parent, Options options) {
+OwnedTask<std::optional<QString>> FooterTemplateInputDialog::prompt(QWidget* parent, Options options) {
     QPointer<FooterTemplateInputDialog> dialog = new FooterTemplateInputDialog(std::move(options), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

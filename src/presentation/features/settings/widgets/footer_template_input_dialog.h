@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -41,7 +43,7 @@ class FooterTemplateInputDialog : public QDialog {
     QWidget* field() const;
 
     // Opens the dialog over `parent`; the confirmed text, or none when cancelled.
-    static QCoro::Task<std::optional<QString>> prompt(QWidget* parent, Options options);
+    static OwnedTask<std::optional<QString>> prompt(QWidget* parent, Options options);
 
   private:
     void submit();

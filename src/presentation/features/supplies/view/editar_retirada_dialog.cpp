@@ -173,8 +173,8 @@ void EditarRetiradaDialog::pressSalvar() {
     });
 }
 
-QCoro::Task<std::optional<bool>> EditarRetiradaDialog::show(QWidget* context,
-                                                            EditarRetiradaController* controller) {
+OwnedTask<std::optional<bool>> EditarRetiradaDialog::show(QWidget* context,
+                                                          EditarRetiradaController* controller) {
     QPointer<EditarRetiradaDialog> dialog = new EditarRetiradaDialog(controller, context);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/supplies/controller/historico_retiradas_controller.h"
 
@@ -20,7 +22,7 @@ class EditarRetiradaDialog : public VarkenDialog {
 
     // Shows the dialog over the context and waits: true saved, false cancelled, nothing when it
     // went away without an answer.
-    static QCoro::Task<std::optional<bool>> show(QWidget* context, EditarRetiradaController* controller);
+    static OwnedTask<std::optional<bool>> show(QWidget* context, EditarRetiradaController* controller);
 
     EditarRetiradaController& controller() const { return *m_controller; }
     QComboBox* itemCombo() const { return m_item; }

@@ -93,10 +93,10 @@ NovaDespesaWizardDialog::NovaDespesaWizardDialog(NovaDespesaWizardController::Se
         Qt::QueuedConnection);
 }
 
-QCoro::Task<std::optional<bool>> NovaDespesaWizardDialog::show(QWidget* context,
-                                                               NovaDespesaWizardController::Services services,
-                                                               QList<JsonObject> categories,
-                                                               QList<JsonObject> items) {
+OwnedTask<std::optional<bool>> NovaDespesaWizardDialog::show(QWidget* context,
+                                                             NovaDespesaWizardController::Services services,
+                                                             QList<JsonObject> categories,
+                                                             QList<JsonObject> items) {
     QWidget* window = context ? context->window() : nullptr;
     const bool fullScreen = window && window->width() <= 768;
     QPointer<NovaDespesaWizardDialog> dialog(new NovaDespesaWizardDialog(

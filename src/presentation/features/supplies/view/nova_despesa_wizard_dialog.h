@@ -37,9 +37,9 @@ class NovaDespesaWizardDialog : public QDialog {
 
     // Opens over context's window: true when the expense was saved, false through "Cancelar",
     // nothing when the window system closed it.
-    static QCoro::Task<std::optional<bool>> show(QWidget* context,
-                                                 NovaDespesaWizardController::Services services,
-                                                 QList<JsonObject> categories, QList<JsonObject> items);
+    static OwnedTask<std::optional<bool>> show(QWidget* context,
+                                               NovaDespesaWizardController::Services services,
+                                               QList<JsonObject> categories, QList<JsonObject> items);
 
     NovaDespesaWizardController& controller() const { return *m_controller; }
     bool fullScreenLayout() const { return m_fullScreen; }
