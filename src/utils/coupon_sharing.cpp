@@ -1,5 +1,6 @@
 #include "utils/coupon_sharing.h"
 
+#include "core/async/owned_task.h"
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "core/formatting/br_format.h"
@@ -84,6 +85,8 @@ QCoro::Task<void> shareText(QObject* context, CouponData data, QList<CouponWhats
                   QStringLiteral(
                       "Não foi possível abrir o WhatsApp. Texto copiado para a área de transferência."));
         }
+    } catch (const OwnerGone&) {
+        co_return;  // the screen that asked went with its question: there is nobody to tell
     } catch (...) {
         failure = std::current_exception();
     }

@@ -20,7 +20,7 @@ namespace carga_picker_detail {
 // picker closed meanwhile has nothing to redraw.
 template <class T>
 OwnedTask<void> runAction(std::function<QCoro::Task<bool>(T)> run, T item, std::function<void()> reload,
-                          QPointer<QObject> row) {
+                          [[maybe_unused]] QPointer<QObject> row) {
     const bool again = co_await run(std::move(item));
     if (again && reload) reload();
 }

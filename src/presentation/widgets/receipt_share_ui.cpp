@@ -57,14 +57,26 @@ QPushButton* tile(AppIcon glyph, const QColor& color, const QString& label, QWid
     return button;
 }
 
-QCoro::Task<std::optional<QString>> answerOf(QPointer<VarkenDialog> dialog) {
+// Owned by the dialog: one that goes unanswered ends it (its caller hears OwnerGone).
+OwnedTask<std::optional<QString>> answerOf(QPointer<VarkenDialog> dialog) {
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());
     std::optional<QString> answer;
-    if (finished && dialog && dialog->closedByAction() && !dialog->chosenValue().isNull())
+    if (finished && dialog->closedByAction() && !dialog->chosenValue().isNull())
         answer = dialog->chosenValue().toString();
-    if (dialog) dialog->deleteLater();
+    dialog->deleteLater();
     co_return answer;
+}
+
+// A question over the context, owned by it; a dialog that goes without an answer (closed with
+// its window) is no answer.
+OwnedTask<std::optional<QString>> ask(QObject* context, VarkenDialog* (*create)(QWidget*)) {
+    QPointer<VarkenDialog> dialog = create(anchorOf(context));
+    try {
+        co_return co_await answerOf(dialog);
+    } catch (const OwnerGone&) {
+        co_return std::nullopt;
+    }
 }
 
 // Each photo under its own plain name (no folders), in an owner-only folder.
@@ -97,8 +109,9 @@ bool gravarDocumento(const QString& caminho, const QByteArray& bytes) {
 }
 
 // Without a share sheet, a document (a PDF) is offered as "Salvar como"; cancelling the chooser
-// is no failure.
-QCoro::Task<void> salvarDocumentos(QObject* context, QList<CouponWhatsAppAttachment> documentos) {
+// is no failure. Owned by the context: a screen closed meanwhile is asked for no further file
+// (a file being written is written).
+OwnedTask<void> salvarDocumentos(QObject* context, QList<CouponWhatsAppAttachment> documentos) {
     FilePicker* picker = FilePicker::instance();
     if (!picker) throw std::runtime_error("não há como salvar o arquivo neste computador");
     for (const CouponWhatsAppAttachment& doc : documentos) {
@@ -160,13 +173,11 @@ VarkenDialog* QtReceiptShareUi::createTextActionDialog(QWidget* context) {
 }
 
 QCoro::Task<std::optional<QString>> QtReceiptShareUi::askShareFormat(QObject* context) {
-    QPointer<VarkenDialog> dialog = createShareFormatDialog(receipt_share_ui_detail::anchorOf(context));
-    co_return co_await receipt_share_ui_detail::answerOf(dialog);
+    return receipt_share_ui_detail::ask(context, &QtReceiptShareUi::createShareFormatDialog);
 }
 
 QCoro::Task<std::optional<QString>> QtReceiptShareUi::askTextAction(QObject* context) {
-    QPointer<VarkenDialog> dialog = createTextActionDialog(receipt_share_ui_detail::anchorOf(context));
-    co_return co_await receipt_share_ui_detail::answerOf(dialog);
+    return receipt_share_ui_detail::ask(context, &QtReceiptShareUi::createTextActionDialog);
 }
 
 void QtReceiptShareUi::setClipboardText(const QString& text) {
@@ -181,8 +192,13 @@ QString QtReceiptShareUi::pastaFotosCompartilhadas() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/compartilhar");
 }
 
-QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject* context, QString text, QString,
+QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject* context, QString text, QString subject,
                                                          QList<CouponWhatsAppAttachment> attachments) {
+    return shareWithAttachmentsOwned(context, std::move(text), std::move(subject), std::move(attachments));
+}
+
+OwnedTask<void> QtReceiptShareUi::shareWithAttachmentsOwned(QObject* context, QString text, QString,
+                                                            QList<CouponWhatsAppAttachment> attachments) {
     QList<CouponWhatsAppAttachment> photos;
     QList<CouponWhatsAppAttachment> documents;
     for (const CouponWhatsAppAttachment& file : attachments) {
@@ -193,10 +209,9 @@ QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject* context, QStri
             documents.append(file);
     }
     if (!documents.isEmpty()) {
-        const QPointer<QObject> guard(context);
         co_await receipt_share_ui_detail::salvarDocumentos(context, documents);
         // A document alone is shared by saving it; the send page could not carry it.
-        if (photos.isEmpty() || !guard) co_return;
+        if (photos.isEmpty()) co_return;
     }
     const QUrl page = whatsAppSendUrl(text);
     if (!page.isValid() || !UrlLauncher::instance().openUrl(page))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "utils/coupon_sharing.h"
 
 #include <QDialog>
@@ -24,6 +26,9 @@ class QtReceiptShareUi : public ReceiptShareUi {
     // como" through the file picker; with no photo beside them the send page is not opened.
     QCoro::Task<void> shareWithAttachments(QObject* context, QString text, QString subject,
                                            QList<CouponWhatsAppAttachment> attachments) override;
+    // The same, owned by the context (a QObject): a screen closed meanwhile opens no send page.
+    static OwnedTask<void> shareWithAttachmentsOwned(QObject* context, QString text, QString subject,
+                                                     QList<CouponWhatsAppAttachment> attachments);
     static QString pastaFotosCompartilhadas();
 
     // The dialogs themselves, for tests that drive them with keys and clicks.

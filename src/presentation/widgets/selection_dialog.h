@@ -201,11 +201,12 @@ struct Shared {
     }
 };
 
-// Free coroutines, so nothing they use lives in a closure the dialog may drop meanwhile.
+// Free coroutines, so nothing they use lives in a closure the dialog may drop meanwhile. The
+// creation is owned by the dialog it runs over.
 template <class T>
-QCoro::Task<bool> createThrough(std::shared_ptr<Shared<T>> shared,
-                                std::function<QCoro::Task<std::optional<T>>(QWidget*)> create,
-                                QWidget* context) {
+OwnedTask<bool> createThrough(std::shared_ptr<Shared<T>> shared,
+                              std::function<QCoro::Task<std::optional<T>>(QWidget*)> create,
+                              QWidget* context) {
     std::optional<T> made = co_await create(context);
     if (!made) co_return false;
     shared->created = std::move(made);
@@ -282,7 +283,8 @@ OwnedTask<std::optional<T>> showSelectionDialog(QWidget* context,
     };
     if (options.createButtonLabel && options.onCreateAndSelect) {
         view.createButtonLabel = options.createButtonLabel;
-        view.onCreate = [shared, create = options.onCreateAndSelect](QWidget* dialogContext) {
+        view.onCreate = [shared,
+                         create = options.onCreateAndSelect](QWidget* dialogContext) -> QCoro::Task<bool> {
             return d::createThrough<T>(shared, create, dialogContext);
         };
         view.onCreatedChosen = [shared] { shared->result = shared->created; };

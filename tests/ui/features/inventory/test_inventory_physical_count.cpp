@@ -62,7 +62,10 @@ enum Road {
     closeFailed,
     itemRefused,
     noMovementCount,
-    screenClosed
+    screenClosed,
+    closedWhileCounting,
+    closedWhileApplying,
+    closedAtTheQuestion
 };
 
 QString pdfAllText(QPdfDocument* doc) {
@@ -102,6 +105,7 @@ class InventoryPhysicalCountTest : public QObject {
     QByteArray m_applyBody = R"({"ajustados":1})";
     int m_closeStatus = 200;
     bool m_holdCreate = false;
+    bool m_holdApply = false;
 
     void serve() {
         const QJsonArray list{
@@ -118,7 +122,9 @@ class InventoryPhysicalCountTest : public QObject {
             return test::FakeResponse::json(m_itemStatus, R"({"ok":true})");
         });
         m_fx->server.on("POST", "/api/inventory/7/apply", [this](const test::RecordedRequest&) {
-            return test::FakeResponse::json(m_applyStatus, m_applyBody);
+            test::FakeResponse r = test::FakeResponse::json(m_applyStatus, m_applyBody);
+            r.held = m_holdApply;
+            return r;
         });
         m_fx->server.on("POST", "/api/inventory/7/close", [this](const test::RecordedRequest&) {
             return test::FakeResponse::json(m_closeStatus, R"({"ok":true})");
@@ -163,7 +169,7 @@ class InventoryPhysicalCountTest : public QObject {
         m_clock = std::make_unique<test::FakeClock>();
         m_createStatus = m_itemStatus = m_applyStatus = m_closeStatus = 200;
         m_applyBody = R"({"ajustados":1})";
-        m_holdCreate = false;
+        m_holdCreate = m_holdApply = false;
         PermissionService::clear();
         serve();
     }
@@ -220,6 +226,13 @@ class InventoryPhysicalCountTest : public QObject {
                    "sem alteracao: 2, falhas: 0, movimentos aplicados: 0.");
         QTest::newRow("screen closed while creating")
             << d::screenClosed << QStringList{"POST create", "POST apply", "POST close"} << QString();
+        // The session the server made is never left half done by a screen that goes: what is
+        // still to write runs on the program's follow-ups.
+        QTest::newRow("screen closed while counting")
+            << d::closedWhileCounting << QStringList{"POST create", "POST apply", "POST close"} << QString();
+        QTest::newRow("screen closed while the counts are applied")
+            << d::closedWhileApplying << all << QString();
+        QTest::newRow("screen closed at the close question") << d::closedAtTheQuestion << all << QString();
     }
     void roads() {
         namespace d = inventory_physical_count_test_detail;
@@ -232,6 +245,18 @@ class InventoryPhysicalCountTest : public QObject {
         if (road == d::itemRefused) m_itemStatus = 500;
         if (road == d::noMovementCount) m_applyBody = R"({"ajustados":"muitos"})";
         if (road == d::screenClosed) m_holdCreate = true;
+        if (road == d::closedWhileApplying) m_holdApply = true;
+        // The screen goes; what the server has is released; the session ends closed.
+        const auto closeTheScreen = [&] {
+            m_screen.reset();
+            for (int i = 0; i < m_fx->server.heldCount(); ++i) m_fx->server.releaseHeld(i);
+            QVERIFY(test::waitFor(
+                [this] { return m_fx->server.requestsTo("POST", "/api/inventory/7/close").size() == 1; }));
+            QVERIFY(test::waitFor([] { return PendingIo::count() == 0; }));
+            inventory_physical_count_test_detail::settle();
+            QCOMPARE(inventory_physical_count_test_detail::inventoryCalls(m_fx->server.requests), calls);
+            QVERIFY(!inventory_physical_count_test_detail::shownTopLevel<InventoryCountDialog>());
+        };
         InventoryScreen& screen = open();
         const int loadsBefore = materialLoads();
         const bool reloads = !message.isEmpty() && road != d::createRefused;
@@ -278,6 +303,10 @@ class InventoryPhysicalCountTest : public QObject {
             QTest::keyClicks(cobre, QStringLiteral("10,5"));
             QCOMPARE(count->rowSubtitle(QStringLiteral("M0")),
                      QStringLiteral("Sistema: 12,00 KG | Real: 10,50 KG | Diferenca: -1,50 KG"));
+            if (road == d::closedWhileCounting) {
+                closeTheScreen();
+                return;
+            }
             if (road == d::countCancelled) {
                 QTest::mouseClick(count->cancelButton(), Qt::LeftButton);
             } else {
@@ -290,10 +319,19 @@ class InventoryPhysicalCountTest : public QObject {
                 } else {
                     QTest::keyClicks(code->codeField(), code->expectedCode());
                     QTest::keyClick(code->codeField(), Qt::Key_Return);
+                    if (road == d::closedWhileApplying) {
+                        QVERIFY(test::waitFor([this] { return m_fx->server.heldCount() == 1; }));
+                        closeTheScreen();
+                        return;
+                    }
                     if (road != d::applyFailed) {
                         QVERIFY(test::waitFor([] {
                             return test::openVarkenDialog(QStringLiteral("Ajustes aplicados")) != nullptr;
                         }));
+                        if (road == d::closedAtTheQuestion) {
+                            closeTheScreen();
+                            return;
+                        }
                         VarkenDialog* close = test::openVarkenDialog(QStringLiteral("Ajustes aplicados"));
                         QTest::mouseClick(close->actionButton(road == d::appliedKeptOpen
                                                                   ? QStringLiteral("Manter aberto")

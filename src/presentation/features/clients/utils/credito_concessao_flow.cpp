@@ -4,7 +4,6 @@
 #include "infrastructure/sales/ops/current_account_ops.h"
 
 #include <QMetaType>
-#include <QPointer>
 #include <QVariantList>
 
 #include <cmath>
@@ -73,19 +72,17 @@ bool CreditoConcessaoFlow::isNegar(const CreditoConcessaoSimulacao& simulacao) {
     return simulacao.isNegar();
 }
 
-QCoro::Task<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaConcessao(
-    QString clientKey, QObject* context, SalesCurrentAccountOps& dataSource, std::optional<QString> purpose,
-    QString movementType, double amount, DecisionPrompt decide) {
+OwnedTask<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaConcessao(
+    QString clientKey, [[maybe_unused]] QObject* context, SalesCurrentAccountOps& dataSource,
+    std::optional<QString> purpose, QString movementType, double amount, DecisionPrompt decide) {
     const QString key = clientKey.trimmed();
     if (key.isEmpty() || !(amount > 0)) co_return CreditoConcessaoFlowResult{};
-    QPointer<QObject> screen(context);
     const std::optional<CreditoConcessaoSimulacao> simulation =
         co_await dataSource.simulateCreditoConcessao(key, purpose, movementType, amount);
-    if (!screen) co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::cancelled, std::nullopt};
     if (!simulation) co_return CreditoConcessaoFlowResult{};
     std::optional<bool> answer;
     if (decide) answer = co_await decide(*simulation);
-    if (!screen || answer != true)
+    if (answer != true)
         co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::cancelled, std::nullopt};
     std::optional<QString> overrideReason;
     if (isNegar(*simulation)) overrideReason = QString::fromLatin1(kOverrideReason);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "domain/entities/cashier_payment.h"
 #include "domain/entities/credit_records.h"
@@ -47,10 +49,13 @@ class CreditoConcessaoFlow {
     // ("PERMUTA", barter sum) or ("ADIANTAMENTO", advance sum) hidden in a purchase's parts.
     static std::optional<std::pair<QString, double>> concessaoNaCompra(
         const QList<CashConfirmationPart>& parts);
-    // context stands for the calling screen: once it is destroyed the flow ends cancelled.
-    static QCoro::Task<CreditoConcessaoFlowResult> executarAntesDaConcessao(
-        QString clientKey, QObject* context, SalesCurrentAccountOps& dataSource,
-        std::optional<QString> purpose, QString movementType, double amount, DecisionPrompt decide);
+    // Owned by context, the calling screen or controller: once it is destroyed the flow ends
+    // where it waits (its caller hears OwnerGone).
+    static OwnedTask<CreditoConcessaoFlowResult> executarAntesDaConcessao(QString clientKey, QObject* context,
+                                                                          SalesCurrentAccountOps& dataSource,
+                                                                          std::optional<QString> purpose,
+                                                                          QString movementType, double amount,
+                                                                          DecisionPrompt decide);
     // Links the registered request to the movement the confirmation created (confirmationAnswer
     // is the server's answer to the confirmation); never fails.
     static QCoro::Task<void> vincularAposConfirmacaoCaixa(QString clientKey, JsonObject confirmationAnswer,

@@ -1,4 +1,5 @@
 #include "presentation/features/fiscal/controller/fiscal_dev_controllers.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/json/json.h"
@@ -64,11 +65,12 @@ bool isFinal(const std::optional<QString>& status) {
 }
 
 // Queues the test issue and follows it: at most ten polls, 500 ms apart on the clock, ending at
-// a final status or when the screen's controller is gone.
-QCoro::Task<Enfileirado> enfileirar(FiscalNfeDataSource* ds, JsonObject payload, QPointer<QObject> alive) {
+// a final status. Owned by the screen's controller (taken first: the data source is a QObject
+// too), so the polls end once it is gone.
+OwnedTask<Enfileirado> enfileirar([[maybe_unused]] QPointer<QObject> alive, FiscalNfeDataSource* ds,
+                                  JsonObject payload) {
     Enfileirado out;
     const std::optional<JsonObject> reply = co_await ds->enqueueRequisicao(std::move(payload));
-    if (!alive) co_return out;
     if (reply) {
         const JsonObject requisicao = reply->object("requisicao");
         if (requisicao.isObject() && !requisicao.isEmpty())
@@ -78,9 +80,7 @@ QCoro::Task<Enfileirado> enfileirar(FiscalNfeDataSource* ds, JsonObject payload,
     if (!out.id) co_return out;
     for (int i = 0; i < FiscalMsDevController::kPolls; ++i) {
         co_await Clock::instance().sleep(FiscalMsDevController::kPollIntervalMs);
-        if (!alive) co_return out;
         out.ultima = co_await ds->getRequisicao(*out.id);
-        if (!alive) co_return out;
         if (out.ultima) out.respondeu = true;
         if (isFinal(statusOf(out.ultima))) break;
     }
@@ -255,7 +255,7 @@ void FiscalMsDevController::uploadCert(const std::optional<QByteArray>& conteudo
 void FiscalMsDevController::enqueue(const QString& serie) {
     if (state().ocupado) return;
     update([](FiscalMsDevState& s) { s.ocupado = true; });
-    spawn(this, fdd::enfileirar(&m_dataSource, payloadTeste(lerSerie(serie)), QPointer<QObject>(this)),
+    spawn(this, fdd::enfileirar(QPointer<QObject>(this), &m_dataSource, payloadTeste(lerSerie(serie))),
           [this](fdd::Enfileirado out) {
               update([](FiscalMsDevState& s) { s.ocupado = false; });
               const std::optional<QString> status = out.ultima ? fdd::statusOf(out.ultima) : std::nullopt;

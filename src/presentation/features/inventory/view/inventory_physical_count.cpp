@@ -4,16 +4,17 @@
 #include "core/json/json_readers.h"
 
 #include "core/async/guarded_spawn.h"
-#include "core/json/json_object.h"
 #include "core/json/json_variant.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/inventory/controller/inventory_audit_follow_ups.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
 #include "presentation/features/inventory/utils/inventory_audit_pdf.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
@@ -802,6 +803,35 @@ int movementsOf(const std::optional<JsonObject>& answer) {
 
 }  // namespace inventory_physical_count_detail
 
+OwnedTask<std::optional<QString>> applyInventoryAuditCounts(WriteFollowUps* owner,
+                                                            InventoryAuditSession session,
+                                                            QList<QPair<double, InventoryItem>> counted,
+                                                            int unchanged) {
+    namespace d = inventory_physical_count_detail;
+    int saved = 0;
+    int failed = 0;
+    for (const auto& [real, item] : counted) {
+        const bool ok = co_await session.dataSource->addInventoryAuditItem(session.id, item.code, real);
+        ok ? ++saved : ++failed;
+    }
+    const std::optional<JsonObject> applied =
+        co_await session.dataSource->applyInventoryAuditAdjustments(session.id, session.user);
+    const QString tally = d::counters(saved, unchanged, failed, d::movementsOf(applied));
+    if (!applied) {
+        // Nothing was booked: the recorded counts stay in the open session for another try.
+        owner->tell(session.asker, session.say, QStringLiteral("Inventario fisico"),
+                    QStringLiteral("Falha ao aplicar os ajustes. Inventario #") +
+                        QString::number(session.id) + QStringLiteral(" continua aberto. ") + tally);
+        co_return std::nullopt;
+    }
+    if (!session.asker) {
+        // Gone before the question: the session is closed without it.
+        co_await closeInventoryAudit(owner, session, tally);
+        co_return std::nullopt;
+    }
+    co_return tally;
+}
+
 OwnedTask<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
                                            QList<QPair<double, InventoryItem>> contagem, qint64 id,
                                            std::optional<QString> observacao, QString usuario) {
@@ -813,45 +843,46 @@ OwnedTask<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
     co_await showPdfPreviewScreen(&screen, std::move(options));
 }
 
-QCoro::Task<void> runPhysicalInventoryAudit(InventoryScreen& screen) {
+OwnedTask<void> runPhysicalInventoryAudit(InventoryScreen& screen) {
     namespace d = inventory_physical_count_detail;
-    const QPointer<InventoryScreen> shown(&screen);
     SalesLocalDataSource* ds = screen.dataSource();
     if (!ds) co_return;
     const QList<InventoryItem> stock = screen.controller().state().items;
     if (stock.isEmpty()) co_return;
 
-    const std::optional<QString> typed = co_await d::askStart(shown);
-    if (!typed || !shown) co_return;
+    const std::optional<QString> typed = co_await d::askStart(&screen);
+    if (!typed) co_return;
     const std::optional<QList<InventoryItem>> chosen =
-        co_await mostrarDialogoMateriaisInventario(shown, stock);
-    if (!chosen || chosen->isEmpty() || !shown) co_return;
+        co_await mostrarDialogoMateriaisInventario(&screen, stock);
+    if (!chosen || chosen->isEmpty()) co_return;
     const QList<InventoryItem> selected = *chosen;
-    const QString user = co_await d::userName(*shown);
-    if (!shown) co_return;
+    const QString user = co_await d::userName(screen);
 
     QStringList codes;
     for (const InventoryItem& item : selected) codes.append(item.code);
-    const std::optional<qint64> created = co_await ds->startInventoryAudit(codes, *typed, user);
-    if (!created) {
-        if (shown) shown->showMessage(QStringLiteral("Falha ao iniciar inventario."));
-        co_return;
-    }
+    InventoryAuditSession session;
+    session.asker = &screen;
+    session.say = [shown = &screen](const QString& text) { shown->showMessage(text); };
+    session.dataSource = ds;
+    session.user = user;
+    // The session is made, and from then on written, by the program's follow-ups: a screen that
+    // closes meanwhile leaves it closed, never half done.
+    WriteFollowUps* followUps = &WriteFollowUps::instance();
+    const std::optional<qint64> created = co_await createInventoryAudit(followUps, session, codes, *typed);
+    if (!created) co_return;
     const qint64 id = *created;
+    session.id = id;
     const QString trimmed = typed->trimmed();
     const std::optional<QString> observation =
         trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 
-    // The session exists from here: the screen closing must not leave it half done.
-    if (!shown) {
-        (void)co_await ds->applyInventoryAuditAdjustments(id, user);
-        (void)co_await ds->closeInventoryAudit(id);
-        co_return;
-    }
-    QPointer<InventoryCountDialog> count = new InventoryCountDialog(id, selected, shown);
+    // The screen gone with the count open: the session ends as a cancelled count ends it.
+    InventoryAuditLeftOpen countOpen;
+    countOpen.session = session;
+    QPointer<InventoryCountDialog> count = new InventoryCountDialog(id, selected, &screen);
     QObject::connect(
-        count, &InventoryCountDialog::pdfRequested, count, [shown, count, id, observation, user] {
-            if (!shown || !count) return;
+        count, &InventoryCountDialog::pdfRequested, count, [shown = &screen, count, id, observation, user] {
+            if (!count) return;
             spawn(count.data(), exportarPdfInventarioAtivo(*shown, count->contagem(), id, observation, user));
         });
     count->open();
@@ -864,63 +895,46 @@ QCoro::Task<void> runPhysicalInventoryAudit(InventoryScreen& screen) {
                 if (count->alterado(item)) counted.append({count->contado(item), item});
         count->deleteLater();
     }
+    countOpen.armed = false;
 
     if (!apply) {
-        (void)co_await ds->applyInventoryAuditAdjustments(id, user);
-        (void)co_await ds->closeInventoryAudit(id);
-        if (!shown) co_return;
-        shown->showMessage(QStringLiteral("Inventario finalizado sem ajustes manuais."));
-        shown->reload();
+        co_await endInventoryAuditWithoutAdjustments(followUps, session);
+        screen.reload();
         co_return;
     }
 
-    if (!shown) co_return;
     const bool confirmed = co_await showRandomCodeConfirmDialog(
-        shown, QStringLiteral("Confirmar inventario fisico"),
+        &screen, QStringLiteral("Confirmar inventario fisico"),
         QStringLiteral("Digite o codigo abaixo para aplicar os ajustes de estoque (") +
             QString::number(selected.size()) + QStringLiteral(" material(is))."),
         QStringLiteral("Aplicar ajustes"));
-    // Not confirmed: the session stays open on the server with nothing recorded.
+    // Not confirmed (or the screen gone meanwhile): the session stays open on the server with
+    // nothing recorded.
     if (!confirmed) co_return;
 
-    int saved = 0;
-    int failed = 0;
     const int unchanged = static_cast<int>(selected.size() - counted.size());
-    for (const auto& [real, item] : counted) {
-        const bool ok = co_await ds->addInventoryAuditItem(id, item.code, real);
-        ok ? ++saved : ++failed;
-    }
-    const std::optional<JsonObject> applied = co_await ds->applyInventoryAuditAdjustments(id, user);
-    const QString tally = d::counters(saved, unchanged, failed, d::movementsOf(applied));
-    if (!applied) {
-        // Nothing was booked: the recorded counts stay in the open session for another try.
-        if (!shown) co_return;
-        shown->showMessage(QStringLiteral("Falha ao aplicar os ajustes. Inventario #") + QString::number(id) +
-                           QStringLiteral(" continua aberto. ") + tally);
-        shown->reload();
+    const std::optional<QString> tally =
+        co_await applyInventoryAuditCounts(followUps, session, counted, unchanged);
+    if (!tally) {
+        screen.reload();
         co_return;
     }
 
-    bool close = true;
-    if (shown)
-        close = co_await showConfirmActionDialog(
-            shown, QStringLiteral("Ajustes aplicados"), QStringLiteral("Deseja fechar o inventário agora?"),
-            QStringLiteral("Fechar inventário"), QStringLiteral("Manter aberto"));
     // Gone while asking: the session is closed without the question.
-    if (!shown) close = true;
-    const QString keptOpen =
-        QStringLiteral("Ajustes aplicados. ") + tally + QStringLiteral(" Inventario mantido aberto.");
+    InventoryAuditLeftOpen asking;
+    asking.session = session;
+    asking.appliedTally = *tally;
+    const bool close = co_await showConfirmActionDialog(
+        &screen, QStringLiteral("Ajustes aplicados"), QStringLiteral("Deseja fechar o inventário agora?"),
+        QStringLiteral("Fechar inventário"), QStringLiteral("Manter aberto"));
+    asking.armed = false;
     if (!close) {
-        if (!shown) co_return;
-        shown->showMessage(keptOpen);
-        shown->reload();
+        screen.showMessage(inventoryAuditKeptOpenText(*tally));
+        screen.reload();
         co_return;
     }
-    const bool closed = co_await ds->closeInventoryAudit(id);
-    if (!shown) co_return;
-    shown->showMessage(closed ? QStringLiteral("Inventario concluido. ") + tally
-                              : keptOpen + QStringLiteral(" Nao foi possivel fechar o inventario."));
-    shown->reload();
+    co_await closeInventoryAudit(followUps, session, *tally);
+    screen.reload();
 }
 
 }  // namespace vk

@@ -3,6 +3,7 @@
 #include "core/async/owned_task.h"
 
 #include "domain/entities/inventory_item.h"
+#include "presentation/features/inventory/controller/inventory_audit_follow_ups.h"
 
 #include <QColor>
 #include <QDialog>
@@ -142,7 +143,16 @@ class InventoryCountDialog : public QDialog {
 
 // The actions bar's "Inventario fisico": start a count session on the server with the chosen
 // materials, record the counted differences, apply them, close the session or keep it open.
-QCoro::Task<void> runPhysicalInventoryAudit(InventoryScreen& screen);
+OwnedTask<void> runPhysicalInventoryAudit(InventoryScreen& screen);
+// One of its follow-ups (inventory_audit_follow_ups.h), beside the answer it reads: records the
+// counted differences and applies them: the tally of what was done, none when the adjustments failed (said;
+// the session stays open with the counts) or when the screen went meanwhile (the session is then closed
+// without the question).
+OwnedTask<std::optional<QString>> applyInventoryAuditCounts(WriteFollowUps* owner,
+                                                            InventoryAuditSession session,
+                                                            QList<QPair<double, InventoryItem>> counted,
+                                                            int unchanged);
+
 // The conference sheet of the count still open, with the values typed so far.
 OwnedTask<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
                                            QList<QPair<double, InventoryItem>> contagem, qint64 id,

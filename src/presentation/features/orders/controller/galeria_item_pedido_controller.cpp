@@ -191,6 +191,8 @@ OwnedTask<void> GaleriaItemPedidoController::compartilhar() {
         QList<CouponWhatsAppAttachment> files;
         files.append(file);
         co_await share->shareWithAttachments(m_context, legenda, assunto, files);
+    } catch (const OwnerGone&) {
+        throw;  // the gallery's screen went: nothing failed
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Erro ao compartilhar imagem do item: ") +
                                   QString::fromUtf8(e.what());
