@@ -34,7 +34,6 @@ QString knownFaults(const QString& name, int scale) {
     static const QList<KnownFault> known = {
         {"splash", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
         {"sales", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
-        {"sales_balanceiro", {}, "\"Cliente\" comes after the fields under it in the Tab chain"},
         {"caixa", {200}, "the snack bar of the failed reads lies over the narrow page's period buttons"},
     };
     for (const KnownFault& fault : known)

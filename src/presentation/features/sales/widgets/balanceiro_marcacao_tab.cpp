@@ -154,6 +154,13 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
 
 BalanceiroMarcacaoTab::~BalanceiroMarcacaoTab() = default;
 
+void BalanceiroMarcacaoTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Built as a window of its own, the tab's chain wraps at itself: the button row, made last,
+    // stood before the fields once the tab joined the section's chain. Chained again in place.
+    chainTabsInReadingOrder(this);
+}
+
 QPushButton* BalanceiroMarcacaoTab::clientButton() const {
     return m_buttons && m_buttons->partnerRow() ? m_buttons->partnerRow()->selectButton() : nullptr;
 }

@@ -52,6 +52,9 @@ class BalanceiroMarcacaoTab : public QWidget {
     QPushButton* cancelButton() const;
     QPushButton* finalizeButton() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void render();
     void rebuildButtons();
