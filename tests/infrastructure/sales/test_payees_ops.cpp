@@ -55,7 +55,8 @@ class SalesPayeesOpsTest : public QObject {
         QTest::newRow("201 is not a read") << 201 << test_payees_detail::kPayee << QByteArray("<failed>");
         QTest::newRow("data is a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("<none>");
         QTest::newRow("not found") << 404 << QByteArray(R"({"error":"x"})") << QByteArray("<none>");
-        QTest::newRow("not JSON") << 200 << QByteArray("oops") << QByteArray("<none>");
+        // No JSON at all is a proxy's page, not the server's word that there is no payee.
+        QTest::newRow("not JSON") << 200 << QByteArray("oops") << QByteArray("<failed>");
         QTest::newRow("server error") << 500 << test_payees_detail::kPayee << QByteArray("<failed>");
     }
     void getUsuarioPagamento() {

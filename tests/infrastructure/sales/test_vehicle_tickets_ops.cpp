@@ -3,6 +3,7 @@
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/json_members.h"
 #include "support/outcome.h"
 #include "support/test_registry.h"
@@ -152,7 +153,11 @@ class VehicleTicketsOpsTest : public QObject {
         QTest::newRow("finish 201") << "finish" << 201 << "null";
         QTest::newRow("update 201") << "update" << 201 << "null";
         QTest::newRow("fetch 200") << "fetch" << 200 << "value";
-        QTest::newRow("fetch 201") << "fetch" << 201 << "null";
+        // A reload is a read: anything but the ticket or the server's "none" is its failure.
+        QTest::newRow("fetch 201") << "fetch" << 201 << "failed:201";
+        QTest::newRow("fetch 404") << "fetch" << 404 << "null";
+        QTest::newRow("fetch 500") << "fetch" << 500 << "failed:500";
+        QTest::newRow("fetchOpen 204") << "fetchOpen" << 204 << "failed:204";
         QTest::newRow("fetchOpen 200") << "fetchOpen" << 200 << "value";
         QTest::newRow("media 201") << "media" << 201 << "true";
         QTest::newRow("media 204") << "media" << 204 << "false";
@@ -196,8 +201,40 @@ class VehicleTicketsOpsTest : public QObject {
         QCOMPARE(open.failure().statusCode, 0);
         QCOMPARE(open.error(),
                  QStringLiteral("Não foi possível consultar o ticket aberto. Tente novamente."));
-        QVERIFY(!await(ds.fetchPesagemTicket(15)));
+        const auto reload = await(ds.fetchPesagemTicket(15));
+        QVERIFY(!reload);
+        QCOMPARE(reload.error(), QStringLiteral("Não foi possível consultar o ticket. Tente novamente."));
         QVERIFY(!await(ds.registrarMidiaPesagemTicket(15, 2, "x", std::nullopt, "y")));
+    }
+
+    // The open ticket decides whether a truck gets a new one, the reload what the screen shows:
+    // a server error, a proxy's 503 page or its 200 page is the read's failure, never "no ticket".
+    void ticketReadsFailOnAnUnreadAnswer_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("status");
+        for (const char* op : {"fetch", "fetchOpen"}) {
+            const QByteArray o(op);
+            QTest::newRow(QByteArray(o + " 500").constData()) << QString::fromLatin1(op) << 500;
+            QTest::newRow(QByteArray(o + " 503").constData()) << QString::fromLatin1(op) << 503;
+            QTest::newRow(QByteArray(o + " proxy 200 page").constData())
+                << QString::fromLatin1(op) << test::kProxyPage;
+            QTest::newRow(QByteArray(o + " 200").constData()) << QString::fromLatin1(op) << test::kAnswered;
+        }
+    }
+    void ticketReadsFailOnAnUnreadAnswer() {
+        QFETCH(QString, op);
+        QFETCH(int, status);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", "/api/pesagem/tickets/*", [status](const RecordedRequest&) {
+            return status == test::kAnswered ? FakeResponse::json(200, test_vehicle_tickets_detail::kTicket)
+                                             : test::failingAnswer(status);
+        });
+        const QString expected =
+            status == test::kAnswered
+                ? QStringLiteral("value")
+                : QStringLiteral("failed:") + QString::number(test::failedStatusOf(status));
+        QCOMPARE(test_vehicle_tickets_detail::runOperation(*fx.dataSource, op), expected);
     }
 
     void ticketShapes_data() {
@@ -243,7 +280,9 @@ class VehicleTicketsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pesagem/tickets/15", 200, answer);
-        const auto ticket = await(fx.dataSource->fetchPesagemTicket(15));
+        const auto reloaded = await(fx.dataSource->fetchPesagemTicket(15));
+        QVERIFY(reloaded);
+        const std::optional<PesagemTicketOperacional>& ticket = reloaded.value();
         QCOMPARE(ticket.has_value(), read);
         if (!read) return;
         QCOMPARE(ticket->ticketId(), ticketId);

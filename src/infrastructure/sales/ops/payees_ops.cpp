@@ -111,7 +111,12 @@ QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::getUsuarioPag
     try {
         http::RequestOptions options = request(QStringLiteral("GET"), payees_detail::payeePath(usuarioId));
         const http::HttpResponse response = co_await client().fetch(std::move(options));
-        if (response.statusCode == 200) co_return dataObjectOf(response);
+        if (response.statusCode == 200) {
+            const Json body = sales::bodyJson(response);
+            // A 200 whose body is no JSON at all is a proxy's page, not the server's answer.
+            if (body.is_discarded()) co_return Result::failed(failed, response.statusCode);
+            co_return dataObjectOf(body);
+        }
         if (response.statusCode == 404) co_return std::optional<JsonObject>();
         co_return Result::failed(failed, response.statusCode);
     } catch (const http::HttpError& e) {

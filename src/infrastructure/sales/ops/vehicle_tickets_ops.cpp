@@ -28,10 +28,12 @@ http::RequestOptions request(const char* method, QString path, const Json* paylo
     return options;
 }
 
-// One ticket request: the ticket read from an accepted answer, nothing for anything else.
+// One ticket write: the ticket read from an accepted answer, nothing for anything else.
 QCoro::Task<std::optional<PesagemTicketOperacional>> sendTicketRequest(http::HttpClient* client,
                                                                        http::RequestOptions options,
                                                                        Accept accept, const char* operation) {
+    // Writes only: a ticket read answers its failure (fetchPesagemTicket), never "no ticket".
+    Q_ASSERT(options.method != QLatin1String("GET"));
     try {
         const http::HttpResponse response = co_await client->fetch(std::move(options));
         const bool accepted =
@@ -41,13 +43,25 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> sendTicketRequest(http::Htt
         if (!answer) co_return std::nullopt;
         co_return sales::pesagemTicketFromJson(*answer);
     } catch (const std::exception& e) {
-        // read-default: a refused write and a reload that failed are both no ticket; the screen keeps the one
-        // it shows and says the write failed
+        // A write's own answer: refused or unanswered, no ticket came back; the screen keeps the
+        // one it shows and says the write failed (its reload is a read of its own).
         sales::yard::logFailure(operation, e);
     } catch (...) {
         sales::yard::logFailure(operation);
     }
     co_return std::nullopt;
+}
+
+// A ticket read's 200: the ticket; an object that is no ticket (or no object) is the server's odd
+// answer, no ticket, as its 404. A body that is no JSON never gets here: it is a failure.
+std::optional<std::optional<PesagemTicketOperacional>> ticketAnswer(const Json& body) {
+    using Answer = std::optional<PesagemTicketOperacional>;
+    if (!body.is_object()) return Answer();
+    try {
+        return Answer(sales::pesagemTicketFromJson(body));
+    } catch (const std::exception&) {
+        return Answer();
+    }
 }
 
 void putIfGiven(Json& payload, const char* key, const std::optional<qint64>& value) {
@@ -85,35 +99,19 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::cre
 
 QCoro::Task<ReadResult<std::optional<PesagemTicketOperacional>>>
 SalesVehicleTicketsOps::fetchOpenPesagemTicket(qint64 operadorId) {
-    using Answer = std::optional<PesagemTicketOperacional>;
     Query query;
     query.append({QStringLiteral("operador_id"), QString::number(operadorId)});
-    const http::RequestOptions options = sales::yard::receiveTimeout(15000);
-    const QString path = QStringLiteral("/api/pesagem/tickets/aberto");
-    const QString what = QStringLiteral("o ticket aberto");
-    try {
-        const http::HttpResponse response = co_await client().get(path, query, options);
-        if (response.statusCode != 200) co_return Answer();
-        const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return Answer();
-        co_return Answer(sales::pesagemTicketFromJson(*answer));
-    } catch (const http::HttpError& e) {
-        if (e.statusCode() == 404) co_return Answer();
-        sales::yard::logFailure("fetchOpenPesagemTicket", e);
-        co_return sales::readFailure(std::current_exception(), what);
-    } catch (const std::exception& e) {
-        // The server answered, but with nothing that reads as one: taken for none, as before.
-        sales::yard::logFailure("fetchOpenPesagemTicket", e);
-    } catch (...) {
-        sales::yard::logFailure("fetchOpenPesagemTicket");
-    }
-    co_return Answer();
+    co_return co_await sales::checkedGet<std::optional<PesagemTicketOperacional>>(
+        client(), QStringLiteral("/api/pesagem/tickets/aberto"), std::move(query),
+        QStringLiteral("o ticket aberto"), "fetchOpenPesagemTicket", ticketAnswer,
+        std::optional<PesagemTicketOperacional>(), sales::yard::receiveTimeout(15000));
 }
 
-QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fetchPesagemTicket(
+QCoro::Task<ReadResult<std::optional<PesagemTicketOperacional>>> SalesVehicleTicketsOps::fetchPesagemTicket(
     qint64 ticketId) {
-    http::RequestOptions options = request("GET", ticketPath(ticketId), nullptr, 15000);
-    co_return co_await sendTicketRequest(&client(), std::move(options), Accept::okOnly, "fetchPesagemTicket");
+    co_return co_await sales::checkedGet<std::optional<PesagemTicketOperacional>>(
+        client(), ticketPath(ticketId), {}, QStringLiteral("o ticket"), "fetchPesagemTicket", ticketAnswer,
+        std::optional<PesagemTicketOperacional>(), sales::yard::receiveTimeout(15000));
 }
 
 QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::updatePesagemTicket(

@@ -48,7 +48,9 @@ class SalesVehicleTicketsOps : public virtual SalesDataSourceCore {
     // failure, so the screen never opens a second ticket for a truck already in the yard.
     QCoro::Task<ReadResult<std::optional<PesagemTicketOperacional>>> fetchOpenPesagemTicket(
         qint64 operadorId);
-    QCoro::Task<std::optional<PesagemTicketOperacional>> fetchPesagemTicket(qint64 ticketId);
+    // The ticket as the server has it now; none when it has no such ticket (a 404 or an answer
+    // that is no ticket), the failure when it could not be asked.
+    QCoro::Task<ReadResult<std::optional<PesagemTicketOperacional>>> fetchPesagemTicket(qint64 ticketId);
     QCoro::Task<std::optional<PesagemTicketOperacional>> updatePesagemTicket(
         qint64 ticketId, PesagemTicketCabecalho cabecalho);
     // Records a weighing of the current scale weight, watched by the named camera.

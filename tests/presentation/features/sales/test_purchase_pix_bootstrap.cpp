@@ -83,6 +83,8 @@ class PurchasePixBootstrapTest : public QObject {
                 return test::FakeResponse::json(200, R"({"id":2,"nome":"Ana","pagamento_id":9})");
             return test::FakeResponse::json(404, R"({"message":"não encontrado"})");
         });
+        // A counterparty without a register is looked for in the list, which answers with none.
+        server.onJson("GET", "/api/clients", 200, "[]");
         server.onJson("GET", "/api/usuarios-pagamento/5", 200, d::record(5, "Silva", "silva@pagamento.com"));
         server.onJson("GET", "/api/usuarios-pagamento/9", 200, d::record(9, "Ana", "ana@pagamento.com"));
 

@@ -283,6 +283,58 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
     }
 
+    // A client just saved is looked up by its name for the id its table goes to: a search that
+    // went unanswered assigns no table to a key it did not decide (neither the name nor a code),
+    // and the screen says the client was saved without it.
+    void anUnansweredNewClientSearchAssignsNoTable_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void anUnansweredNewClientSearchAssignsNoTable() {
+        QFETCH(int, status);
+        namespace d = clients_screen_test_detail;
+        test::FakeClock clock;
+        const QString name = QStringLiteral("Reciclagem Nova");
+        server().on("GET", "/api/clients", [this, status, name](const test::RecordedRequest& r) {
+            const QString q = r.query.queryItemValue(QStringLiteral("q"));
+            if (q == name && status != test::kAnswered) return test::failingAnswer(status);
+            QJsonArray list;
+            for (const QJsonObject& c : m_clients)
+                if (q.isEmpty() || c.value("nome").toString() == q) list.append(c);
+            return test::FakeResponse::json(200, QJsonDocument(list).toJson());
+        });
+        const auto searched = [this, name] {
+            int n = 0;
+            for (const test::RecordedRequest& r : server().requestsTo("GET", "/api/clients"))
+                if (r.query.queryItemValue(QStringLiteral("q")) == name) ++n;
+            return n;
+        };
+        ClientsScreen& screen = open();
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        test::typeText(form->nameField(), name);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        const QString expected =
+            status == test::kAnswered
+                ? QStringLiteral("Cadastro criado com sucesso.")
+                : QStringLiteral(
+                      "Cadastro criado, mas não foi possível consultar o cliente recém-cadastrado "
+                      "para atribuir a tabela. Use \"Atribuir tabela\" no cliente.");
+        QVERIFY(test::finishAtTheReceiveLimit(
+            clock, [&] { return d::snack(&screen) == expected; }, searched, status));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), 1);
+        const auto assigned = server().requestsTo("POST", "/api/price-tables/assign");
+        if (status == test::kAnswered) {
+            QCOMPARE(assigned.size(), 1);
+            QCOMPARE(test::bodyOf(assigned.first()).value("counterparty_id").toVariant().toString(),
+                     QStringLiteral("77"));
+        } else {
+            QVERIFY(assigned.isEmpty());
+        }
+        (void)idle();
+    }
+
     // With the price tables unreadable a client's table is unknown: no form offers "Padrão" for
     // it and nothing is sent, and the screen says why.
     // The screen's side of a failed read; the time-out is the data source's and has its own rows.

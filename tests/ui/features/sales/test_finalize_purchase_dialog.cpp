@@ -331,6 +331,9 @@ class FinalizePurchaseDialogTest : public QObject {
         m_clock->advance(20000);
         QCoreApplication::processEvents();
         QVERIFY(!dialog->payee());
+        // The supplier's payee did not arrive: said, never taken for a supplier without one.
+        QCOMPARE(dialog->payeeError()->text(),
+                 QStringLiteral("Não foi possível consultar o cadastro Conta/PIX. Tente novamente."));
     }
 
     void cancelDuringTheBootstrap() {

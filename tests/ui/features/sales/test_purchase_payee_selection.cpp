@@ -527,6 +527,60 @@ class PurchasePayeeSelectionTest : public QObject {
         dialog->cancel();
     }
 
+    // A new purchase starts with the supplier's registered payee: one that could not be read is
+    // said, with "Tentar novamente", and no purchase is finalised without a payee meanwhile (the
+    // supplier's may exist), never a dialog that looks as if the supplier had none.
+    void finalizeUnansweredSupplierPayee_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void finalizeUnansweredSupplierPayee() {
+        using namespace purchase_payee_selection_test_detail;
+        QFETCH(int, status);
+        m_clock = std::make_unique<test::FakeClock>();
+        int payeeStatus = status;
+        server().on("GET", "/api/usuarios-pagamento/5", [&payeeStatus](const test::RecordedRequest&) {
+            if (payeeStatus == test::kAnswered) return test::FakeResponse::json(200, data(kSilvaPayee));
+            return test::failingAnswer(payeeStatus);
+        });
+        FinalizePurchaseDialogFields fields;
+        fields.context = context();
+        fields.state.selectedSupplier = QStringLiteral("Ferro Velho Silva");
+        fields.now = m_clock->now();
+        FinalizePurchaseDialogServices services;
+        services.confirm = [](QWidget*) -> QCoro::Task<bool> { co_return true; };
+        auto dialog =
+            std::make_unique<FinalizePurchaseDialog>(std::move(fields), std::move(services), m_tab.get());
+        dialog->show();
+        const auto payeeReads = [&] { return m_sales->requests("GET", "/api/usuarios-pagamento/5"); };
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [&] { return payeeReads() > 0 && !dialog->bootstrapLoading(); }, payeeReads, status));
+        auto* retryBootstrap = test::findByName<QPushButton>(dialog.get(), QStringLiteral("retryBootstrap"));
+        if (status == test::kAnswered) {
+            QVERIFY(dialog->payee());
+            QCOMPARE(dialog->payee()->id, std::optional<qint64>(5));
+            QVERIFY(!retryBootstrap->isVisible());
+            dialog->cancel();
+            return;
+        }
+        QVERIFY(!dialog->payee());
+        QCOMPARE(dialog->payeeError()->text(),
+                 QStringLiteral("Não foi possível consultar o cadastro Conta/PIX. Tente novamente."));
+        QVERIFY(retryBootstrap->isVisible());
+        test::click(dialog->finalizeButton());
+        settle();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->answer());
+        test::grabToPng(dialog.get(), QStringLiteral("finalize_purchase_supplier_payee_unanswered"));
+
+        payeeStatus = test::kAnswered;
+        test::click(retryBootstrap);
+        QVERIFY(test::waitFor([&] { return dialog->payee().has_value(); }));
+        QCOMPARE(dialog->payee()->id, std::optional<qint64>(5));
+        QVERIFY(!dialog->payeeError()->isVisible());
+        dialog->cancel();
+    }
+
     void closeAndClear() {
         using namespace purchase_payee_selection_test_detail;
         PixInfo pre;

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "domain/usecases/client_register_rules.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -22,14 +23,17 @@ bool digitsOnly(const QString& text) {
 struct SaveOutcome {
     bool ok = false;
     QString code;
-    bool tableFailed = false;
+    // Why the table was not assigned once the client was saved.
+    std::optional<QString> tableFailure;
     // Why nothing was sent, when the save was refused before asking the server.
     std::optional<QString> refusal;
 };
 
 // The server id of a client just registered, found by its exact name; the name itself when the
-// server does not list it (the assignment then resolves it), never a bare code.
-QCoro::Task<QString> newClientKey(SalesLocalDataSource& ds, QString name) {
+// server lists no such client (the assignment then resolves it), never a bare code. A search
+// that went unanswered is its failure: the table is never sent to a key it did not decide.
+QCoro::Task<ReadResult<QString>> newClientKey(SalesLocalDataSource& ds, QString name) {
+    std::exception_ptr error;
     try {
         const std::optional<QString> query = name;
         const QList<ContactSummary> found = co_await ds.fetchClientSummaries(query, 20);
@@ -37,12 +41,12 @@ QCoro::Task<QString> newClientKey(SalesLocalDataSource& ds, QString name) {
             const QString id = s.id.value_or(QString()).trimmed();
             if (s.nome.trimmed() == name && digitsOnly(id)) co_return id;
         }
-    } catch (const std::exception& e) {
-        // read-default: the name itself is the key the assignment resolves on the server
-        qWarning().noquote() << QStringLiteral("ClientsScreen: cliente recém-cadastrado não encontrado: ") +
-                                    QString::fromUtf8(e.what());
+        co_return name;
+    } catch (...) {
+        error = std::current_exception();
     }
-    co_return name;
+    sales::logReadFailure("newClientKey", error);
+    co_return sales::readFailure(error, QStringLiteral("o cliente recém-cadastrado"));
 }
 
 QCoro::Task<SaveOutcome> runSave(SalesLocalDataSource& ds, ClientPayload payload, bool fetchCode,
@@ -64,17 +68,25 @@ QCoro::Task<SaveOutcome> runSave(SalesLocalDataSource& ds, ClientPayload payload
     if (!out.ok) co_return out;
     const QString name = payload.value(QStringLiteral("nome")).value_or(QString());
     QString key;
-    if (existingId && digitsOnly(existingId->trimmed()))
+    if (existingId && digitsOnly(existingId->trimmed())) {
         key = existingId->trimmed();
-    else if (id)
+    } else if (id) {
         key = name;
-    else
-        key = co_await newClientKey(ds, name);
+    } else {
+        const ReadResult<QString> found = co_await newClientKey(ds, name);
+        if (!found) {
+            out.tableFailure = QStringLiteral(
+                "Cadastro criado, mas não foi possível consultar o cliente recém-cadastrado para atribuir "
+                "a tabela. Use \"Atribuir tabela\" no cliente.");
+            co_return out;
+        }
+        key = found.value();
+    }
     OrderedMap<QString> assignment;
     assignment.insert(key, table);
     const PriceTableAssignmentsSaveResult sent =
         co_await ds.saveCounterpartyPriceTableAssignments(assignment, tableIds);
-    out.tableFailed = !sent.ok();
+    if (!sent.ok()) out.tableFailure = QStringLiteral("Falha ao atribuir tabela.");
     co_return out;
 }
 
@@ -242,7 +254,7 @@ void ClientFormController::save() {
                 Q_EMIT failed(outcome.refusal.value_or(QStringLiteral("Falha ao salvar cadastro.")));
                 return;
             }
-            m_tableFailed = outcome.tableFailed;
+            m_tableFailure = outcome.tableFailure;
             m_result = state().editing ? QStringLiteral("_updated_") : state().nome.trimmed();
             Q_EMIT saved();
         },

@@ -59,7 +59,8 @@ class ClientFormController : public StateController<ClientFormState> {
     ClientPayload buildPayload() const;
     // What the form closed with: the saved name when creating, "_updated_" when editing.
     QString result() const { return m_result; }
-    bool tableAssignmentFailed() const { return m_tableFailed; }
+    // Why the client's price table was not assigned after its save, none when it was.
+    const std::optional<QString>& tableAssignmentFailure() const { return m_tableFailure; }
     const Target& target() const { return m_target; }
 
   Q_SIGNALS:
@@ -72,7 +73,7 @@ class ClientFormController : public StateController<ClientFormState> {
     SalesLocalDataSource& m_dataSource;
     Target m_target;
     QString m_result;
-    bool m_tableFailed = false;
+    std::optional<QString> m_tableFailure;
 };
 
 }  // namespace vk

@@ -360,8 +360,8 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     co_await loadClients(search);
     co_await loadPricingMeta();
     reloadDesk();
-    if (form->tableAssignmentFailed())
-        m_prompts.showMessage(QStringLiteral("Falha ao atribuir tabela."));
+    if (form->tableAssignmentFailure())
+        m_prompts.showMessage(*form->tableAssignmentFailure());
     else
         m_prompts.showMessage(editing ? QStringLiteral("Cadastro atualizado.")
                                       : QStringLiteral("Cadastro criado com sucesso."));

@@ -749,10 +749,15 @@ OwnedTask<void> PesagemVeicularController::registrarMidiaManual(PesagemCameraOpe
 
 OwnedTask<void> PesagemVeicularController::recarregarTicket() {
     if (!temTicket() || !m_services.tickets) co_return;
-    const std::optional<PesagemTicketOperacional> ticket =
+    const ReadResult<std::optional<PesagemTicketOperacional>> ticket =
         co_await m_services.tickets->fetchPesagemTicket(state().ticket->ticketId());
-    if (!ticket) co_return;
-    aplicarTicket(std::make_shared<const PesagemTicketOperacional>(*ticket));
+    // A reload that went unanswered keeps the ticket shown and says it is not the server's now.
+    if (!ticket) {
+        mensagem(ticket.error());
+        co_return;
+    }
+    if (!ticket.value()) co_return;
+    aplicarTicket(std::make_shared<const PesagemTicketOperacional>(*ticket.value()));
 }
 
 namespace pesagem_veicular_controller_detail {

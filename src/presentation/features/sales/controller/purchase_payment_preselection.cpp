@@ -32,22 +32,22 @@ PixInfo withoutKey(qint64 id, const QString& name, const JsonObject& usuario) {
 
 }  // namespace purchase_payment_preselection_detail
 
-OwnedTask<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(SalesController& controller,
-                                                                         QString name) {
+OwnedTask<ReadResult<std::optional<PixInfo>>> loadPixInfoFromCounterpartyPagamentoId(
+    SalesController& controller, QString name) {
     namespace d = purchase_payment_preselection_detail;
+    using Answer = std::optional<PixInfo>;
     const QString trimmed = name.trimmed();
-    if (isUnknownCounterparty(trimmed)) co_return std::nullopt;
+    if (isUnknownCounterparty(trimmed)) co_return Answer();
     std::optional<qint64> pagamentoId;
     try {
         pagamentoId = co_await controller.resolvePagamentoIdForCounterparty(trimmed);
     } catch (...) {
-        // read-default: only a preselection; the operator chooses the payee
-        co_return std::nullopt;
+        co_return ReadResult<Answer>::failed(readFailedMessage(QStringLiteral("o cadastro Conta/PIX")));
     }
-    if (!pagamentoId || *pagamentoId <= 0) co_return std::nullopt;
-    // Only a preselection: a payee that could not be read preselects nothing, the operator chooses.
+    if (!pagamentoId || *pagamentoId <= 0) co_return Answer();
     const ReadResult<std::optional<JsonObject>> read = co_await controller.getUsuarioPagamento(*pagamentoId);
-    if (!read || !read.value() || read.value()->isEmpty()) co_return std::nullopt;
+    if (!read) co_return read.failure();
+    if (!read.value() || read.value()->isEmpty()) co_return Answer();
     const std::optional<JsonObject>& usuario = read.value();
     if (std::optional<PixInfo> info = pixInfoFromCreatedUserPayload(*usuario)) {
         if (!info->id) {
@@ -59,8 +59,8 @@ OwnedTask<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(SalesCo
         co_return info;
     }
     const QString displayName = PaymentBeneficiaryRules::formatNameDisplay(usuario->text("nome_completo"));
-    if (displayName.isEmpty()) co_return std::nullopt;
-    co_return d::withoutKey(*pagamentoId, displayName, *usuario);
+    if (displayName.isEmpty()) co_return Answer();
+    co_return Answer(d::withoutKey(*pagamentoId, displayName, *usuario));
 }
 
 QList<PixInfo> usuarioPagamentoOptionsFromRecords(const QList<JsonObject>& records) {
@@ -158,10 +158,13 @@ void PurchasePaymentPreselection::applyCounterpartyPagamentoPreselection(const Q
     const RequestTicket::Number ticket = m_ticket.next();
     setLoading(true);
     spawn(this, loadPixInfoFromCounterpartyPagamentoId(m_controller, name),
-          [this, ticket](std::optional<PixInfo> info) {
+          [this, ticket](ReadResult<std::optional<PixInfo>> info) {
               if (!m_ticket.isLatest(ticket)) return;  // another supplier was chosen meanwhile
               setLoading(false);
-              applyPixInfoToPurchasePreselection(std::move(info));
+              // read-default: the tab shows no payee for a supplier whose payee went unread;
+              // "Finalizar compra" reads it again and finalises nothing without one until it is
+              // read or chosen.
+              applyPixInfoToPurchasePreselection(info ? std::move(info).value() : std::nullopt);
           });
 }
 

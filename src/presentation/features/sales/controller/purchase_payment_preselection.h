@@ -36,9 +36,11 @@ struct PurchasePaymentSelectionResult {
 // Empty, "não identificado" or "nao identificado" (any case, trimmed).
 bool isUnknownCounterparty(const QString& name);
 
-// The payment record of the payee linked to a client or supplier, or none (also on failure).
-OwnedTask<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(SalesController& controller,
-                                                                         QString name);
+// The payment record of the payee linked to a client or supplier, none when it has none, or the
+// failure of a read that went unanswered (the dialog then says so and finalises nothing without a
+// payee the operator chose: the counterparty's may exist).
+OwnedTask<ReadResult<std::optional<PixInfo>>> loadPixInfoFromCounterpartyPagamentoId(
+    SalesController& controller, QString name);
 
 // At most 30 rows for the payee search, one per payee id, in the server's order, or why the
 // search could not be made.

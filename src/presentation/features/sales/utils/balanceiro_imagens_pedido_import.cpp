@@ -2,12 +2,27 @@
 
 #include "core/time/clock.h"
 #include "domain/entities/balanceiro_operacao.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
+
+#include <QBuffer>
+#include <QImageReader>
 
 #include <array>
 
 namespace vk {
+
+namespace balanceiro_imagens_detail {
+
+bool imagem(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).canRead();
+}
+
+}  // namespace balanceiro_imagens_detail
 
 QList<JsonObject> resolverImagensBalanceiroItem(std::optional<qint64> itemId,
                                                 const QList<JsonObject>& imagensItem,
@@ -26,51 +41,67 @@ QString enderecoImagemBalanceiro(const JsonObject& registro) {
     return registro.text("gdrive_file_id").trimmed();
 }
 
-QCoro::Task<std::optional<QByteArray>> baixarImagemBalanceiroComRetentativas(SalesLocalDataSource& dataSource,
-                                                                             QString endereco) {
+QCoro::Task<ReadResult<std::optional<QByteArray>>> baixarImagemBalanceiroComRetentativas(
+    SalesLocalDataSource& dataSource, QString endereco) {
     static constexpr std::array<qint64, 3> kEsperasMs{500, 1000, 1500};
+    // What the last attempt answered: none (the server has no such photo, or no bytes yet) or
+    // its failure.
+    ReadResult<std::optional<QByteArray>> ultima = std::optional<QByteArray>();
     for (int tentativa = 0; tentativa < 4; ++tentativa) {
         if (tentativa > 0)
             co_await Clock::instance().sleep(kEsperasMs[static_cast<std::size_t>(tentativa - 1)]);
         // A photo that could not be read is asked again; one the server does not have (none)
         // too, for it may be stored a moment after the weighing.
-        std::optional<QByteArray> bytes;
         try {
-            const ReadResult<std::optional<QByteArray>> read =
-                co_await dataSource.fetchBalanceiroImagemBytes(endereco);
-            if (read) bytes = read.value();
+            ultima = co_await dataSource.fetchBalanceiroImagemBytes(endereco);
         } catch (...) {
-            // read-default: asked again below; a photo the scale still does not give is not attached
-            bytes.reset();
+            ultima = ReadResult<std::optional<QByteArray>>::failed(
+                readFailedMessage(QStringLiteral("a foto da pesagem")));
         }
-        if (bytes && !bytes->isEmpty()) co_return bytes;
+        if (!ultima || !ultima.value() || ultima.value()->isEmpty()) continue;
+        // A 200 whose body no image reader knows (a proxy's page) is no photo: a failed attempt.
+        if (balanceiro_imagens_detail::imagem(*ultima.value())) co_return ultima;
+        ultima = ReadResult<std::optional<QByteArray>>::failed(
+            readFailedMessage(QStringLiteral("a foto da pesagem")), 200);
     }
-    co_return std::nullopt;
+    if (ultima) co_return std::optional<QByteArray>();
+    co_return ultima;
 }
 
-QCoro::Task<bool> importarImagensBalanceiroParaLinhaPedido(std::optional<qint64> itemId,
-                                                           SalesLocalDataSource& dataSource,
-                                                           QList<JsonObject> imagensItem,
-                                                           QList<JsonObject> imagensOperacao,
-                                                           QString lineId) {
+QCoro::Task<BalanceiroFotosDaLinha> importarImagensBalanceiroParaLinhaPedido(
+    std::optional<qint64> itemId, SalesLocalDataSource& dataSource, QList<JsonObject> imagensItem,
+    QList<JsonObject> imagensOperacao, QString lineId) {
     const QList<JsonObject> registros = resolverImagensBalanceiroItem(itemId, imagensItem, imagensOperacao);
+    BalanceiroFotosDaLinha out;
     std::optional<QByteArray> painel;
     std::optional<QByteArray> plataforma;
     for (const JsonObject& registro : registros) {
         const QString tipo = registro.text("tipo").trimmed().toLower();
         const QString endereco = enderecoImagemBalanceiro(registro);
         if (endereco.isEmpty()) continue;
-        std::optional<QByteArray> bytes =
+        const bool usada = tipo == QLatin1String("material") || tipo == QLatin1String("balanca");
+        ReadResult<std::optional<QByteArray>> bytes =
             co_await baixarImagemBalanceiroComRetentativas(dataSource, endereco);
-        if (!bytes) continue;
+        if (!bytes) {
+            // Told by the import: the line stays, without this photo.
+            if (usada) ++out.naoLidas;
+            continue;
+        }
+        if (!bytes.value()) continue;
         if (tipo == QLatin1String("material"))
-            painel = std::move(bytes);
+            painel = std::move(bytes).value();
         else if (tipo == QLatin1String("balanca"))
-            plataforma = std::move(bytes);
+            plataforma = std::move(bytes).value();
     }
-    if (!painel && !plataforma) co_return false;
+    if (!painel && !plataforma) co_return out;
     co_await ItemPedidoImagensPendentes::salvar(lineId, painel, plataforma);
-    co_return true;
+    out.armazenada = true;
+    co_return out;
+}
+
+QString mensagemFotosBalanceiroNaoAnexadas(const QStringList& materiais) {
+    return QStringLiteral("Não foi possível anexar as fotos da pesagem de ") +
+           materiais.join(QStringLiteral(", ")) + QStringLiteral("; os itens foram importados sem elas.");
 }
 
 }  // namespace vk

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,16 +25,27 @@ QList<JsonObject> resolverImagensBalanceiroItem(std::optional<qint64> itemId,
 // Where a photo record's bytes are: `content_url`, else `gdrive_file_id`, trimmed.
 QString enderecoImagemBalanceiro(const JsonObject& registro);
 
-// A weighing photo's bytes, up to four attempts 0.5 s, 1 s and 1.5 s apart; none after the last.
-QCoro::Task<std::optional<QByteArray>> baixarImagemBalanceiroComRetentativas(SalesLocalDataSource& dataSource,
-                                                                             QString endereco);
+// A weighing photo's bytes, up to four attempts 0.5 s, 1 s and 1.5 s apart: the bytes, none when
+// the last attempt found none, or the last attempt's failure.
+QCoro::Task<ReadResult<std::optional<QByteArray>>> baixarImagemBalanceiroComRetentativas(
+    SalesLocalDataSource& dataSource, QString endereco);
+
+struct BalanceiroFotosDaLinha {
+    // At least one photo was put in the line's queue.
+    bool armazenada = false;
+    // Panel or platform photos whose fetch still failed after the last attempt: the import says
+    // so, never leaves them out in silence.
+    int naoLidas = 0;
+};
 
 // The weighing's panel ("material") and platform ("balanca") photos put in the new line's
-// pending-photo queue, from where they go up with the order's items; true when at least one was
-// stored. A photo that cannot be fetched is left out.
-QCoro::Task<bool> importarImagensBalanceiroParaLinhaPedido(std::optional<qint64> itemId,
-                                                           SalesLocalDataSource& dataSource,
-                                                           QList<JsonObject> imagensItem,
-                                                           QList<JsonObject> imagensOperacao, QString lineId);
+// pending-photo queue, from where they go up with the order's items. A photo the scale does not
+// have is left out; one that could not be fetched is left out and counted.
+QCoro::Task<BalanceiroFotosDaLinha> importarImagensBalanceiroParaLinhaPedido(
+    std::optional<qint64> itemId, SalesLocalDataSource& dataSource, QList<JsonObject> imagensItem,
+    QList<JsonObject> imagensOperacao, QString lineId);
+
+// The import's sentence for the items whose weighing photos could not be attached.
+QString mensagemFotosBalanceiroNaoAnexadas(const QStringList& materiais);
 
 }  // namespace vk

@@ -410,24 +410,24 @@ OwnedTask<int> executarFluxoImportacaoBalanceiroPedido(SalesController& controll
 
     const QList<JsonObject> imagensOperacao = operacao.list("imagens");
     int count = 0;
-    bool interrompido = false;
+    std::optional<QString> interrupcao;
+    // The items imported without weighing photos that could not be fetched or kept.
+    QStringList semFotos;
     for (const BalanceiroItemImportavel& item : itens) {
         const double preco = item.precoUnitario.value_or(0.0);
         if (!(preco > 0)) continue;
         if (tipo == BalanceiroPedidoTipo::venda && ui.confirmSaleBelowCost) {
             const bool ok = co_await ui.confirmSaleBelowCost(item.material, preco);
             if (!ok) {
-                message(QStringLiteral("Importação interrompida: venda abaixo do custo médio em ") +
-                        item.material.name + QStringLiteral("."));
-                interrompido = true;
+                interrupcao = QStringLiteral("Importação interrompida: venda abaixo do custo médio em ") +
+                              item.material.name + QStringLiteral(".");
                 break;
             }
         }
         if (tipo == BalanceiroPedidoTipo::compra && ui.validatePurchasePricing &&
             !ui.validatePurchasePricing(item.material, preco)) {
-            message(QStringLiteral("Importação interrompida por divergência de preço no material ") +
-                    item.material.name + QStringLiteral("."));
-            interrompido = true;
+            interrupcao = QStringLiteral("Importação interrompida por divergência de preço no material ") +
+                          item.material.name + QStringLiteral(".");
             break;
         }
         SalesLineAddOptions options;
@@ -440,17 +440,26 @@ OwnedTask<int> executarFluxoImportacaoBalanceiroPedido(SalesController& controll
         } else {
             lineId = controller.addSaleLine(item.material.name, materialId, item.peso, preco, options);
         }
+        // A photo that cannot be fetched or kept never costs the line; the import says so.
+        bool fotosAnexadas = true;
         try {
-            (void)co_await importarImagensBalanceiroParaLinhaPedido(d::idDoItem(item.dadosItem), dataSource,
-                                                                    item.dadosItem.list("imagens"),
-                                                                    imagensOperacao, lineId);
+            const BalanceiroFotosDaLinha fotos = co_await importarImagensBalanceiroParaLinhaPedido(
+                d::idDoItem(item.dadosItem), dataSource, item.dadosItem.list("imagens"), imagensOperacao,
+                lineId);
+            fotosAnexadas = fotos.naoLidas == 0;
         } catch (...) {
-            // A photo that cannot be kept never costs the line.
+            fotosAnexadas = false;
         }
+        if (!fotosAnexadas && !semFotos.contains(item.material.name)) semFotos.append(item.material.name);
         controller.raiseOfflineImagensTick();
         ++count;
     }
-    if (!interrompido && count == 0)
+    QStringList fim;
+    if (interrupcao) fim.append(*interrupcao);
+    if (!semFotos.isEmpty()) fim.append(mensagemFotosBalanceiroNaoAnexadas(semFotos));
+    if (!fim.isEmpty())
+        message(fim.join(QLatin1Char(' ')));
+    else if (count == 0)
         message(QStringLiteral("Nenhum item válido do balanceiro foi importado para a ") +
                 balanceiroPedidoTipoNome(tipo) + QStringLiteral("."));
     co_return count;

@@ -152,17 +152,19 @@ std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header) {
     return saved;
 }
 
-OwnedTask<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
-                                                                      SalesState state) {
+OwnedTask<ReadResult<std::optional<PixInfo>>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
+                                                                                  SalesState state) {
     const QString supplier = state.selectedSupplier.value_or(QString()).trimmed();
     if (!isUnknownCounterparty(supplier)) {
-        std::optional<PixInfo> found = co_await loadPixInfoFromCounterpartyPagamentoId(controller, supplier);
-        if (found) co_return found;
+        ReadResult<std::optional<PixInfo>> found =
+            co_await loadPixInfoFromCounterpartyPagamentoId(controller, supplier);
+        // A supplier's payee that could not be read is never passed over for the client's.
+        if (!found || found.value()) co_return found;
     }
     const QString client = state.selectedClient.value_or(QString()).trimmed();
     if (!isUnknownCounterparty(client) && client != supplier)
         co_return co_await loadPixInfoFromCounterpartyPagamentoId(controller, client);
-    co_return std::nullopt;
+    co_return std::optional<PixInfo>();
 }
 
 OwnedTask<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,

@@ -66,13 +66,13 @@ QString purchaseSuccessMessage(qint64 orderNumber, const std::optional<QString>&
 // none for an empty header.
 std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header);
 // The payee the finalize dialog starts with when the tab has none: the edited order's, else the
-// one the server links to the supplier, else to the sale tab's client. Fails only for an edited
-// order that could not be read ("o pedido"): closing it then could drop the payee it had. The
-// supplier's or client's payee is only a suggestion: one that could not be read suggests none.
+// one the server links to the supplier, else to the sale tab's client. Fails for an edited order
+// that could not be read ("o pedido"), or a supplier's or client's payee that could not be: a
+// purchase finalised then could leave out the payee it has.
 OwnedTask<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,
                                                                        SalesState state);
-OwnedTask<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
-                                                                      SalesState state);
+OwnedTask<ReadResult<std::optional<PixInfo>>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
+                                                                                  SalesState state);
 
 // Holds the tab's finalize flag for one run of the flow and clears it however the run ends (also
 // when the tab is gone by then).

@@ -471,12 +471,12 @@ void FinalizePurchaseDialog::keyPressEvent(QKeyEvent* event) {
 
 void FinalizePurchaseDialog::startBootstrap() {
     if (!stillOpen()) return;
-    // An edited order's payee that did not arrive is a failure (closing without it would drop
-    // it); a supplier's suggestion that did not arrive is only no suggestion.
+    // A payee that did not arrive is a failure: the edited order's (closing without it would
+    // drop it) as the supplier's (the purchase would be finalised without the one it has).
     const QString editing = m_fields.state.editingOrderNumber.value_or(QString()).trimmed();
     const auto unanswered = [editing]() -> ReadResult<std::optional<PixInfo>> {
         if (!editing.isEmpty()) return ReadFailure{readFailedMessage(QStringLiteral("o pedido ") + editing)};
-        return std::optional<PixInfo>();
+        return ReadFailure{readFailedMessage(QStringLiteral("o cadastro Conta/PIX"))};
     };
     // Whichever comes first, the answer or the limit, ends the lookup; the other is dropped.
     auto settled = std::make_shared<bool>(false);

@@ -382,7 +382,56 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         }
         QTRY_VERIFY(run->done);
         QCOMPARE(calls, 4);
-        QCOMPARE(run->result->value_or(QByteArray()), photo);
+        QVERIFY(*run->result && run->result->value());
+        QCOMPARE(*run->result->value(), photo);
+    }
+
+    // A weighed item whose photo the scale could not give after its four attempts comes in
+    // without it, and the import says so: never a photo left out in silence, never a proxy's page
+    // kept as the photo. With the scale answering, the photo goes to the line's queue unsaid.
+    // (A time-out is the same failure to the import; its four receive limits are the client's.)
+    void anUnfetchedPhotoIsToldAndTheLineStays_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+        QTest::newRow("proxy 200 page") << test::kProxyPage;
+        QTest::newRow("200") << test::kAnswered;
+    }
+    void anUnfetchedPhotoIsToldAndTheLineStays() {
+        QFETCH(int, status);
+        await(m_h->controller->loadInitialData());
+        m_h->controller->selectSupplier(QStringLiteral("Ferro Velho Silva"));
+        test::drainQueued();
+        const QByteArray photo = test_balanceiro_import_flow_detail::jpeg(40, 30);
+        m_h->fx.server.on("GET", "/api/balanceiro/imagem/*", [status, photo](const test::RecordedRequest&) {
+            if (status != test::kAnswered) return test::failingAnswer(status);
+            test::FakeResponse ok;
+            ok.status = 200;
+            ok.body = photo;
+            return ok;
+        });
+        const JsonObject op =
+            JsonObject::parse(R"({"itens":[{"id":1,"material_id":11,"peso":4,"imagens":[)"
+                              R"({"tipo":"material","content_url":"/api/balanceiro/imagem/p1"}]}]})");
+        m_escolha = BalanceiroEscolhaPreco::manual;
+        auto run = test::startTask(executarFluxoImportacaoBalanceiroPedido(
+            *m_h->controller, *m_h->fx.dataSource, op, PurchasePricing::resolveCounterpartyPriceTableName,
+            balanceiroPrecoTabelaCompra(), ui(), BalanceiroPedidoTipo::compra));
+        test_balanceiro_import_flow_detail::finish(*run, *m_clock);
+        QVERIFY(run->done);
+        QCOMPARE(run->result.value_or(-1), 1);
+        QCOMPARE(m_h->state().purchases.size(), 1);
+        const QString lineId = m_h->state().purchases.first().id;
+        if (status == test::kAnswered) {
+            QCOMPARE(m_h->requests("GET", "/api/balanceiro/imagem/p1"), 1);
+            QVERIFY(m_messages.isEmpty());
+            QVERIFY(ItemPedidoImagensPendentes::temImagens(lineId));
+            return;
+        }
+        QCOMPARE(m_h->requests("GET", "/api/balanceiro/imagem/p1"), 4);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Não foi possível anexar as fotos da pesagem de "
+                                                        "Alumínio; os itens foram importados sem elas.")});
+        QVERIFY(!ItemPedidoImagensPendentes::temImagens(lineId));
     }
 
     void photosOfAnItemGoToTheLineQueue() {
@@ -403,9 +452,10 @@ class BalanceiroPedidoImportFlowTest : public QObject {
             R"({"balanceiro_item_id":3,"tipo":"outro","content_url":"/api/balanceiro/imagem/p3"}]})");
         QCOMPARE(resolverImagensBalanceiroItem(3, {}, op.list("imagens")).size(), 4);
         QCOMPARE(resolverImagensBalanceiroItem(std::nullopt, {}, op.list("imagens")).size(), 0);
-        const bool stored = await(importarImagensBalanceiroParaLinhaPedido(
+        const BalanceiroFotosDaLinha stored = await(importarImagensBalanceiroParaLinhaPedido(
             3, *m_h->fx.dataSource, {}, op.list("imagens"), QStringLiteral("L9")));
-        QVERIFY(stored);
+        QVERIFY(stored.armazenada);
+        QCOMPARE(stored.naoLidas, 0);
         const std::optional<ItemPedidoImagensOffline> files =
             ItemPedidoImagensPendentes::obter(QStringLiteral("L9"));
         QVERIFY(files && files->caminhoPainel && files->caminhoPlataforma);
@@ -416,7 +466,8 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         QVERIFY(m_h->fx.server.requestsTo("GET", "/api/balanceiro/imagem/x").isEmpty());
         // Nothing to fetch: nothing stored.
         QVERIFY(!await(importarImagensBalanceiroParaLinhaPedido(8, *m_h->fx.dataSource, {},
-                                                                op.list("imagens"), QStringLiteral("L10"))));
+                                                                op.list("imagens"), QStringLiteral("L10")))
+                     .armazenada);
         QVERIFY(!ItemPedidoImagensPendentes::temImagens(QStringLiteral("L10")));
     }
 
