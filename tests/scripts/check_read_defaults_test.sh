@@ -66,6 +66,16 @@ QCoro::Task<bool> A::remove(qint64 id) {
     co_return false;
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> A::caught() {
+    try {
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/c"));
+        if (response.statusCode == 200) co_return items(response);
+        co_return ReadResult<QList<JsonObject>>::failed(failed, response.statusCode);
+    } catch (...) {
+    }
+    co_return ReadResult<QList<JsonObject>>::failed(failed);
+}
+
 QCoro::Task<Outcome> run(http::HttpClient* client, QString method, QString path) {
     Outcome out;
     try {
@@ -78,7 +88,20 @@ QCoro::Task<Outcome> run(http::HttpClient* client, QString method, QString path)
 C
     cat > "$work/src/presentation/screen.cpp" <<'C'
 QCoro::Task<QList<JsonObject>> Screen::shown() {
+    // Shown only: the list's rows; an unread list shows its failed face
     co_return (co_await m_ds.list()).valueOr({});
+}
+
+QCoro::Task<std::optional<QList<JsonObject>>> Screen::orFailed() {
+    ReadResult<QList<JsonObject>> lidas = co_await m_ds.fetchCategoriesResult();
+    if (!lidas) co_return std::nullopt;
+    co_return std::move(lidas).value();
+}
+
+OwnedTask<std::optional<QString>> Screen::carregar() {
+    const ReadResult<QList<JsonObject>> lidos = co_await m_ds.fetchItemsResult();
+    if (!lidos) co_return textoFalhaItens();
+    co_return std::nullopt;
 }
 
 OwnedTask<ReadResult<QList<JsonObject>>> Controller::payees(QString search) {
@@ -132,6 +155,17 @@ presentation/screen.cpp|OwnedTask<QList<JsonObject>> SalesController::listUsuari
 presentation/screen.cpp|OwnedTask<std::optional<qint64>> Controller::resolve(OfflineOrderRow order) {\n    try {\n        co_return co_await m_pagamentoService->linkToExisting(order);\n    } catch (...) {\n        co_return std::nullopt;\n    }\n}|Controller::resolve catches a failed read and answers std::optional<qint64>
 presentation/screen.cpp|QCoro::Task<std::optional<qint64>> resolver(Context context, QString name) {\n    try {\n        const auto found = co_await context.controller->dataSource().listUsuariosPagamentoComTotais(name);\n        co_return firstOf(found.items);\n    } catch (...) {\n        // A failed search is the same as not finding the payee.\n    }\n    co_return std::nullopt;\n}|resolver catches a failed read and answers std::optional<qint64>
 presentation/screen.cpp|OwnedTask<bool> Controller::check(QString doc) {\n    try {\n        co_return (co_await m_ds.verificarDocumento(doc)).duplicado;\n    } catch (...) {\n    }\n    co_return false;\n}|Controller::check catches a failed read and answers bool
+presentation/screen.cpp|QCoro::Task<QStringList> Screen::names() {\n    co_return (co_await m_ds.fetchClientsResult()).valueOr({});\n}|screen.cpp:[0-9]*: a fallback (valueOr) for a read that failed
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<std::optional<JsonObject>> A::flow(QString n) {\n    const ReadResult<std::optional<JsonObject>> order = co_await fetchOrder(n);\n    if (!order) co_return std::nullopt;\n    co_return order.value();\n}|A::flow turns a failed ReadResult into a default
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<QJsonArray> A::rows() {\n    const ReadResult<QJsonArray> read = co_await rowsResult();\n    co_return read.ok() ? read.value() : QJsonArray();\n}|A::rows turns a failed ReadResult into a default QJsonArray
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<int> A::count() {\n    const ReadResult<int> read = co_await countResult();\n    co_return !read ? -1 : read.value();\n}|A::count turns a failed ReadResult into a default int
+presentation/screen.cpp|OwnedTask<QList<JsonObject>> Controller::listed() {\n    auto lidos = co_await m_dataSource.fetchRowsResult(10);\n    if (!lidos.ok()) {\n        co_return QList<JsonObject>();\n    }\n    co_return lidos.value();\n}|Controller::listed turns a failed ReadResult into a default
+presentation/screen.cpp|OwnedTask<QString> Controller::named() {\n    const ReadResult<QString> nome = co_await m_dataSource.fetchNameResult();\n    co_return nome.valueOr(QString());\n}|Controller::named turns a failed ReadResult into a default QString
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<QJsonArray> A::page() {\n    const http::HttpResponse r = co_await client().get(QStringLiteral("/p"));\n    co_return r.statusCode == 200 ? arrayOf(r) : QJsonArray();\n}|A::page answers QJsonArray for an unsuccessful status
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<QString> A::code() {\n    try {\n        const http::HttpResponse r = co_await client().get(QStringLiteral("/c"));\n        co_return textOf(r);\n    } catch (const std::exception\& e) {\n        lastError = e.what();\n        co_return QString();\n    }\n}|A::code catches a failed read and answers QString
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<QList<JsonObject>> A::helped() {\n    try {\n        const http::HttpResponse r = co_await client().get(QStringLiteral("/h"));\n        co_return items(r);\n    } catch (...) {\n        co_return emptyOf<QList<JsonObject>>();\n    }\n}|A::helped catches a failed read and answers QList<JsonObject>
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<std::optional<QString>> orNone(QCoro::Task<std::optional<QString>> read) {\n    try {\n        co_return co_await std::move(read);\n    } catch (...) {\n        co_return std::nullopt;\n    }\n}|orNone catches the failure of a task it is given
+infrastructure/sales/ops/a_ops.cpp|QCoro::Task<ReadResult<std::optional<JsonObject>>> A::open() {\n    try {\n        const http::HttpResponse r = co_await client().get(QStringLiteral("/o"));\n        co_return objectOf(r);\n    } catch (const std::exception\& e) {\n        log(e);\n    }\n    co_return std::optional<JsonObject>();\n}|A::open catches a failed read and answers a value
 ROWS
 
 exit $failed

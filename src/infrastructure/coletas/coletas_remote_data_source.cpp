@@ -22,6 +22,8 @@ QCoro::Task<std::optional<QString>> storedText(QCoro::Task<std::optional<QString
     try {
         co_return co_await std::move(read);
     } catch (...) {
+        // read-default: a credential this computer's store could not give is left off the
+        // request; the server then refuses it, and the refusal is what the screen tells
         co_return std::nullopt;
     }
 }

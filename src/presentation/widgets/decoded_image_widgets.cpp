@@ -20,6 +20,7 @@ namespace vk {
 namespace decoded_image_widgets_detail {
 
 QCoro::Task<std::optional<QByteArray>> authenticatedBytes(SalesAdminOps* source, QString address) {
+    // Shown only: a picture that could not be fetched shows as missing in the widget.
     co_return (co_await source->fetchAuthenticatedImageBytes(std::move(address))).valueOr(std::nullopt);
 }
 

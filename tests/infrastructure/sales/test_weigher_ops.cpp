@@ -112,7 +112,8 @@ class WeigherOpsTest : public QObject {
         QTest::newRow("open 201") << "open" << 201 << "value";
         QTest::newRow("open 202") << "open" << 202 << "null";
         QTest::newRow("fetchOpen 200") << "fetchOpen" << 200 << "value";
-        QTest::newRow("fetchOpen 201") << "fetchOpen" << 201 << "null";
+        // The open operation decides whether another is opened: any other status is its failure.
+        QTest::newRow("fetchOpen 201") << "fetchOpen" << 201 << "failed:201";
         QTest::newRow("fetch 200") << "fetch" << 200 << "value";
         QTest::newRow("fetch 201") << "fetch" << 201 << "failed:201";
         QTest::newRow("add 201") << "add" << 201 << "value";
@@ -177,6 +178,9 @@ class WeigherOpsTest : public QObject {
             << "fetchOpen" << 500 << QByteArray(R"({"error":"x"})") << "failed:500";
         QTest::newRow("fetchOpen 503")
             << "fetchOpen" << 503 << QByteArray("Service Unavailable") << "failed:503";
+        QTest::newRow("fetchOpen proxy 200 page")
+            << "fetchOpen" << 200 << QByteArray("<html><body>Acesso bloqueado</body></html>") << "failed:200";
+        QTest::newRow("fetchOpen 200 no object") << "fetchOpen" << 200 << QByteArray("[]") << "null";
         QTest::newRow("open 500") << "open" << 500 << QByteArray(R"({"error":"x"})") << "null";
         QTest::newRow("list 500") << "list" << 500 << QByteArray(R"({"error":"x"})") << "failed:500";
         QTest::newRow("list 503") << "list" << 503 << QByteArray("Service Unavailable") << "failed:503";

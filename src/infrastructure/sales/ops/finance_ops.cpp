@@ -192,6 +192,7 @@ QCoro::Task<double> SalesFinanceOps::stockPotentialRevenue(int limit) {
     // A stock that could not be valued projects nothing: the callers then keep the server's
     // projection (0 is "no projection" to them).
     const ReadResult<double> potential = co_await inventory->calculateInventoryPotentialRevenue(limit);
+    // read-default: a projection shown only; without the stock's own the server's is kept
     co_return potential ? potential.value() : 0.0;
 }
 

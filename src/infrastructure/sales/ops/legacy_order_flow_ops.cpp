@@ -191,6 +191,8 @@ QCoro::Task<std::optional<JsonObject>> SalesLegacyOrderFlowOps::fetchOrderForFlo
     auto* reader = dynamic_cast<SalesOrderReadOps*>(static_cast<SalesDataSourceCore*>(this));
     if (!reader) co_return std::nullopt;
     const ReadResult<std::optional<JsonObject>> order = co_await reader->fetchOrder(orderNumber);
+    // read-default: a second source only; the editor then tells the flow by the order's own
+    // fields, which it read itself just before and stops on when they did not read
     if (!order) co_return std::nullopt;
     co_return order.value();
 }

@@ -48,23 +48,17 @@ QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesWeigherOps::fetchOpenBal
     qint64 responsavelUserId) {
     Query query;
     query.append({QStringLiteral("responsavel_user_id"), QString::number(responsavelUserId)});
-    const http::RequestOptions options = sales::yard::receiveTimeout(15000);
-    const QString path = QStringLiteral("/api/balanceiro/operacao/open");
-    const QString what = QStringLiteral("a operação aberta do balanceiro");
-    try {
-        const http::HttpResponse response = co_await client().get(path, query, options);
-        co_return sales::yard::objectWhen(response, 200);
-    } catch (const http::HttpError& e) {
-        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
-        sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
-        co_return sales::readFailure(std::current_exception(), what);
-    } catch (const std::exception& e) {
-        // The server answered, but with nothing that reads as one: taken for none, as before.
-        sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
-    } catch (...) {
-        sales::yard::logFailure("fetchOpenBalanceiroOperacao");
-    }
-    co_return std::optional<JsonObject>();
+    using Answer = std::optional<JsonObject>;
+    // A 404, or a 200 that is no object, is the server's "no open operation"; a body that is no
+    // JSON at all (a proxy's page) is a failure, as any other status.
+    co_return co_await sales::checkedGet<Answer>(
+        client(), QStringLiteral("/api/balanceiro/operacao/open"), std::move(query),
+        QStringLiteral("a operação aberta do balanceiro"), "fetchOpenBalanceiroOperacao",
+        [](const Json& body) -> std::optional<Answer> {
+            if (!body.is_object()) return Answer();
+            return Answer(JsonObject(body));
+        },
+        Answer(), sales::yard::receiveTimeout(15000));
 }
 
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesWeigherOps::fetchBalanceiroOperacao(QString codigo,

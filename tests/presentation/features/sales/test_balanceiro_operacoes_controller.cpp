@@ -559,6 +559,8 @@ class BalanceiroOperacoesControllerTest : public QObject {
                             R"({"exists":false,"nome_arquivo":"termo.pdf"})");
         m_fx->server.onJson("GET", d::kSaidas + "/rascunho/g-7/imagens-operacao", 200,
                             R"({"items":[{"content_url":"/api/fotos/b"},{"content_url":""}]})");
+        // A photo the server no longer has is left out of the term.
+        m_fx->server.onJson("GET", "/api/fotos/falha", 404, "{}");
         m_answers = {false};
         await(m_c->gerarTermoCargaFinalizada(entry(QStringLiteral("GC-7"))));
         QCOMPARE(
@@ -598,8 +600,9 @@ class BalanceiroOperacoesControllerTest : public QObject {
         QVERIFY(!m_c->state().ocupado);
     }
 
-    // A stored term or photos that could not be read open no term: signing would replace a
-    // term unasked, or have the driver sign without the photos. The operator reads which failed.
+    // A stored term, a line's photo list or one of its photos that could not be read open no
+    // term: signing would replace a term unasked, or have the driver sign without the photos.
+    // The operator reads which failed.
     void aReadThatFailsOpensNoTerm_data() {
         namespace d = test_balanceiro_operacoes_controller_detail;
         QTest::addColumn<QString>("falha");  // empty: the server answers
@@ -610,6 +613,8 @@ class BalanceiroOperacoesControllerTest : public QObject {
              QStringLiteral("Não foi possível consultar o termo da carga. Tente novamente.")},
             {d::kSaidas + "/41/imagens",
              QStringLiteral("Não foi possível consultar as fotos da linha 41. Tente novamente.")},
+            {QStringLiteral("/api/fotos/falha"),
+             QStringLiteral("Não foi possível consultar uma foto do termo. Tente novamente.")},
         };
         for (const auto& [falha, mensagem] : reads)
             for (const int status : {500, 503, test::kTimeOut}) {
@@ -631,6 +636,7 @@ class BalanceiroOperacoesControllerTest : public QObject {
         servePhotos();
         m_fx->server.onJson("GET", d::kSaidas + "/rascunho/g-7/termo", 200, R"({"exists":true})");
         m_fx->server.onJson("GET", d::kSaidas + "/rascunho/g-7/imagens-operacao", 200, R"({"items":[]})");
+        m_fx->server.onJson("GET", "/api/fotos/falha", 404, "{}");
         if (!falha.isEmpty())
             m_fx->server.on("GET", falha,
                             [status](const test::RecordedRequest&) { return test::failingAnswer(status); });

@@ -121,12 +121,13 @@ QCoro::Task<ClientConfidenceScoreResult> ClientConfidenceScoreCalculator::comput
     const QDateTime endToday(todayDate, QTime(23, 59, 59, 999));
     const QString key = client.clientKey();
 
-    // The register only adds the client's start date and a stand-in balance: the score goes on
-    // without it when it cannot be read.
     const ReadResult<ClientDetail> detailRead = co_await dataSource.fetchClientDetail(key);
     if (!detailRead)
         qDebug().noquote() << QStringLiteral("ClientConfidenceScore: detalhe indisponivel: ") +
                                   detailRead.error();
+    // Shown only: the register only adds the client's start date and a stand-in balance to a
+    // score that is shown; it goes on without them when it cannot be read (the limit is the
+    // server's credit model's).
     const ClientDetail detail = detailRead.valueOr(ClientDetail());
     QList<ScoreOrder> orders =
         co_await client_score_loaders::loadClientOrders(dataSource, client, endToday, from15y);

@@ -111,6 +111,7 @@ OwnedTask<void> FinanceDashboardController::loadTotals() {
         s.comprasHojeCarregadas = false;
         s.tendenciaReceitas = snap.revenueTrend;
         s.suprimentosHoje = supplies;
+        // Shown only: the figure beside its own failure sentence (falhaPagamentosColaboradores).
         s.pagamentosColaboradoresHoje = employees.valueOr(0.0);
         s.falhaPagamentosColaboradores = employees ? QString() : employees.error();
         s.composicaoReceitasHoje = atualizarComposicaoHoje(snap, s.totalReceitasHoje);

@@ -37,7 +37,7 @@ OwnedTask<void> PerformanceController::loadPerformance() {
     try {
         MaterialListQuery query;
         query.onlyActive = false;
-        // Without the catalogue the search only misses its codes.
+        // Shown only: without the catalogue the search only misses its codes.
         const QList<MaterialItem> materials = (co_await ds.fetchMaterialsResult(query)).valueOr({});
         for (const MaterialItem& m : materials) {
             const QString id = m.id.trimmed();

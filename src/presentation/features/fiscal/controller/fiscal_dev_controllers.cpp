@@ -292,7 +292,7 @@ namespace fiscal_dev_detail {
 
 QCoro::Task<QPair<std::optional<JsonObject>, std::optional<JsonObject>>> sondar(FiscalNfeDataSource* ds) {
     std::optional<JsonObject> status = co_await ds->getStatus();
-    // Only for the schema warning: an issuer that could not be read warns of nothing.
+    // Shown only: the schema warning; an issuer that could not be read warns of nothing.
     std::optional<JsonObject> emitente = (co_await ds->getEmitente()).valueOr(std::optional<JsonObject>());
     co_return qMakePair(std::move(status), std::move(emitente));
 }

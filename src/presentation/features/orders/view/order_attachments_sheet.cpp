@@ -308,7 +308,7 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
     const bool pdf = oa::isPdfAttachment(attachment, name);
     QPointer<QDialog> busy =
         d::showBusy(this, pdf ? QStringLiteral("Carregando PDF...") : QStringLiteral("Carregando anexo..."));
-    // Opened only: a file that could not be read ends in the browser or in the message below.
+    // Shown only: opened; a file that could not be read ends in the browser or in the message below.
     const std::optional<QByteArray> bytes =
         (co_await m_dataSource.fetchOrderAttachmentImageBytes(name, publicUrl, number)).valueOr(std::nullopt);
     if (m_closed) co_return;

@@ -5,6 +5,7 @@
 #include "core/time/clock.h"
 #include "domain/entities/balanceiro_operacao.h"
 #include "domain/errors/api_error.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
@@ -192,7 +193,7 @@ OwnedTask<ReadResult<QList<std::optional<QByteArray>>>> BalanceiroOperacoesContr
             out.append(std::nullopt);
             continue;
         }
-        // For display: a photo that could not be fetched shows as missing.
+        // Shown only: a photo that could not be fetched shows as missing.
         std::optional<QByteArray> bytes =
             (co_await ds->fetchAuthenticatedImageBytes(url)).valueOr(std::nullopt);
         if (bytes && bytes->isEmpty()) bytes.reset();
@@ -209,9 +210,12 @@ OwnedTask<QList<TermoDigitalItemImagem>> BalanceiroOperacoesController::fotosPar
     for (const JsonObject& r : registros) {
         const QString url = r.text("content_url");
         if (url.isEmpty()) continue;
-        // As the term launcher does: a photo that fails is left out of the term.
-        const std::optional<QByteArray> bytes =
-            (co_await ds->fetchAuthenticatedImageBytes(url)).valueOr(std::nullopt);
+        // A photo the server does not have is left out of the term; one that could not be read
+        // opens no term, as an unread list of them does: a term is never signed without it.
+        const ReadResult<std::optional<QByteArray>> read = co_await ds->fetchAuthenticatedImageBytes(url);
+        if (!read)
+            throw ApiError(readFailedMessage(QStringLiteral("uma foto do termo")), read.failure().statusCode);
+        const std::optional<QByteArray>& bytes = read.value();
         if (!bytes || bytes->isEmpty()) continue;
         if (std::optional<TermoDigitalItemImagem> foto = imagemBytesParaSigvel(*bytes, tipo))
             out.append(std::move(*foto));

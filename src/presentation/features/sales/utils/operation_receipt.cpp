@@ -121,6 +121,7 @@ QCoro::Task<CouponExtras> fetchCouponExtras(SalesOrderReadOps& orders, qint64 or
         const ReadResult<std::optional<JsonObject>> order =
             co_await orders.fetchOrder(QString::number(orderNumber));
         if (!order) qDebug().noquote() << "SalesShellScreen: pedido nao lido para o cupom:" << order.error();
+        // Shown only: printed on the receipt, which leaves out the names the order would add
         co_return couponExtrasFromOrder(order.valueOr(std::nullopt));
     } catch (const std::exception& e) {
         qDebug().noquote() << "SalesShellScreen: erro ao recuperar dados do pedido:" << e.what();

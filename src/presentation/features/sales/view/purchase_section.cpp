@@ -403,7 +403,8 @@ void PurchaseSection::selectSupplier() {
     namespace d = purchase_section_detail;
     if (!isShown()) return;
     QPointer<SalesController> sales(m_services.sales);
-    // A list that could not be read opens the picker on its failed face, never on an empty list.
+    // Shown only: the ordering of the picker's list; a list that could not be read opens the picker
+    // on its failed face, never on an empty list.
     spawn(this, sales->fetchSuppliersResult(), [this, sales](ReadResult<QStringList> read) {
         if (!sales) return;
         spawn(this,

@@ -354,7 +354,8 @@ void SaleSection::syncDrawerPreferences() {
 OwnedTask<void> SaleSection::selectSaleClient() {
     if (!isVisible() || !m_services.sales) co_return;
     SalesController* sales = m_services.sales;
-    // A list that could not be read opens the picker on its failed face, never on an empty list.
+    // Shown only: the ordering of the picker's list; a list that could not be read opens the picker
+    // on its failed face, never on an empty list.
     const ReadResult<QStringList> read = co_await sales->dataSource().fetchClientsResult();
     const QStringList names = read.valueOr({});
     const QStringList top = co_await CounterpartyUsagePreferences::resolveTop(
