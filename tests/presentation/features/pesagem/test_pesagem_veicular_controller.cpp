@@ -746,6 +746,35 @@ class PesagemVeicularTicketTest : public QObject {
         QCOMPARE(body["pesagem_id"].get<qint64>(), 31);
         QCOMPARE(m_messages.last(), QStringLiteral("Midia registrada (OCR / placa)."));
     }
+
+    // The ticket read again after a media entry: an answer that did not come keeps the ticket
+    // shown and says it is not the server's now, never passes for "no ticket".
+    void aReloadThatFailsIsSaid_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+        QTest::newRow("proxy 200 page") << test::kProxyPage;
+        QTest::newRow("200") << test::kAnswered;
+    }
+    void aReloadThatFailsIsSaid() {
+        QFETCH(int, status);
+        showTicket("DESCARREGANDO");
+        m_fx->server.on("POST", "/api/pesagem/tickets/15/midia",
+                        [](const RecordedRequest&) { return FakeResponse::json(200, R"({"ok":true})"); });
+        m_fx->server.on("GET", "/api/pesagem/tickets/15", [status](const RecordedRequest&) {
+            if (status != test::kAnswered) return test::failingAnswer(status);
+            return FakeResponse::json(200, test_pesagem_veicular_ticket_detail::ticketJson("FINALIZADO"));
+        });
+        await(m_controller->registrarMidiaManual(PesagemCameraOperacional::ocrPlaca));
+        QVERIFY(m_controller->state().ticket);
+        if (status == test::kAnswered) {
+            QCOMPARE(m_messages.last(), QStringLiteral("Midia registrada (OCR / placa)."));
+            QCOMPARE(m_controller->state().ticket->status(), QStringLiteral("FINALIZADO"));
+            return;
+        }
+        QCOMPARE(m_messages.last(), QStringLiteral("Não foi possível consultar o ticket. Tente novamente."));
+        QCOMPARE(m_controller->state().ticket->status(), QStringLiteral("DESCARREGANDO"));
+    }
 };
 
 VK_TEST_CLASS(PesagemVeicularTicketTest)
