@@ -328,10 +328,17 @@ class ScreenLifecycleTest : public QObject {
         OrdersScreen* orders = openOrderList(s, test_screen_lifecycle_detail::kOneOrderUnknownPayment);
         QVERIFY(orders);
         s.settle();
-        const int before = s.heldCount();
         orders->showRowMenu(0, s.window->mapToGlobal(QPoint(40, 40)));
-        QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
+        // The menu waits on the paid lookup the list's badge started (one per order): its cover
+        // shows until the lookup ends, and the lookup's request is kept back at the server. Not a
+        // request of its own: that came only once the batch read timed out on the clock, which a
+        // loaded machine could overtake with the next request's own time-outs.
+        QVERIFY(s.waitFor([&s] {
+            return s.window->findChild<QWidget*>(QStringLiteral("ordersRowMenuBusy")) &&
+                   s.requestsTo("POST", QStringLiteral("/api/orders/finance-batch")) > 0;
+        }));
         s.settle();
+        QVERIFY(s.window->findChild<QWidget*>(QStringLiteral("ordersRowMenuBusy")));
         s.switchDeskView(SalesView::settings);
     }
 
