@@ -23,7 +23,11 @@ QString writeTemp(const QTemporaryDir& dir, const QByteArray& pdf) {
 QByteArray run(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    // No limit of its own: on a machine loaded far beyond its cores a large document's read-back
+    // takes longer than any fixed wall time, and the test runner's time-out still ends a reader
+    // that hangs.
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         throw std::runtime_error(QString(program + QStringLiteral(" failed: ") +
                                          QString::fromLocal8Bit(process.readAllStandardError()))
                                      .toStdString());
