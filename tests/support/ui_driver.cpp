@@ -28,6 +28,10 @@ namespace {
 // A request a test keeps back on purpose (a held or never-sent answer) stops holding virtual time
 // after this much real time in one wait.
 constexpr qint64 kMaxPacedMs = 5000;
+// The most one paced step counts. A step that took longer was the machine's load (the process was
+// not run), not time the program had: counted whole, it would let virtual time overtake an answer
+// still on its way and spend the pacing above while the process stood still.
+constexpr qint64 kMaxPacedStepMs = 20;
 
 // The safety net of a wait without a clock: ten seconds of the process's own work (CPU time of
 // all its threads), or a minute of wall time, whichever comes first. On a machine loaded far
@@ -137,7 +141,7 @@ bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virt
                 QElapsedTimer real;
                 real.start();
                 QTest::qWait(5);
-                const qint64 elapsed = std::max<qint64>(1, real.elapsed());
+                const qint64 elapsed = std::clamp<qint64>(real.elapsed(), 1, kMaxPacedStepMs);
                 clock->advance(elapsed);
                 spent += elapsed;
                 pacedMs += elapsed;

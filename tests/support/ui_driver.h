@@ -54,8 +54,9 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 
 // Runs the event loop until `reached` answers true; returns whether it did. With a clock,
 // virtual time moves forward in steps of stepMs, up to virtualBudgetMs; while a request or a
-// printer's socket waits on loopback (PendingIo) it moves at the pace of real time instead, so a
-// time-out on the clock never overtakes the answer. Without a clock, it waits for real events
+// printer's socket waits on loopback (PendingIo) it moves at the pace of real time instead (a
+// step the machine's load stretched counts as a short one), so a time-out on the clock never
+// overtakes the answer. Without a clock, it waits for real events
 // (loopback I/O) with a safety net that is never the check: ten seconds of the process's own CPU
 // time (so a starved process on a loaded machine is not failed for the machine's load), capped
 // at a minute of wall time.
