@@ -3,6 +3,7 @@
 #include "core/io/pending_io.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/steady_waits.h"
 
 #include <QTest>
 
@@ -62,20 +63,23 @@ inline QCoro::Task<bool> finished(QCoro::Task<void> task) {
     co_return true;
 }
 
+// The waits below are for real loopback I/O, with the safety net of waitSteadily (the process's
+// own CPU time), never ten seconds of wall time a loaded machine overruns.
+//
 // Waits for done; for a time-out row, once the request has reached the server (arrived), the
 // fake clock is moved past the longest receive time-out so the client gives up. Repeats for
 // flows that ask again after a failure.
 inline bool finishAfterTimeOuts(FakeClock& clock, const std::function<bool()>& done,
                                 const std::function<int()>& arrived, int status) {
-    if (status != kTimeOut) return QTest::qWaitFor(done, 10000);
+    if (status != kTimeOut) return waitSteadily(done);
     int seen = 0;
     for (int step = 0; step < 6 && !done(); ++step) {
-        if (!QTest::qWaitFor([&] { return done() || arrived() > seen; }, 10000)) return false;
+        if (!waitSteadily([&] { return done() || arrived() > seen; })) return false;
         if (done()) break;
         seen = arrived();
         clock.advance(120001);
     }
-    return QTest::qWaitFor(done, 10000);
+    return waitSteadily(done);
 }
 
 // The same for one read that never answers, where what the flow shows once it gives up must
@@ -85,12 +89,12 @@ inline bool finishAfterTimeOuts(FakeClock& clock, const std::function<bool()>& d
 inline bool finishAtTheReceiveLimit(FakeClock& clock, const std::function<bool()>& done,
                                     const std::function<int()>& arrived, int status,
                                     qint64 receiveMs = 30000) {
-    if (status != kTimeOut) return QTest::qWaitFor(done, 10000);
-    const bool waiting = QTest::qWaitFor(
-        [&] { return arrived() > 0 && clock.hasTimerDueIn(receiveMs) && PendingIo::count() == 1; }, 10000);
+    if (status != kTimeOut) return waitSteadily(done);
+    const bool waiting = waitSteadily(
+        [&] { return arrived() > 0 && clock.hasTimerDueIn(receiveMs) && PendingIo::count() == 1; });
     if (!waiting) return false;
     clock.advance(receiveMs);
-    return QTest::qWaitFor(done, 10000);
+    return waitSteadily(done);
 }
 
 }  // namespace vk::test
