@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -510,18 +511,25 @@ QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> FinanceFiscalReportAssembly::mo
         tasks.reserve(std::size_t(to - from));
         for (qsizetype i = from; i < to; ++i)
             tasks.push_back(linhaPedido(dataSource, compras[i], itens, cachePagamentos));
-        // Every task of the slice ends before a failure stops the report: they read the maps
-        // of this frame.
-        std::optional<ReadFailure> failure;
+        // Every task of the slice ends before a failure stops the report, a thrown one as well
+        // (a payee that could not be read): they read the maps of this frame. The first failure
+        // in the slice's order is the one reported.
+        std::exception_ptr failure;
         for (auto& task : tasks) {
-            ReadResult<std::optional<FinanceFiscalPedidoLinha>> line = co_await std::move(task);
-            if (!line) {
-                if (!failure) failure = line.failure();
-                continue;
+            try {
+                ReadResult<std::optional<FinanceFiscalPedidoLinha>> line = co_await std::move(task);
+                if (!line) {
+                    if (!failure)
+                        failure = std::make_exception_ptr(
+                            ApiError(line.failure().message, line.failure().statusCode));
+                    continue;
+                }
+                if (line.value()) linhas.append(std::move(*std::move(line).value()));
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
             }
-            if (line.value()) linhas.append(std::move(*std::move(line).value()));
         }
-        if (failure) throw ApiError(failure->message, failure->statusCode);
+        if (failure) std::rethrow_exception(failure);
     }
     co_return agruparLinhas(linhas);
 }
