@@ -3,8 +3,10 @@
 #include "core/config/local_app_config_store.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/sales/controller/purchase_payment_preselection.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/purchase_form_mobile.h"
+#include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
@@ -33,6 +35,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -82,7 +85,10 @@ class DeskOnSmallScreensTest : public QObject {
                                               vk::PurchaseSection::Services services;
                                               services.sales = section.sales;
                                               services.shell = section.shell;
-                                              return new vk::PurchaseSection(std::move(services));
+                                              auto* tab = new vk::PurchaseSection(std::move(services));
+                                              // The payee row and banner, as the program mounts them.
+                                              vk::mountPurchasePayee(*tab);
+                                              return tab;
                                           });
         m_tables->views.setSectionFactory(
             vk::SalesSubmenu::sale, [](const vk::SalesSectionContext& section) -> QWidget* {
@@ -307,9 +313,29 @@ class DeskOnSmallScreensTest : public QObject {
         const QString look = QStringLiteral("%1_%2").arg(scale).arg(dark ? "dark" : "light");
         QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
         m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 12345.678, 38.5);
+        // The payee pre-selected: its banner stands between the summary and the cart.
+        auto* purchase = shownTab<vk::PurchaseSection>();
+        auto* preselection = purchase->findChild<vk::PurchasePaymentPreselection*>();
+        QVERIFY(preselection);
+        vk::PixInfo payee;
+        payee.id = 7;
+        payee.name = QStringLiteral("José da Conceição Ferreira");
+        payee.type = QStringLiteral("CPF");
+        payee.key = QStringLiteral("123.456.789-09");
+        preselection->applyOperatorChoice(payee);
         vk::test::settleDesk(m_clock.get());
+        QVERIFY(purchase->findChild<QWidget*>(QStringLiteral("selectedPaymentBanner")));
         vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_compra_scale_") + look, scale);
         QStringList faults = vk::test::misplacedControls(m_view.get());
+        // The panel scrolls rather than lay the banner's lines over each other.
+        faults += vk::test::cutLabels(purchase);
+        // The cart keeps a whole line in view, the material's name with it.
+        QListView* cart = purchase->linesTable()->listView();
+        const QRect firstLine = cart->visualRect(cart->model()->index(0, 0));
+        if (firstLine.height() <= 0 || cart->viewport()->height() < firstLine.height())
+            faults << QStringLiteral("the cart shows %1 px of its first line's %2")
+                          .arg(cart->viewport()->height())
+                          .arg(firstLine.height());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         // The top bar puts its optional parts away rather than cut any: what it shows is whole.
         auto* cluster = desk()->topBarCluster();

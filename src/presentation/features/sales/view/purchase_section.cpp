@@ -37,11 +37,13 @@
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
@@ -72,6 +74,28 @@ QFrame* card(QWidget* parent, const QString& name) {
     return frame;
 }
 
+// Scrolls up and down only, and is as wide at least as what it holds needs (with its bar):
+// nothing of the panel is cut at its right edge.
+class VerticalScroll : public QScrollArea {
+  public:
+    explicit VerticalScroll(QWidget* parent) : QScrollArea(parent) {}
+
+    QSize minimumSizeHint() const override {
+        QSize hint = QScrollArea::minimumSizeHint();
+        if (const QWidget* content = widget())
+            hint.setWidth(content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() +
+                          2 * frameWidth());
+        return hint;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // What it holds asks for another width: the row lays the panel out again.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 }  // namespace purchase_section_detail
 
 OwnedTask<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context) {
@@ -81,7 +105,8 @@ OwnedTask<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* con
     options.message = QStringLiteral(
         "Deseja atualizar os preços dos itens já inseridos conforme a tabela vinculada a este fornecedor?\n\n"
         "As imagens capturadas do DVR não serão alteradas.");
-    options.actions = {VarkenDialogAction{QStringLiteral("Manter preços atuais"), false, false, false},
+    // Keeping the prices is the way out Escape takes.
+    options.actions = {VarkenDialogAction{QStringLiteral("Manter preços atuais"), false, false, false, true},
                        VarkenDialogAction{QStringLiteral("Atualizar preços"), true, true, false}};
     const std::optional<bool> dismissible = false;
     const QVariant answer =
@@ -173,7 +198,19 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     m_table->setEmptyMessage(QStringLiteral("Nenhum item de compra cadastrado."));
     linesColumn->addWidget(m_table);
     summaryColumn->addWidget(linesCard, 1);
-    row->addWidget(summarySide, 3);
+    // On a small screen at a large scale the summary, the payee's banner and the cart need more
+    // height than the tab has: the side scrolls rather than lay the banner's lines over each
+    // other and squeeze the cart to a sliver.
+    auto* summaryScroll = new d::VerticalScroll(this);
+    summaryScroll->setObjectName(QStringLiteral("purchaseSummaryScroll"));
+    summaryScroll->setWidgetResizable(true);
+    summaryScroll->setFrameShape(QFrame::NoFrame);
+    summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summaryScroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
+    summaryScroll->setWidget(summarySide);
+    summaryScroll->viewport()->setAutoFillBackground(false);
+    summarySide->setAutoFillBackground(false);
+    row->addWidget(summaryScroll, 3);
 
     connect(m_balanceiro, &QPushButton::clicked, this, &PurchaseSection::showBalanceiroCodeDialog);
     connect(m_services.sales, &StateControllerBase::stateChanged, this, &PurchaseSection::render);

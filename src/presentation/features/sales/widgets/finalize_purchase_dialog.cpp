@@ -272,10 +272,13 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     m_search->setMinimumHeight(36);
     m_search->setText(dialogState().query);
     const QColor iconColor = palette().color(QPalette::WindowText);
-    m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18),
-                        QLineEdit::LeadingPosition);
+    QAction* mark = m_search->addAction(
+        payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18), QLineEdit::LeadingPosition);
+    // The field's marks are buttons to a screen reader: each says in words what it is.
+    mark->setText(QStringLiteral("Beneficiário"));
     QAction* buscar = m_search->addAction(
         payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18), QLineEdit::TrailingPosition);
+    buscar->setText(QStringLiteral("Buscar"));
     buscar->setToolTip(QStringLiteral("Buscar"));
     searchLabel->setBuddy(m_search);
     searchColumn->addWidget(m_search);

@@ -9,6 +9,7 @@
 #include "utils/payment_beneficiary_rules.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -177,6 +178,11 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     m_field->setMaxLength(4);
     m_field->setMinimumHeight(40);
+    m_field->setAccessibleName(QStringLiteral("Código de confirmação"));
+    // At a large scale the field may lie below the scroll area's fold: with the focus it is in view.
+    m_field->installEventFilter(this);
+    scroll->viewport()->installEventFilter(this);
+    m_scroll = scroll;
     column->addWidget(m_field);
     m_error = d::label(QString(), body);
     m_error->setObjectName(QStringLiteral("incompleteCodeError"));
@@ -210,12 +216,27 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
         b->setAutoDefault(false);
         footerRow->addWidget(b, 1);
     }
+    // Enter, in the code's field too, goes on with the code typed.
+    m_continue->setDefault(true);
     root->addWidget(footer);
     setStyleSheet(QStringLiteral("QDialog#incompleteBeneficiarioDialog{background:palette(window);}"));
 
     connect(m_correct, &QPushButton::clicked, this, [this] { done(correct); });
     connect(m_continue, &QPushButton::clicked, this, [this] { tryContinue(); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { tryContinue(); });
+}
+
+bool IncompleteBeneficiarioDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The focus came, or the fold moved under the focused field (the dialog laid out or resized).
+    const bool focused = watched == m_field && event->type() == QEvent::FocusIn;
+    const bool moved =
+        m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_field->hasFocus();
+    if ((focused || moved) && m_scroll) {
+        // Once the layout this came with has run: the field's place is known then.
+        QTimer::singleShot(0, this, [this] {
+            if (m_field->hasFocus()) m_scroll->ensureWidgetVisible(m_field);
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QRect IncompleteBeneficiarioDialog::geometryFor(const QRect& window) {

@@ -17,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace vk {
 
@@ -48,6 +49,7 @@ class IncompleteBeneficiarioDialog : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void tryContinue();
@@ -57,6 +59,7 @@ class IncompleteBeneficiarioDialog : public QDialog {
     QLabel* m_error = nullptr;
     QPushButton* m_correct = nullptr;
     QPushButton* m_continue = nullptr;
+    QScrollArea* m_scroll = nullptr;
 };
 
 QCoro::Task<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithIncompleteBeneficiario(

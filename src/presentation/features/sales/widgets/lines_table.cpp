@@ -572,6 +572,15 @@ void LinesTable::paintListFrame() {
     if (m_list->styleSheet() != sheet) m_list->setStyleSheet(sheet);
 }
 
+QSize LinesTable::minimumSizeHint() const {
+    QSize hint = QWidget::minimumSizeHint();
+    // A whole line in view at least, the material's name with it: squeezed on a small screen at
+    // a large scale, a sliver of the first line told nothing.
+    if (showsList() && m_model->rowCount() > 0)
+        hint.setHeight(std::max(hint.height(), m_list->sizeHintForRow(0) + 2 * m_list->frameWidth()));
+    return hint;
+}
+
 bool LinesTable::showsList() const {
     return m_stack->currentWidget() == m_list;
 }
@@ -598,6 +607,7 @@ void LinesTable::setRows(std::vector<LineRowData> rows) {
         if (m_list->hasFocus()) m_list->scrollTo(m_list->currentIndex());
     }
     m_stack->setCurrentWidget(count == 0 ? static_cast<QWidget*>(m_emptyCard) : m_list);
+    updateGeometry();
     if (grew && count > 0) scrollToEndAfterFrame();
 }
 
@@ -610,6 +620,14 @@ QRect LinesTable::actionRect(int row, LineAction action) const {
 
 bool LinesTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_list) return QWidget::eventFilter(watched, event);
+    // Narrower, a line wraps taller: the least height the cart asks for follows.
+    if (event->type() == QEvent::Resize && m_model->rowCount() > 0) {
+        const int line = m_list->sizeHintForRow(0);
+        if (line != m_firstLineHeight) {
+            m_firstLineHeight = line;
+            updateGeometry();
+        }
+    }
     if (event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() && m_model->rowCount() > 0 &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
         m_list->setCurrentIndex(m_model->index(0, 0));

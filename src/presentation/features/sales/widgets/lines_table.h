@@ -128,6 +128,8 @@ class LinesTable : public QWidget {
     QString emptyMessage() const;
     // Whether the list is shown (else the empty message's card).
     bool showsList() const;
+    // At least one whole line once there are lines.
+    QSize minimumSizeHint() const override;
     QListView* listView() const { return m_list; }
     LineRow* rowPainter() const { return m_rowPainter; }
     // Where an action's icon of a row sits in the list's viewport; empty when not shown.
@@ -160,6 +162,7 @@ class LinesTable : public QWidget {
     ClockTicker m_scrollTicker;
     qint64 m_scrollStartMs = 0;
     int m_scrollFrom = 0;
+    int m_firstLineHeight = -1;
 };
 
 }  // namespace vk

@@ -58,9 +58,33 @@ class FitLabel : public QLabel {
         setMinimumWidth(1);
     }
 
+    // The width of the text as drawn in the present cell: whole once the type has shrunk to fit,
+    // wider than the cell only when even the smallest size does not fit.
+    QSize sizeHint() const override {
+        const QSize hint = QLabel::sizeHint();
+        return {QFontMetrics(fittedFont()).horizontalAdvance(text()) + 2, hint.height()};
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        const QFont f = fittedFont();
+        const QRect r = contentsRect();
+        p.setFont(f);
+        p.setPen(palette().color(foregroundRole()));
+        const QFontMetrics fm(f);
+        const int baseline = r.top() + (r.height() + fm.capHeight() - fm.descent()) / 2;
+        const int width = fm.horizontalAdvance(text());
+        int x = r.left();
+        if (alignment() & Qt::AlignRight)
+            x = r.right() + 1 - width;
+        else if (alignment() & Qt::AlignHCenter)
+            x = r.left() + (r.width() - width) / 2;
+        p.drawText(QPoint(x, baseline), text());
+    }
+
+  private:
+    QFont fittedFont() const {
         QFont f = font();
         const QRect r = contentsRect();
         int px = f.pixelSize() > 0 ? f.pixelSize() : 20;
@@ -73,17 +97,7 @@ class FitLabel : public QLabel {
                 break;
             f.setPixelSize(--px);
         }
-        p.setFont(f);
-        p.setPen(palette().color(foregroundRole()));
-        const QFontMetrics fm(f);
-        const int baseline = r.top() + (r.height() + fm.capHeight() - fm.descent()) / 2;
-        const int width = fm.horizontalAdvance(text());
-        int x = r.left();
-        if (alignment() & Qt::AlignRight)
-            x = r.right() + 1 - width;
-        else if (alignment() & Qt::AlignHCenter)
-            x = r.left() + (r.width() - width) / 2;
-        p.drawText(QPoint(x, baseline), text());
+        return f;
     }
 };
 
@@ -136,6 +150,69 @@ class TotalRoomKeeper : public QObject {
     int m_least = 0;
     int m_leastStrip = 0;
 };
+
+constexpr int kStripHeight = 48;
+constexpr int kNameLineHeight = 36;
+
+// On a strip too narrow for the counterparty's name beside the figures (a large scale on a small
+// screen), the name takes a line of its own under them rather than shrink to nothing; the
+// figures keep the first line.
+class CounterpartyLineKeeper : public QObject {
+  public:
+    CounterpartyLineKeeper(QFrame* strip, QVBoxLayout* lines, QHBoxLayout* row, QWidget* cell, int share,
+                           int inlineNeed)
+        : QObject(strip),
+          m_strip(strip),
+          m_lines(lines),
+          m_row(row),
+          m_cell(cell),
+          m_share(share),
+          m_index(row->indexOf(cell)),
+          m_inlineNeed(inlineNeed) {
+        strip->installEventFilter(this);
+        place(strip->width());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) place(static_cast<QWidget*>(watched)->width());
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void place(int width) {
+        // Not laid out yet: the name stays beside the figures.
+        const bool ownLine = width > 0 && width < m_inlineNeed;
+        if (ownLine == m_ownLine) return;
+        m_ownLine = ownLine;
+        if (ownLine) {
+            m_row->removeWidget(m_cell);
+            m_lines->addWidget(m_cell);
+            m_strip->setFixedHeight(kStripHeight + kNameLineHeight);
+        } else {
+            m_lines->removeWidget(m_cell);
+            m_row->insertWidget(m_index, m_cell, m_share);
+            m_strip->setFixedHeight(kStripHeight);
+        }
+    }
+
+    QFrame* m_strip;
+    QVBoxLayout* m_lines;
+    QHBoxLayout* m_row;
+    QWidget* m_cell;
+    int m_share;
+    int m_index;
+    int m_inlineNeed;
+    bool m_ownLine = false;
+};
+
+// The widest of the cell's texts at their own fonts, capped: a longer name is cut with an ellipsis.
+int wholeTextWidth(const QWidget* cell, int cap) {
+    int widest = 0;
+    for (const QLabel* label : cell->findChildren<QLabel*>())
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    return std::min(widest, cap);
+}
 
 // A label whose colour and weight do not follow the application's text rules.
 QLabel* styled(QLabel* label, const QString& text, const QColor& colour, int weight, int pixelSize = 0) {
@@ -315,13 +392,16 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     const QColor page = theme.colors.surface;
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("summaryStrip"));
-    strip->setFixedHeight(48);
+    strip->setFixedHeight(kStripHeight);
     strip->setStyleSheet(QStringLiteral("QFrame#summaryStrip { border: 2px solid %1; border-radius: 12px; }")
                              .arg(colourCss(border)));
-    auto* row = new QHBoxLayout(strip);
+    auto* lines = new QVBoxLayout(strip);
+    auto* row = new QHBoxLayout;
+    lines->addLayout(row);
     // Four pixels above and below: the total's caption row (with its 16 px eye) and the 20 px
     // figure fill the strip's inside exactly.
-    row->setContentsMargins(14, 4, 14, 4);
+    lines->setContentsMargins(14, 4, 14, 4);
+    lines->setSpacing(0);
     row->setSpacing(0);
 
     const auto cell = [&](const QString& captionText, QWidget* value, Qt::Alignment align, int share) {
@@ -355,7 +435,8 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     if (auto* label = qobject_cast<QLabel*>(counterparty))
         styled(label, QString(), theme.colors.onSurface, 700);
     setLongNameText(counterparty, m_fields.counterpartyText);
-    cell(m_fields.counterpartyCaption, counterparty, Qt::AlignLeft, kCounterpartyShare);
+    QWidget* counterpartyCell =
+        cell(m_fields.counterpartyCaption, counterparty, Qt::AlignLeft, kCounterpartyShare);
 
     row->addSpacing(10);
     auto* divider = new QFrame(strip);
@@ -376,6 +457,7 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     styled(items, QString::number(m_fields.itemCount), theme.colors.onSurface, 800, 18);
     cell(QStringLiteral("Itens"), items, Qt::AlignHCenter, 1);
 
+    QLabel* totalLabel = nullptr;
     if (m_fields.showTotal) {
         auto* box = new QWidget(strip);
         auto* sides = new QHBoxLayout(box);
@@ -400,7 +482,15 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
         column->addWidget(total);
         row->addWidget(box, 3);
         new TotalRoomKeeper(strip, total, kSmallestTotalPixels);
+        totalLabel = total;
     }
+    // Beside the figures the name needs its whole width (up to a long name's share) and the
+    // total its whole size.
+    int inlineNeed = strip->minimumSizeHint().width() + wholeTextWidth(counterpartyCell, 200);
+    if (totalLabel)
+        inlineNeed += std::max(0, totalLabel->fontMetrics().horizontalAdvance(totalLabel->text()) + 2 -
+                                      totalLabel->minimumWidth());
+    new CounterpartyLineKeeper(strip, lines, row, counterpartyCell, kCounterpartyShare, inlineNeed);
     return strip;
 }
 

@@ -1,0 +1,254 @@
+#include "core/async/guarded_spawn.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
+#include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
+#include "presentation/widgets/selection_dialog.h"
+#include "support/app_look.h"
+#include "support/close_dialogs.h"
+#include "support/keyboard_checks.h"
+#include "support/screen_checks.h"
+#include "support/screen_layout_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace vk;
+
+namespace test_dialog_keys_and_layout_detail {
+
+// A dialog as a row opens it: the dialog, the button Enter should press and the one Escape
+// answers as. A plain dialog whose "Cancelar" only rejects it answers Escape by rejecting it too;
+// without a way out Escape still closes it.
+struct Opened {
+    QPointer<QDialog> dialog;
+    QPointer<QAbstractButton> primary;
+    QPointer<QAbstractButton> wayOut;
+    bool escapeRejects = false;
+};
+
+QAbstractButton* buttonTitled(QDialog* dialog, const QString& text) {
+    if (!dialog) return nullptr;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+QDialog* shownDialogTitled(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) return d;
+    if (VarkenDialog* d = test::openVarkenDialog(title)) return d;
+    return nullptr;
+}
+
+QCoro::Task<ReadResult<QList<QString>>> suppliers() {
+    co_return QList<QString>{QStringLiteral("Ferro Velho Silva"), QStringLiteral("José da Conceição"),
+                             QStringLiteral("Sucata Ávila Ltda.")};
+}
+
+FinalizePurchaseDialogServices finalizeServices() {
+    FinalizePurchaseDialogServices out;
+    out.search = [](QString) -> QCoro::Task<ReadResult<QList<PixInfo>>> { co_return QList<PixInfo>{}; };
+    out.bootstrap = []() -> QCoro::Task<ReadResult<std::optional<PixInfo>>> {
+        co_return std::optional<PixInfo>();
+    };
+    out.confirm = [](QWidget*) -> QCoro::Task<bool> { co_return false; };
+    out.chooseOption = [](QWidget*, PixInfo record) -> QCoro::Task<std::optional<PixInfo>> {
+        co_return record;
+    };
+    out.defineInstrument = [](QWidget*, PixInfo) -> QCoro::Task<std::optional<PixInfo>> {
+        co_return std::nullopt;
+    };
+    out.incomplete = [](QWidget*, PixInfo) -> QCoro::Task<IncompleteBeneficiarioConfirmResult> {
+        co_return IncompleteBeneficiarioConfirmResult::stop();
+    };
+    return out;
+}
+
+// The purchase desk's own dialogs, each opened over the host window as the desk opens it.
+const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
+    static const QList<QPair<QString, std::function<Opened(QWidget*)>>> all = {
+        {QStringLiteral("Selecionar fornecedor"),
+         [](QWidget* host) {
+             SelectionDialogOptions<QString> options;
+             options.createButtonLabel = QStringLiteral("Cadastrar novo");
+             options.onCreateAndSelect = [](QWidget*) -> QCoro::Task<std::optional<QString>> {
+                 co_return std::nullopt;
+             };
+             spawn(host,
+                   showSelectionDialog<QString>(host, suppliers(), QStringLiteral("Selecionar fornecedor"),
+                                                std::move(options)),
+                   [](std::optional<QString>) {});
+             Opened o;
+             (void)test::waitFor(
+                 [&] { return (o.dialog = shownDialogTitled(QStringLiteral("Selecionar fornecedor"))); });
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Atualizar preços"),
+         [](QWidget* host) {
+             spawn(host, perguntarAtualizarPrecosCompraTabela(host), [](std::optional<bool>) {});
+             Opened o;
+             (void)test::waitFor(
+                 [&] { return (o.dialog = shownDialogTitled(QStringLiteral("Atualizar preços"))); });
+             o.primary = buttonTitled(o.dialog, QStringLiteral("Atualizar preços"));
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Manter preços atuais"));
+             return o;
+         }},
+        {QStringLiteral("Finalizar compra"),
+         [](QWidget* host) {
+             FinalizePurchaseDialogFields fields;
+             fields.context.screen = host;
+             fields.state.selectedSupplier = QStringLiteral("Ferro Velho Silva");
+             PurchaseLine line;
+             line.material = QStringLiteral("Cobre mel");
+             line.quantity = 12.5;
+             line.unitPrice = 38.5;
+             fields.state.purchases = {line};
+             fields.now = QDateTime(QDate(2026, 1, 15), QTime(10, 7, 33));
+             auto* dialog = new FinalizePurchaseDialog(std::move(fields), finalizeServices(), host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             Opened o;
+             o.dialog = dialog;
+             o.primary = buttonTitled(dialog, QStringLiteral("Finalizar"));
+             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Cadastro do beneficiário incompleto"),
+         [](QWidget* host) {
+             auto* dialog = new IncompleteBeneficiarioDialog(
+                 QStringLiteral("José da Conceição"),
+                 {QStringLiteral("CPF/CNPJ"), QStringLiteral("Telefone")}, QStringLiteral("3821"), host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             Opened o;
+             o.dialog = dialog;
+             o.primary = dialog->continueButton();
+             return o;
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {
+        {QStringLiteral("Selecionar fornecedor"),
+         QStringLiteral("the dialog itself holds the list's arrows: a Tab stop before the search field that "
+                        "shows no ring")},
+        {QStringLiteral("Atualizar preços"),
+         QStringLiteral("at 200 % the shared question's message is cut: its text does not scroll")},
+        {QStringLiteral("Finalizar compra"),
+         QStringLiteral("at 200 % \"Outra pessoa trouxe o material\" comes out of reading order")},
+    };
+    return known.value(dialog);
+}
+
+}  // namespace test_dialog_keys_and_layout_detail
+
+// The dialogs of the purchase desk, opened over a window of a 1366 x 768 screen at 100, 150 and
+// 200 %, in both looks: each fits the screen, no control cut or under another, no label cut,
+// every control named, every Tab stop shows its ring in reading order, Enter presses its primary
+// action and Escape answers it as its way out.
+class DialogKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void cleanup() { test::closeVisibleDialogs(); }
+
+    void everyDialogPassesTheChecks_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("scale");
+        const auto& all = test_dialog_keys_and_layout_detail::dialogs();
+        for (int i = 0; i < all.size(); ++i)
+            for (const char* look : {"light", "dark"})
+                for (const int scale : {100, 150, 200})
+                    QTest::addRow("%s %s %d", qPrintable(all.at(i).first), look, scale)
+                        << i << QString::fromLatin1(look) << scale;
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_dialog_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        test::ScopedAppLook restore;
+        test::applyLook(look);
+        const QString name = d::dialogs().at(index).first;
+        const QSize screen = test::windowAtScale(scale);
+        QWidget host;
+        host.resize(screen);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        d::Opened opened = d::dialogs().at(index).second(&host);
+        QVERIFY(opened.dialog);
+        QDialog* dialog = opened.dialog;
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QStringList faults;
+        // On the screen of that scale: the dialog takes at most its area, and must fit in it.
+        const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        if (least.width() > screen.width() || least.height() > screen.height())
+            faults << QStringLiteral("needs at least %1x%2, the screen has %3x%4")
+                          .arg(least.width())
+                          .arg(least.height())
+                          .arg(screen.width())
+                          .arg(screen.height());
+        dialog->resize(dialog->size().boundedTo(screen));
+        dialog->move(0, 0);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        test::settleLayouts(dialog);
+        test::grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
+        faults += test::misplacedControls(dialog) + test::cutLabels(dialog) + test::unnamedControls(dialog);
+        faults += test::tabChainFaults(dialog);
+        if (opened.primary) {
+            // The default button is the primary action; Enter on it is its own click.
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->isVisible() && button->isDefault() && button != opened.primary)
+                    faults << QStringLiteral("the default button is \"%1\", not \"%2\"")
+                                  .arg(button->text(), opened.primary->text());
+            if (auto* push = qobject_cast<QPushButton*>(opened.primary.data()); push && !push->isDefault())
+                faults << QStringLiteral("\"%1\" is not the dialog's default button").arg(push->text());
+        }
+        if (opened.escapeRejects) {
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            if (opened.dialog && (opened.dialog->isVisible() || opened.dialog->result() != QDialog::Rejected))
+                faults << QStringLiteral("Escape does not answer as \"Cancelar\" does");
+        } else if (opened.wayOut) {
+            if (const QString fault = test::escapeFault(dialog, opened.wayOut); !fault.isEmpty())
+                faults << fault;
+        } else {
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            if (opened.dialog && opened.dialog->isVisible())
+                faults << QStringLiteral("Escape does not close it");
+        }
+        if (const QString known = d::knownFaults(name); !known.isEmpty()) {
+            if (faults.isEmpty())
+                qInfo("%s now passes: take it off the list of known faults", qPrintable(name));
+            else {
+                qInfo("%s", qPrintable(faults.join(QLatin1Char('\n'))));
+                QEXPECT_FAIL("", qPrintable(QStringLiteral("not mended yet: ") + known), Abort);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+VK_TEST_CLASS(DialogKeysAndLayoutTest)
+#include "test_dialog_keys_and_layout.moc"
