@@ -334,7 +334,9 @@ class ColetasVeiculoScreensTest : public QObject {
             held.held = true;
             return held;
         });
-        QCOMPARE(PendingIo::count(), 0);
+        // What the sign-in and the earlier functions left running (a session file written, a
+        // request of theirs ending) settles first: the count below is this screen's alone.
+        QVERIFY(test::waitFor([] { return PendingIo::count() == 0; }));
         {
             ColetasAbastecimentoScreen page([] {}, coletas.api);
             page.show();

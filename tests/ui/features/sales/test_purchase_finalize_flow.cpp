@@ -295,12 +295,18 @@ class PurchaseFinalizeFlowTest : public QObject {
         m_run->payee = test_purchase_finalize_flow_detail::payee();
         m_run->extrasFail = true;
         press();
-        QVERIFY(test::waitFor([&] { return idle() && !snack().isEmpty(); }));
+        // The notice is read as it shows: on a starved machine the run may go idle only after
+        // the notice's own time on screen has passed.
+        QString shown;
+        QVERIFY(test::waitFor([&] {
+            if (!snack().isEmpty()) shown = snack();
+            return idle() && !shown.isEmpty();
+        }));
         test_purchase_finalize_flow_detail::settle();
         QCOMPARE(m_run->submitted.size(), 1);
-        QVERIFY2(snack().startsWith(QStringLiteral("Compra registrada com sucesso (pedido ")),
-                 qPrintable(snack()));
-        QVERIFY(snack().endsWith(QStringLiteral(" Não foi possível preparar o comprovante.")));
+        QVERIFY2(shown.startsWith(QStringLiteral("Compra registrada com sucesso (pedido ")),
+                 qPrintable(shown));
+        QVERIFY(shown.endsWith(QStringLiteral(" Não foi possível preparar o comprovante.")));
         QVERIFY(m_h->controller->state().purchases.isEmpty());
     }
 
