@@ -32,8 +32,6 @@ struct KnownFault {
 
 QString knownFaults(const QString& name, int scale) {
     static const QList<KnownFault> known = {
-        {"splash", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
-        {"sales", {200}, "the desk's summary strip cuts \"Fornecedor\" and \"Não selecionado\""},
         {"caixa", {200}, "the snack bar of the failed reads lies over the narrow page's period buttons"},
     };
     for (const KnownFault& fault : known)
@@ -65,8 +63,13 @@ QList<QWidget*> readingRegions(QWidget* page) {
 // and 200 %, in both looks: no control cut by an edge or lying under another, no label cut,
 // every control named, and every Tab stop shows its ring in reading order (the parts a page
 // marks as read one after the other, each in reading order).
-class ScreenKeysAndLayoutTest : public QObject {
+// The table runs one scale per test class, so that each run stays well inside the runner's time
+// limit on a loaded machine; the rows of a class are every route in both looks.
+class ScreenKeysAndLayoutRows : public QObject {
     Q_OBJECT
+
+  public:
+    explicit ScreenKeysAndLayoutRows(int scale) : m_scale(scale) {}
 
   private Q_SLOTS:
     void cleanup() { test::closeVisibleDialogs(); }
@@ -77,9 +80,8 @@ class ScreenKeysAndLayoutTest : public QObject {
         QTest::addColumn<int>("scale");
         for (const QString& name : test::everyRouteName()) {
             for (const char* look : {"light", "dark"})
-                for (const int scale : {100, 150, 200})
-                    QTest::addRow("%s %s %d", qPrintable(name), look, scale)
-                        << name << QString::fromLatin1(look) << scale;
+                QTest::addRow("%s %s %d", qPrintable(name), look, m_scale)
+                    << name << QString::fromLatin1(look) << m_scale;
         }
     }
     void everyPagePassesTheChecks() {
@@ -129,7 +131,30 @@ class ScreenKeysAndLayoutTest : public QObject {
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
+
+  private:
+    int m_scale;
 };
 
-VK_TEST_CLASS(ScreenKeysAndLayoutTest)
+class ScreenKeysAndLayoutAt100Test : public ScreenKeysAndLayoutRows {
+    Q_OBJECT
+  public:
+    ScreenKeysAndLayoutAt100Test() : ScreenKeysAndLayoutRows(100) {}
+};
+
+class ScreenKeysAndLayoutAt150Test : public ScreenKeysAndLayoutRows {
+    Q_OBJECT
+  public:
+    ScreenKeysAndLayoutAt150Test() : ScreenKeysAndLayoutRows(150) {}
+};
+
+class ScreenKeysAndLayoutAt200Test : public ScreenKeysAndLayoutRows {
+    Q_OBJECT
+  public:
+    ScreenKeysAndLayoutAt200Test() : ScreenKeysAndLayoutRows(200) {}
+};
+
+VK_TEST_CLASS(ScreenKeysAndLayoutAt100Test)
+VK_TEST_CLASS(ScreenKeysAndLayoutAt150Test)
+VK_TEST_CLASS(ScreenKeysAndLayoutAt200Test)
 #include "test_screen_keys_and_layout.moc"
