@@ -1,56 +1,27 @@
 #include "core/async/guarded_spawn.h"
-#include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
 #include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
 #include "presentation/widgets/selection_dialog.h"
-#include "support/app_look.h"
 #include "support/close_dialogs.h"
-#include "support/keyboard_checks.h"
-#include "support/screen_checks.h"
-#include "support/screen_layout_checks.h"
+#include "support/dialog_table_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QHash>
-#include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 using namespace vk;
 
 namespace test_dialog_keys_and_layout_detail {
 
-// A dialog as a row opens it: the dialog, the button Enter should press and the one Escape
-// answers as. A plain dialog whose "Cancelar" only rejects it answers Escape by rejecting it too;
-// without a way out Escape still closes it.
-struct Opened {
-    QPointer<QDialog> dialog;
-    QPointer<QAbstractButton> primary;
-    QPointer<QAbstractButton> wayOut;
-    bool escapeRejects = false;
-};
-
-QAbstractButton* buttonTitled(QDialog* dialog, const QString& text) {
-    if (!dialog) return nullptr;
-    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-        if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
-}
-
-QDialog* shownDialogTitled(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) return d;
-    if (VarkenDialog* d = test::openVarkenDialog(title)) return d;
-    return nullptr;
-}
+using test::buttonTitled;
+using test::Opened;
+using test::shownDialogTitled;
 
 QCoro::Task<ReadResult<QList<QString>>> suppliers() {
     co_return QList<QString>{QStringLiteral("Ferro Velho Silva"), QStringLiteral("José da Conceição"),
@@ -188,65 +159,8 @@ class DialogKeysAndLayoutTest : public QObject {
         QFETCH(int, index);
         QFETCH(QString, look);
         QFETCH(int, scale);
-        test::ScopedAppLook restore;
-        test::applyLook(look);
-        const QString name = d::dialogs().at(index).first;
-        const QSize screen = test::windowAtScale(scale);
-        QWidget host;
-        host.resize(screen);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        d::Opened opened = d::dialogs().at(index).second(&host);
-        QVERIFY(opened.dialog);
-        QDialog* dialog = opened.dialog;
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QStringList faults;
-        // On the screen of that scale: the dialog takes at most its area, and must fit in it.
-        const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
-        if (least.width() > screen.width() || least.height() > screen.height())
-            faults << QStringLiteral("needs at least %1x%2, the screen has %3x%4")
-                          .arg(least.width())
-                          .arg(least.height())
-                          .arg(screen.width())
-                          .arg(screen.height());
-        dialog->resize(dialog->size().boundedTo(screen));
-        dialog->move(0, 0);
-        dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        test::settleLayouts(dialog);
-        test::grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
-        faults += test::misplacedControls(dialog) + test::cutLabels(dialog) + test::unnamedControls(dialog);
-        faults += test::tabChainFaults(dialog);
-        if (opened.primary) {
-            // The default button is the primary action; Enter on it is its own click.
-            for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                if (button->isVisible() && button->isDefault() && button != opened.primary)
-                    faults << QStringLiteral("the default button is \"%1\", not \"%2\"")
-                                  .arg(button->text(), opened.primary->text());
-            if (auto* push = qobject_cast<QPushButton*>(opened.primary.data()); push && !push->isDefault())
-                faults << QStringLiteral("\"%1\" is not the dialog's default button").arg(push->text());
-        }
-        if (opened.escapeRejects) {
-            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
-            if (opened.dialog && (opened.dialog->isVisible() || opened.dialog->result() != QDialog::Rejected))
-                faults << QStringLiteral("Escape does not answer as \"Cancelar\" does");
-        } else if (opened.wayOut) {
-            if (const QString fault = test::escapeFault(dialog, opened.wayOut); !fault.isEmpty())
-                faults << fault;
-        } else {
-            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
-            if (opened.dialog && opened.dialog->isVisible())
-                faults << QStringLiteral("Escape does not close it");
-        }
-        if (const QString known = d::knownFaults(name); !known.isEmpty()) {
-            if (faults.isEmpty())
-                qInfo("%s now passes: take it off the list of known faults", qPrintable(name));
-            else {
-                qInfo("%s", qPrintable(faults.join(QLatin1Char('\n'))));
-                QEXPECT_FAIL("", qPrintable(QStringLiteral("not mended yet: ") + known), Abort);
-            }
-        }
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        test::verifyDialogRow(d::dialogs().at(index).first, d::dialogs().at(index).second, look, scale,
+                              d::knownFaults(d::dialogs().at(index).first));
     }
 };
 

@@ -1,0 +1,200 @@
+#include "support/dialog_table_checks.h"
+
+#include "core/ui/varken_dialog.h"
+#include "support/app_look.h"
+#include "support/keyboard_checks.h"
+#include "support/screen_checks.h"
+#include "support/screen_layout_checks.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSize>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+namespace vk::test {
+
+QAbstractButton* buttonTitled(QWidget* dialog, const QString& text) {
+    if (!dialog || text.isEmpty()) return nullptr;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+QDialog* shownDialogTitled(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) return d;
+    if (VarkenDialog* d = openVarkenDialog(title)) return d;
+    return nullptr;
+}
+
+Opened waitForDialog(const QString& title, const QString& primary, const QString& wayOut,
+                     bool escapeRejects) {
+    Opened o;
+    (void)waitFor([&] { return (o.dialog = shownDialogTitled(title)); });
+    o.primary = buttonTitled(o.dialog, primary);
+    o.wayOut = buttonTitled(o.dialog, wayOut);
+    o.escapeRejects = escapeRejects;
+    return o;
+}
+
+namespace {
+
+QStringList defaultButtonFaults(QDialog* dialog, QAbstractButton* primary) {
+    QStringList faults;
+    if (!primary) return faults;
+    // The default button is the primary action; Enter on it is its own click.
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible() && button->isDefault() && button != primary)
+            faults << QStringLiteral("the default button is \"%1\", not \"%2\"")
+                          .arg(button->text(), primary->text());
+    if (auto* push = qobject_cast<QPushButton*>(primary); push && !push->isDefault())
+        faults << QStringLiteral("\"%1\" is not the dialog's default button").arg(push->text());
+    return faults;
+}
+
+QStringList escapeFaults(const Opened& opened) {
+    QDialog* dialog = opened.dialog;
+    if (opened.escapeKeepsIt) {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        if (!opened.dialog || !opened.dialog->isVisible())
+            return {QStringLiteral("Escape dismisses it, and what was typed with it")};
+    } else if (opened.escapeRejects) {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        if (opened.dialog && (opened.dialog->isVisible() || opened.dialog->result() != QDialog::Rejected))
+            return {QStringLiteral("Escape does not answer as \"Cancelar\" does")};
+    } else if (opened.wayOut) {
+        if (const QString fault = escapeFault(dialog, opened.wayOut); !fault.isEmpty()) return {fault};
+    } else {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        if (opened.dialog && opened.dialog->isVisible()) return {QStringLiteral("Escape does not close it")};
+    }
+    return {};
+}
+
+// A row's faults against its table's list of known ones.
+void verifyRowFaults(const QString& name, const QStringList& faults, const QString& knownFault) {
+    if (!knownFault.isEmpty()) {
+        if (faults.isEmpty())
+            qInfo("%s now passes: take it off the list of known faults", qPrintable(name));
+        else {
+            qInfo("%s", qPrintable(faults.join(QLatin1Char('\n'))));
+            QEXPECT_FAIL("", qPrintable(QStringLiteral("not mended yet: ") + knownFault), Abort);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+QStringList menuEntryFaults(QMenu* menu) {
+    QStringList faults;
+    const QFontMetrics metrics(menu->font());
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const QString text = QString(action->text()).remove(QLatin1Char('&')).trimmed();
+        if (text.isEmpty()) {
+            faults << QStringLiteral("an entry without a name (\"%1\")").arg(action->objectName());
+            continue;
+        }
+        if (!text.front().isLetterOrNumber())
+            faults << QStringLiteral("\"%1\" starts with a symbol read before its words").arg(text);
+        if (metrics.horizontalAdvance(text) > menu->actionGeometry(action).width())
+            faults << QStringLiteral("\"%1\" is cut: %2 px in an entry of %3")
+                          .arg(text)
+                          .arg(metrics.horizontalAdvance(text))
+                          .arg(menu->actionGeometry(action).width());
+    }
+    return faults;
+}
+
+// Walks the menu with the down arrow once round: every entry that can be chosen is met.
+QStringList menuKeyFaults(QMenu* menu) {
+    QStringList faults;
+    QSet<QAction*> chosen;
+    QList<QAction*> wanted;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->isVisible() && action->isEnabled()) wanted << action;
+    for (qsizetype i = 0; i <= wanted.size(); ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        if (QAction* active = menu->activeAction()) chosen.insert(active);
+    }
+    for (QAction* action : std::as_const(wanted))
+        if (!chosen.contains(action))
+            faults << QStringLiteral("\"%1\" is not reached with the arrows").arg(action->text());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    if (menu->isVisible()) faults << QStringLiteral("Escape does not close the menu");
+    return faults;
+}
+
+}  // namespace
+
+void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& open, const QString& look,
+                   int scale, const QString& knownFault) {
+    ScopedAppLook restore;
+    applyLook(look);
+    const QSize screen = windowAtScale(scale);
+    QWidget host;
+    host.resize(screen);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    const QPointer<QMenu> menu = open(&host);
+    QVERIFY2(menu, qPrintable(name + QStringLiteral(" did not open")));
+    QVERIFY(waitFor([&] { return menu && menu->isVisible(); }));
+    QStringList faults;
+    const QSize size = menu->sizeHint();
+    if (size.width() > screen.width() || size.height() > screen.height())
+        faults << QStringLiteral("needs %1x%2, the screen has %3x%4")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    grabAtScale(menu, QStringLiteral("menu_%1_%2_%3").arg(name, look).arg(scale), scale);
+    faults += menuEntryFaults(menu);
+    faults += menuKeyFaults(menu);
+    verifyRowFaults(name, faults, knownFault);
+}
+
+void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>& open, const QString& look,
+                     int scale, const QString& knownFault) {
+    ScopedAppLook restore;
+    applyLook(look);
+    const QSize screen = windowAtScale(scale);
+    QWidget host;
+    host.resize(screen);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    Opened opened = open(&host);
+    QVERIFY2(opened.dialog, qPrintable(name + QStringLiteral(" did not open")));
+    QDialog* dialog = opened.dialog;
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QStringList faults;
+    // On the screen of that scale: the dialog takes at most its area, and must fit in it.
+    const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+    if (least.width() > screen.width() || least.height() > screen.height())
+        faults << QStringLiteral("needs at least %1x%2, the screen has %3x%4")
+                      .arg(least.width())
+                      .arg(least.height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    dialog->resize(dialog->size().boundedTo(screen));
+    dialog->move(0, 0);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    settleLayouts(dialog);
+    grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
+    faults += misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog);
+    faults += tabChainFaults(dialog);
+    faults += defaultButtonFaults(dialog, opened.primary);
+    faults += escapeFaults(opened);
+    verifyRowFaults(name, faults, knownFault);
+}
+
+}  // namespace vk::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace vk::test {
+
+// A dialog as a table's row opens it: the dialog, the button Enter should press and the one
+// Escape answers as. A plain dialog whose "Cancelar" only rejects it answers Escape by rejecting
+// it too; without a way out Escape still closes it. A dialog that keeps what is being typed
+// against a slip of the hand is not dismissed by Escape at all.
+struct Opened {
+    QPointer<QDialog> dialog;
+    QPointer<QAbstractButton> primary;
+    QPointer<QAbstractButton> wayOut;
+    bool escapeRejects = false;
+    bool escapeKeepsIt = false;
+};
+
+// The visible button under dialog that shows `text`, or null.
+QAbstractButton* buttonTitled(QWidget* dialog, const QString& text);
+
+// The visible dialog titled `title` (its window title or the house dialog's own), or null.
+QDialog* shownDialogTitled(const QString& title);
+
+// Waits for the dialog titled `title` to show and answers it with its buttons found by their
+// texts (empty for none).
+Opened waitForDialog(const QString& title, const QString& primary, const QString& wayOut,
+                     bool escapeRejects = false);
+
+// One row of a dialog table: opens the dialog with `open` over a window of a 1366 x 768 screen
+// at `scale` % in `look`, and verifies that it fits the screen, that no control is cut or under
+// another, no label is cut, every control is named, every Tab stop shows its ring in reading
+// order, the default button is the primary action and Escape answers as the way out. The dialog
+// is grabbed (test::grabAtScale) as "dialogo_<name>_<look>_<scale>". A row whose dialog has
+// `knownFault` is an expected failure that prints what it found; one that passes says so, to
+// take it off its table's list.
+void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>& open, const QString& look,
+                     int scale, const QString& knownFault);
+
+// One row of a menu table: pops the menu up with `open` over a window of a 1366 x 768 screen at
+// `scale` % in `look`, and verifies that it fits the screen, that every entry is named by words
+// and shows whole, that the arrows reach every entry that can be chosen and that Escape closes
+// it. Grabbed as "menu_<name>_<look>_<scale>"; `knownFault` as for a dialog.
+void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& open, const QString& look,
+                   int scale, const QString& knownFault);
+
+}  // namespace vk::test
