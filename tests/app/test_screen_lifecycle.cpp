@@ -27,6 +27,7 @@
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/closed_address.h"
@@ -155,6 +156,9 @@ class ScreenLifecycleTest : public QObject {
             title == QStringLiteral("pedido: Editar pedido") ||
             title == QStringLiteral("pedido: menu da linha"))
             return {QStringLiteral("/api/orders/55/payment")};
+        // A new payee the server made gets its address on the write follow-ups.
+        if (title.startsWith(QStringLiteral("beneficiário: ")))
+            return {QStringLiteral("/api/usuarios-pagamento/9/endereco")};
         // The time clocks' page reads the list, then the active clock from it.
         if (title == QStringLiteral("configuração pontoDispositivos"))
             return {QStringLiteral("/api/ponto/dispositivos")};
@@ -403,8 +407,17 @@ class ScreenLifecycleTest : public QObject {
     // A dialog helper started over a screen of the window; the screen is destroyed, as the router
     // destroys a page it leaves, while the server holds the helper's request. The helper answers
     // nothing (its owner is gone) and its next step is never sent: the payee's document check after
-    // the CNPJ lookup, or anything after the new payee's creation.
+    // the CNPJ lookup. A new payee the server made finishes on the write follow-ups: the address
+    // typed with it is saved once, and the bell says the payee exists and what it lacks.
     static void closeDialogHelper(Session& s, const QString& what) {
+        const bool withAddress = what.startsWith(QLatin1String("endereco"));
+        const QString addressPath = QStringLiteral("/api/usuarios-pagamento/9/endereco");
+        if (what == QLatin1String("endereco-recusado"))
+            s.fx.server.on("PUT", addressPath, [&s](const test::RecordedRequest&) {
+                test::FakeResponse response = test::FakeResponse::json(500, R"({"message":"falhou"})");
+                response.held = s.holding;
+                return response;
+            });
         auto* screen = new QWidget(s.window.get());
         QPointer<QWidget> guard(screen);
         screen->resize(600, 400);
@@ -425,9 +438,16 @@ class ScreenLifecycleTest : public QObject {
         SalesLocalDataSource& ds = s.app->salesLocalDataSource();
         const int before = s.heldCount();
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>> running;
+        NewPayeeFollowUp then;
+        then.address.set("cep", QStringLiteral("80010-000"));
+        then.address.set("cidade", QStringLiteral("Curitiba"));
+        then.keyNext = true;
         if (what == QLatin1String("documento"))
             running = test::startTask(prepararDocumentoBeneficiarioAntesSalvar(
                 screen, cnpj, ds, 0, QStringLiteral("Recicla Sul"), QString()));
+        else if (withAddress)
+            running = test::startTask(criarUsuarioPagamentoComDesafio(
+                screen, std::nullopt, ds, QStringLiteral("Maria Souza"), std::nullopt, then));
         else
             running = test::startTask(salvarUsuarioPagamentoComDesafio(
                 screen, std::nullopt, ds, false, QStringLiteral("Maria Souza"), std::nullopt));
@@ -442,6 +462,23 @@ class ScreenLifecycleTest : public QObject {
         QCOMPARE(s.requestsTo("GET", QStringLiteral("/api/usuarios-pagamento/verificar-documento")), 0);
         QCOMPARE(s.requestsTo("POST", QStringLiteral("/api/usuarios-pagamento")),
                  what == QLatin1String("documento") ? 0 : 1);
+        QCOMPARE(s.requestsTo("PUT", addressPath), withAddress ? 1 : 0);
+        if (withAddress) {
+            const QJsonObject sent = test::bodyOf(s.fx.server.requestsTo("PUT", addressPath).first());
+            QCOMPARE(sent.value(QStringLiteral("cep")).toString(), QStringLiteral("80010-000"));
+            QCOMPARE(sent.value(QStringLiteral("cidade")).toString(), QStringLiteral("Curitiba"));
+        }
+        const QList<InAppNotificationItem>& notices = s.app->inAppNotifications().items();
+        if (what == QLatin1String("documento")) {
+            QVERIFY(notices.isEmpty());
+            return;
+        }
+        QString told = QStringLiteral("Beneficiário MARIA SOUZA cadastrado.");
+        if (what == QLatin1String("endereco-recusado")) told += QStringLiteral(" O endereço não foi salvo.");
+        if (withAddress) told += QStringLiteral(" A chave PIX não foi adicionada: a tela foi fechada antes.");
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().title, QStringLiteral("Cadastro de beneficiário"));
+        QCOMPARE(notices.first().body, told);
     }
 
     // "Controle de Ponto" in the RH view: the journey asked for its dialog, then the view left.
@@ -507,6 +544,10 @@ class ScreenLifecycleTest : public QObject {
                QStringLiteral("documento"));
         addRow(QStringLiteral("beneficiário: novo cadastro gravado, tela destruída"), Kind::dialogHelper, {},
                QStringLiteral("novo"));
+        addRow(QStringLiteral("beneficiário: cadastro rápido com endereço, tela destruída"),
+               Kind::dialogHelper, {}, QStringLiteral("endereco"));
+        addRow(QStringLiteral("beneficiário: endereço recusado, tela destruída"), Kind::dialogHelper, {},
+               QStringLiteral("endereco-recusado"));
     }
 
     void answersAfterTheCloseTouchNothing() {

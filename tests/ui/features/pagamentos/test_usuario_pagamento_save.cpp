@@ -210,6 +210,60 @@ class UsuarioPagamentoSaveTest : public QObject {
         QCOMPARE(SnackBar::current(m_window.get())->text(), message);
     }
 
+    // The address typed with a new payee, with the screen still there: saved once after the
+    // create, its saved copy in the record; a refusal keeps the payee and says so on the screen.
+    void addressFollowsTheCreate_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("saved") << 200 << QByteArray(R"({"data":{"cep":"80010000","cidade":"CURITIBA"}})")
+                               << "CURITIBA" << QString();
+        QTest::newRow("saved, no copy in the answer") << 200 << QByteArray("{}") << QString() << QString();
+        QTest::newRow("refused") << 500 << QByteArray(R"({"message":"falhou"})") << QString()
+                                 << "Beneficiário cadastrado, mas o endereço não foi salvo.";
+    }
+    void addressFollowsTheCreate() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, recorded);
+        QFETCH(QString, said);
+        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 201,
+                            R"({"data":{"id":7,"nome_completo":"ANA LIMA"}})");
+        m_fx->server.onJson("PUT", "/api/usuarios-pagamento/7/endereco", status, answer);
+        NewPayeeFollowUp then;
+        then.address.set("cep", QStringLiteral("80010-000"));
+        then.address.set("cidade", QStringLiteral("Curitiba"));
+        then.address.set("complemento", QString());
+        then.keyNext = true;
+        auto running = test::startTask(criarUsuarioPagamentoComDesafio(
+            m_window.get(), std::nullopt, *m_fx->dataSource, QStringLiteral("ANA LIMA"), std::nullopt, then));
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QVERIFY(*running->result);
+        const JsonObject& payee = **running->result;
+        QCOMPARE(payee.integer("id"), 7);
+        QCOMPARE(payee.object("endereco").text("cidade"), recorded);
+        const auto puts =
+            m_fx->server.requestsTo("PUT", QStringLiteral("/api/usuarios-pagamento/7/endereco"));
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(test::bodyOf(puts.first()).value("cep").toString(), QStringLiteral("80010-000"));
+        SnackBar* bar = SnackBar::current(m_window.get());
+        QCOMPARE(bar ? bar->text() : QString(), said);
+    }
+
+    void blankAddressIsNotSent() {
+        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 201, R"({"data":{"id":7}})");
+        NewPayeeFollowUp then;
+        then.address.set("cep", QString());
+        then.address.set("cidade", QString());
+        auto running = test::startTask(criarUsuarioPagamentoComDesafio(
+            m_window.get(), std::nullopt, *m_fx->dataSource, QStringLiteral("ANA LIMA"), std::nullopt, then));
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QVERIFY(*running->result);
+        QCOMPARE(m_fx->server.requestsTo("PUT", QStringLiteral("/api/usuarios-pagamento/7/endereco")).size(),
+                 0);
+    }
+
     void droppedLinkIsReported() {
         m_fx->server.on("POST", "/api/usuarios-pagamento", [](const test::RecordedRequest&) {
             test::FakeResponse r;

@@ -47,25 +47,17 @@ OwnedTask<std::optional<JsonObject>> showPurchasePixQuickCreateFlow(QWidget* con
     std::optional<QString> telefone;
     if (!form->text("telefone").isEmpty()) telefone = form->text("telefone");
     const QString nomeSalvo = PaymentBeneficiaryRules::normalizeNameForSave(nome);
+    // The address goes with the creation, on the program's follow-ups: saved once the payee
+    // exists even when the screen goes while the create is out.
+    NewPayeeFollowUp then;
+    then.address = form->object("endereco");
+    then.keyNext = true;
     std::optional<JsonObject> created =
-        co_await salvarUsuarioPagamentoComDesafio(host, documento, dataSource, false, nomeSalvo, telefone);
+        co_await criarUsuarioPagamentoComDesafio(host, documento, dataSource, nomeSalvo, telefone, then);
     if (!created || !d::onScreen(host)) co_return std::nullopt;
 
     // Everything after the creation is best effort: the payee exists whatever fails now.
     const qint64 id = created->integer("id");
-    const JsonObject endereco = form->object("endereco");
-    bool anyValue = false;
-    for (const QString& key : endereco.keys())
-        anyValue = anyValue || !endereco.text(key.toUtf8().constData()).isEmpty();
-    if (id > 0 && anyValue) {
-        try {
-            const std::optional<JsonObject> saved =
-                co_await dataSource.saveUsuarioPagamentoEndereco(id, endereco);
-            if (saved && !saved->isEmpty()) created->set("endereco", *saved);
-        } catch (...) {
-        }
-    }
-    if (!d::onScreen(host)) co_return created;
 
     PayeeRegisterUi::PixFormRequest request;
     request.cpfCnpj = created->text("cpf_cnpj");

@@ -7,6 +7,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
 #include "presentation/features/pagamentos/utils/payment_masks.h"
+#include "presentation/state/write_follow_ups.h"
 #include "utils/cnpj_utils.h"
 #include "utils/cupom_wedge_detector.h"
 #include "utils/payment_beneficiary_rules.h"
@@ -364,35 +365,121 @@ OwnedTask<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     co_return result(true);
 }
 
+namespace usuario_pagamento_save_detail {
+
+// One create POST of the challenge loop.
+struct PayeeCreate {
+    SalesLocalDataSource* dataSource = nullptr;
+    QString nome;
+    QString documento;
+    QString telefone;
+    QString challengeId;
+    QString codigo;
+    NewPayeeFollowUp then;
+    // The screen that asked; its message bar while it is there.
+    QPointer<QWidget> asker;
+};
+
+bool anyValue(const JsonObject& address) {
+    const QStringList keys = address.keys();
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return !address.text(key.toUtf8().constData()).isEmpty(); });
+}
+
+void tell(WriteFollowUps* owner, const PayeeCreate& create, const QString& text) {
+    const QPointer<QWidget> asker = create.asker;
+    owner->tell(
+        QPointer<QObject>(asker.data()),
+        [asker](const QString& said) { showPagamentoErrorSnack(asker, said); },
+        QStringLiteral("Cadastro de beneficiário"), text);
+}
+
+// The create and, once the payee exists, its address. Owned by the program's follow-ups, not by
+// the screen: a payee the server made gets its address even when the screen went meanwhile, and
+// the bell then says what became of it. A refusal is thrown on to the screen's loop, which
+// answers it (a challenge, a duplicate) while the screen is there.
+OwnedTask<std::optional<JsonObject>> createAndFollowUp(WriteFollowUps* owner, PayeeCreate create) {
+    const QString named = PaymentBeneficiaryRules::formatNameDisplay(create.nome);
+    std::optional<JsonObject> created;
+    try {
+        created = co_await create.dataSource->createUsuarioPagamento(
+            create.nome, create.documento, create.telefone, create.challengeId, create.codigo);
+    } catch (...) {
+        if (!create.asker)
+            tell(owner, create,
+                 QStringLiteral("O cadastro de ") + named + QStringLiteral(" não foi concluído."));
+        throw;
+    }
+    if (!created) co_return created;
+    bool addressLost = false;
+    const qint64 id = created->integer("id");
+    if (id > 0 && anyValue(create.then.address)) {
+        // Refused or unanswered: thrown. A success without the address in its answer keeps the
+        // typed one out of the record, but the address is saved.
+        std::optional<JsonObject> saved;
+        try {
+            saved = co_await create.dataSource->saveUsuarioPagamentoEndereco(id, create.then.address);
+        } catch (...) {
+            addressLost = true;
+        }
+        if (saved && !saved->isEmpty()) created->set("endereco", *saved);
+    }
+    if (create.asker) {
+        if (addressLost)
+            tell(owner, create, QStringLiteral("Beneficiário cadastrado, mas o endereço não foi salvo."));
+        co_return created;
+    }
+    QString text = QStringLiteral("Beneficiário ") + named + QStringLiteral(" cadastrado.");
+    if (addressLost) text += QStringLiteral(" O endereço não foi salvo.");
+    if (create.then.keyNext)
+        text += QStringLiteral(" A chave PIX não foi adicionada: a tela foi fechada antes.");
+    tell(owner, create, text);
+    co_return created;
+}
+
+}  // namespace usuario_pagamento_save_detail
+
 OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
     QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, bool editMode,
     QString nomeCompleto, std::optional<QString> telefone, qint64 usuarioId) {
     namespace d = usuario_pagamento_save_detail;
+    if (!editMode) {
+        NewPayeeFollowUp nothingMore;
+        co_return co_await criarUsuarioPagamentoComDesafio(context, cpfCnpj, dataSource, nomeCompleto,
+                                                           telefone, nothingMore);
+    }
     const QString documento = cpfCnpj.value_or(QString());
     const QString fone = telefone.value_or(QString());
-
-    if (editMode) {
-        if (usuarioId < 1) co_return std::nullopt;
-        std::exception_ptr failure;
-        std::optional<UsuarioPagamentoDocumentoDuplicadoException> duplicate;
-        try {
-            co_return co_await dataSource.updateUsuarioPagamento(usuarioId, nomeCompleto, documento, fone);
-        } catch (const UsuarioPagamentoDocumentoDuplicadoException& e) {
-            duplicate = e;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!d::shown(context)) co_return std::nullopt;
-        if (duplicate) {
-            co_await exibirDialogoDocumentoDuplicadoPagamento(context, *duplicate);
-            co_return std::nullopt;
-        }
-        showPagamentoErrorSnack(context, QStringLiteral("Erro: ") + mensagemErroCadastroPagamento(failure));
+    if (usuarioId < 1) co_return std::nullopt;
+    std::exception_ptr failure;
+    std::optional<UsuarioPagamentoDocumentoDuplicadoException> duplicate;
+    try {
+        co_return co_await dataSource.updateUsuarioPagamento(usuarioId, nomeCompleto, documento, fone);
+    } catch (const UsuarioPagamentoDocumentoDuplicadoException& e) {
+        duplicate = e;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!d::shown(context)) co_return std::nullopt;
+    if (duplicate) {
+        co_await exibirDialogoDocumentoDuplicadoPagamento(context, *duplicate);
         co_return std::nullopt;
     }
+    showPagamentoErrorSnack(context, QStringLiteral("Erro: ") + mensagemErroCadastroPagamento(failure));
+    co_return std::nullopt;
+}
 
-    QString challengeId;
-    QString codigo;
+OwnedTask<std::optional<JsonObject>> criarUsuarioPagamentoComDesafio(
+    QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, QString nomeCompleto,
+    std::optional<QString> telefone, NewPayeeFollowUp then) {
+    namespace d = usuario_pagamento_save_detail;
+    d::PayeeCreate create;
+    create.dataSource = &dataSource;
+    create.nome = nomeCompleto;
+    create.documento = cpfCnpj.value_or(QString());
+    create.telefone = telefone.value_or(QString());
+    create.then = std::move(then);
+    create.asker = context;
     bool challengeShown = false;
     while (d::shown(context)) {
         std::exception_ptr failure;
@@ -400,8 +487,7 @@ OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
         std::optional<UsuarioPagamentoSuspectDuplicateException> challenge;
         bool invalidChallenge = false;
         try {
-            co_return co_await dataSource.createUsuarioPagamento(nomeCompleto, documento, fone, challengeId,
-                                                                 codigo);
+            co_return co_await d::createAndFollowUp(&WriteFollowUps::instance(), create);
         } catch (const UsuarioPagamentoDocumentoDuplicadoException& e) {
             duplicate = e;
         } catch (const UsuarioPagamentoSuspectDuplicateException& e) {
@@ -418,8 +504,8 @@ OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
         }
         if (invalidChallenge) {
             // Expired or never issued: send again without it, so the server issues a fresh one.
-            challengeId.clear();
-            codigo.clear();
+            create.challengeId.clear();
+            create.codigo.clear();
             continue;
         }
         if (challenge) {
@@ -429,8 +515,8 @@ OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
             else
                 typed = co_await exibirFluxoSuspeitaCadastroPagamento(context, *challenge);
             if (!typed || !d::shown(context)) co_return std::nullopt;
-            challengeId = challenge->challengeId();
-            codigo = *typed;
+            create.challengeId = challenge->challengeId();
+            create.codigo = *typed;
             challengeShown = true;
             continue;
         }

@@ -28,6 +28,24 @@ OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
     QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, bool editMode,
     QString nomeCompleto, std::optional<QString> telefone, qint64 usuarioId = 0);
 
+// What follows a new payee once the server made it. The create and these steps run on the
+// program's write follow-ups, not on the screen, so they finish when the screen goes while the
+// create is out; what they could not do is told on the screen while it is there, else through
+// the notification bell (which then also says whether the payee exists).
+struct NewPayeeFollowUp {
+    // Saved once the payee exists, when any of its values is set; the saved copy becomes the
+    // record's "endereco".
+    JsonObject address;
+    // The PIX key dialog comes next: with the screen gone, the bell says the key is missing.
+    bool keyNext = false;
+};
+
+// The creation of salvarUsuarioPagamentoComDesafio with `then` after it; the dialogs of the
+// challenge stay on context.
+OwnedTask<std::optional<JsonObject>> criarUsuarioPagamentoComDesafio(
+    QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, QString nomeCompleto,
+    std::optional<QString> telefone, NewPayeeFollowUp then);
+
 // Before a save: a CNPJ is looked up in the company registry (its name replaces the typed one,
 // its phone fills an empty one) and the server is asked whether another payee holds the
 // document. The fields to save ("nome_completo", "cpf_cnpj", "telefone"), or none when the save
