@@ -31,9 +31,7 @@ struct KnownFault {
 };
 
 QString knownFaults(const QString& name, int scale) {
-    static const QList<KnownFault> known = {
-        {"caixa", {200}, "the snack bar of the failed reads lies over the narrow page's period buttons"},
-    };
+    static const QList<KnownFault> known = {};
     for (const KnownFault& fault : known)
         if (name == QLatin1String(fault.route) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
             return QString::fromUtf8(fault.what);

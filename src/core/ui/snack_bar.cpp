@@ -3,10 +3,13 @@
 #include "core/theme/contrast.h"
 #include "core/time/clock.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 
 namespace vk {
 
@@ -41,6 +44,10 @@ SnackBar::SnackBar(QWidget* host, const QString& text, const QColor& background)
     m_label->setFont(font);
     layout->addWidget(m_label);
     host->installEventFilter(this);
+    // A bar never lies over the control the keys are on: Tab may reach one under it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && !m_dismissed && now->window() == parentWidget()) reposition();
+    });
 }
 
 SnackBar* SnackBar::show(QWidget* anchor, const QString& text, int durationMs,
@@ -88,7 +95,15 @@ void SnackBar::reposition() {
     if (!host) return;
     const int width = std::max(0, std::min(kMaxWidth, host->width() - 2 * kMargin));
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - kMargin - height, width, height);
+    const QRect bottom((host->width() - width) / 2, host->height() - kMargin - height, width, height);
+    // At the bottom, unless the focused control lies under it there and not at the top.
+    QRect focused;
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != this && host->isAncestorOf(focus)) {
+        const QRect inView = focus->visibleRegion().boundingRect();
+        if (!inView.isEmpty()) focused = QRect(focus->mapTo(host, inView.topLeft()), inView.size());
+    }
+    const QRect top(bottom.x(), kMargin, width, height);
+    setGeometry(focused.intersects(bottom) && !focused.intersects(top) ? top : bottom);
 }
 
 }  // namespace vk

@@ -3,8 +3,10 @@
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 using namespace vk;
@@ -52,6 +54,45 @@ class SnackBarTest : public QObject {
         m_clock->advance(1);
         QVERIFY(!bar || !bar->isVisible());
         QVERIFY(!SnackBar::current(m_page));
+    }
+
+    // Tab onto a control under the bar moves the bar to the window's top, where it covers
+    // none; a stop at the top brings it back down. A control under both places keeps it down.
+    void neverLiesOverTheFocusedControl() {
+        auto* high = new QPushButton(QStringLiteral("Em cima"), m_window.get());
+        high->setGeometry(20, 10, 120, 30);
+        auto* low = new QPushButton(QStringLiteral("Embaixo"), m_window.get());
+        low->setGeometry(360, 560, 120, 30);
+        auto* tall = new QPushButton(QStringLiteral("Alto"), m_window.get());
+        tall->setGeometry(300, 0, 40, 600);
+        for (QWidget* w :
+             {static_cast<QWidget*>(high), static_cast<QWidget*>(low), static_cast<QWidget*>(tall)})
+            w->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        high->setFocus(Qt::TabFocusReason);
+        QPointer<SnackBar> bar =
+            SnackBar::show(m_page, QStringLiteral("Não foi possível ler o caixa."), 10000);
+        QVERIFY(bar);
+        const QRect down = bar->geometry();
+        QCOMPARE(m_window->height() - down.bottom() - 1, 16);
+        QVERIFY(down.intersects(low->geometry()));
+
+        QTest::keyClick(high, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), low);
+        QCOMPARE(bar->geometry().top(), 16);
+        QCOMPARE(bar->geometry().size(), down.size());
+        QVERIFY(!bar->geometry().intersects(low->geometry()));
+        // Resized with the focus still below: it stays clear of it.
+        m_window->resize(820, 600);
+        QCOMPARE(bar->geometry().top(), 16);
+
+        QTest::keyClick(low, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tall);
+        QCOMPARE(bar->geometry().bottom() + 1, 600 - 16);
+        QTest::keyClick(tall, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), high);
+        QCOMPARE(bar->geometry().bottom() + 1, 600 - 16);
     }
 
     void aNewSnackReplacesTheShownOne() {
