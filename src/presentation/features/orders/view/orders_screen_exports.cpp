@@ -281,12 +281,15 @@ void OrdersScreen::openMobileFilters() {
     refresh->setObjectName(QStringLiteral("mobileFiltersRefresh"));
     connect(refresh, &QPushButton::clicked, this, [this] { spawn(this, m_orders.load()); });
     actions->addWidget(refresh);
-    sheet->setStyleSheet(QStringLiteral("QPushButton:checkable{padding:5px 12px;border-radius:12px;"
+    // The chips are the checkable buttons (Qt knows no checkable state); the ring reads beside
+    // the checked one's fill too.
+    sheet->setStyleSheet(QStringLiteral("QPushButton[checkable=\"true\"]{padding:5px 12px;border-radius:12px;"
                                         "border:1px solid palette(mid);}"
                                         "QPushButton:checked{background:palette(highlight);"
                                         "color:palette(highlighted-text);border-color:palette(highlight);}") +
-                         focusRingRule(QStringLiteral("QPushButton:checkable"),
-                                       sheet->palette().color(QPalette::Window), QColor(),
+                         focusRingRule(QStringLiteral("QPushButton[checkable=\"true\"]"),
+                                       sheet->palette().color(QPalette::Window),
+                                       sheet->palette().color(QPalette::Highlight),
                                        QStringLiteral("4px 11px"), 12));
     // A sheet across the bottom of the window.
     const QWidget* host = window();
