@@ -82,6 +82,8 @@ struct SignedInApp {
     test::FakeClock clock;
     test::DataSourceFixture fx;
     bool holding = false;
+    // The program's own frame around the desk (its drawer and its F3/F4) instead of the plain one.
+    bool withAppShell = false;
     // Exchanges an earlier row left that never end (see the rows that expect it).
     int leftover = 0;
     std::unique_ptr<AppContext> app;
@@ -163,6 +165,7 @@ struct SignedInApp {
             if (match.name == QLatin1String("splash")) return new QWidget;
             return pages->create(match);
         };
+        if (withAppShell) product.createShell = [pages] { return pages->createShell(); };
         router = std::make_unique<Router>(std::move(product));
         Navigator::setInstance(router.get());
         window = std::make_unique<QWidget>();

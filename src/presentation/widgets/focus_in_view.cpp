@@ -17,4 +17,19 @@ void keepFocusInView(QWidget* root) {
     });
 }
 
+bool focusFirstStop(QWidget* root) {
+    const auto takes = [root](const QWidget* w) {
+        return w && root->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+               (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* target = root->focusProxy();
+    while (target && target->focusProxy()) target = target->focusProxy();
+    if (!takes(target)) target = nullptr;
+    for (QWidget* w = root->nextInFocusChain(); !target && w && w != root; w = w->nextInFocusChain())
+        if (takes(w)) target = w;
+    if (!target) return false;
+    target->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 }  // namespace vk

@@ -9,4 +9,9 @@ namespace vk {
 // reached from a control above it (the page's tabs, a notice) would stay out of view.
 void keepFocusInView(QWidget* root);
 
+// Gives the keys to the control `root` starts them on: the control its focus proxy names (a
+// view's search field) when that shows and is enabled, else its first Tab stop that shows.
+// False when root holds none yet.
+bool focusFirstStop(QWidget* root);
+
 }  // namespace vk

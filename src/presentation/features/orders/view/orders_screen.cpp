@@ -513,6 +513,8 @@ QWidget* OrdersScreen::buildOrdersTab() {
     m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(m_search->placeholderText()) + 48);
     connect(m_search, &QLineEdit::textChanged, this, &OrdersScreen::onSearchChanged);
     row->addWidget(m_search, 1);
+    // The keys given the list start on its search, there before the orders come.
+    setFocusProxy(m_search);
     m_countBar = new FilteredCountBar(toolbar);
     row->addWidget(m_countBar);
 

@@ -19,6 +19,7 @@
 #include "presentation/features/sales/view/sales_shell_key_handler.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/shell_frame.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/notifications/restored_draft_notice.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -268,7 +270,11 @@ void SalesShellScreen::shellKeyHandled(int key) {
     // F3 elsewhere opens the purchase tab, which puts the focus in its material field as it
     // starts; on the purchase tab itself it brings the focus back there from anywhere on it,
     // where Enter on the empty line finalizes.
-    if (key != Qt::Key_F3 || !isVisible()) return;
+    if (!isVisible()) return;
+    // F4 opens the orders with the keys on their search, wherever they were on the desk.
+    if (key == Qt::Key_F4 && m_content && !m_content->isAncestorOf(QApplication::focusWidget()))
+        focusFirstStop(m_content);
+    if (key != Qt::Key_F3) return;
     const SalesShellState& s = m_controller->state();
     if (s.currentView == SalesView::operations && s.currentSubmenu == SalesSubmenu::purchase)
         m_materialHooks->scheduleMaterialFocusForSubmenu(SalesSubmenu::purchase);
@@ -351,6 +357,13 @@ void SalesShellScreen::applyLook() {
 }
 
 void SalesShellScreen::render() {
+    // Where the keys were: in the view left, or on a part of the desk the new view hides, Qt
+    // would hand them to whatever follows in the chain (the bell), the new view often holding
+    // no stop of its own before its data comes.
+    const QPointer<QWidget> keysBefore = QApplication::focusWidget();
+    const bool keysInDesk = keysBefore && isAncestorOf(keysBefore);
+    const bool keysInContent = keysInDesk && m_content && m_content->isAncestorOf(keysBefore);
+    const QString contentBefore = m_contentKey;
     const SalesShellState& s = m_controller->state();
     const bool operations = s.currentView == SalesView::operations;
     m_fullTitle = m_controller->title();
@@ -375,6 +388,10 @@ void SalesShellScreen::render() {
     }
     syncDesktopTabWithSubmenu(salesSubmenuIndex(s.currentSubmenu));
     buildContent();
+    if (keysInDesk && !contentBefore.isEmpty() && m_contentKey != contentBefore && m_content) {
+        QWidget* now = QApplication::focusWidget();
+        if (keysInContent || now != keysBefore || !now->isVisible()) focusFirstStop(m_content);
+    }
     if (m_controller->isRestrictedOperator() && s.currentSubmenu != SalesSubmenu::purchase) {
         const QPointer<SalesShellController> controller(m_controller);
         QMetaObject::invokeMethod(
@@ -492,6 +509,8 @@ QWidget* SalesShellScreen::withPageStorageKey(QWidget* content, const QString& k
     auto* scope = new QWidget;
     scope->setObjectName(QStringLiteral("pageStorage:") + key);
     scope->setProperty("pageStorageKey", key);
+    // The keys given the page go where the view starts them.
+    scope->setFocusProxy(content);
     auto* layout = new QVBoxLayout(scope);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
