@@ -1,6 +1,7 @@
 #include "core/http/http_client.h"
 #include "core/io/pending_io.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
@@ -245,10 +246,7 @@ class HttpClientTest : public QObject {
     }
 
     void connectionRefused() {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = test::closedLoopbackPort();
         HttpClient client(ClientOptions{QStringLiteral("http://127.0.0.1:%1").arg(port)});
         const HttpError e = test_http_client_detail::expectError(client.get("/api/ping"));
         QCOMPARE(e.kind(), HttpErrorKind::connectionError);

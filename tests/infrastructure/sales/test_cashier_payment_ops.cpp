@@ -1,12 +1,12 @@
 #include "domain/entities/cashier_payment.h"
 #include "domain/errors/api_error.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/data_source_fixture.h"
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -396,10 +396,7 @@ class CashierPaymentOpsTest : public QObject {
 
     void lookupWithServerDownFailsAfterTwoAttempts() {
         test_cashier_payment_detail::RecordingClock clock;
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = test::closedLoopbackPort();
         DataSourceFixture fx;
         fx.signIn();
         SalesLocalDataSource down(QStringLiteral("http://127.0.0.1:%1").arg(port));

@@ -1,13 +1,13 @@
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "domain/entities/material_item.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace vk;
@@ -218,10 +218,7 @@ class MaterialsOpsTest : public QObject {
     }
 
     void connectionFailureIsAFailure() {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = test::closedLoopbackPort();
         DataSourceFixture fx;
         fx.signIn();
         SalesLocalDataSource down(QStringLiteral("http://127.0.0.1:%1").arg(port));

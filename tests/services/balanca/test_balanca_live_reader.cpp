@@ -1,6 +1,7 @@
 #include "platform/serial_port.h"
 #include "services/balanca/balanca_live_reader_io.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
 #include "support/tcp_peer.h"
@@ -9,7 +10,6 @@
 #include "utils/preference_store.h"
 
 #include <QLocale>
-#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -99,14 +99,6 @@ BalancaConfig tcpScale(quint16 port, const QString& comando = QString()) {
     c.protocolo = BalancaProtocolo::toledoPrix;
     c.comandoLeitura = comando;
     return c;
-}
-
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 // Runs a task that completes without suspending (iniciar and parar do), rethrowing its error.
@@ -344,7 +336,7 @@ class BalancaLiveReaderTest : public QObject {
 
     void tcpRefusedConnectionAndStopWhileRetryPending() {
         FakeClock clock;
-        const quint16 port = test_balanca_live_reader_detail::closedPort();
+        const quint16 port = test::closedLoopbackPort();
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
         test_balanca_live_reader_detail::now(reader.iniciar(test_balanca_live_reader_detail::tcpScale(port)));
@@ -382,8 +374,8 @@ class BalancaLiveReaderTest : public QObject {
         bool done = false;
         auto body = [](test_balanca_live_reader_detail::Reports* r, bool* done) -> QCoro::Task<void> {
             co_await BalancaLiveReader::lerPorDuracao(
-                test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort()),
-                2000, r->onPeso(), r->onStatus());
+                test_balanca_live_reader_detail::tcpScale(test::closedLoopbackPort()), 2000, r->onPeso(),
+                r->onStatus());
             *done = true;
         };
         auto run = body(&r, &done);
@@ -420,8 +412,8 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(test::closedLoopbackPort())));
         QByteArray noise(4000, 'x');
         reader.receberBytes(noise);
         QCOMPARE(reader.bufferPendente().size(), 4000);
@@ -445,8 +437,8 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(test::closedLoopbackPort())));
         // After 5000 characters without a delimiter, a labelled tail is still read.
         reader.receberBytes(QByteArray(4990, '-') + "Peso: 12,3");
         QVERIFY(r.pesos.isEmpty());
@@ -510,8 +502,8 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(test::closedLoopbackPort())));
         reader.receberBytes("Peso: 1");
         reader.receberBytes(QByteArray(BalancaLiveReader::kLimiteBuffer, '-'));
         reader.receberBytes(" kg");
@@ -595,8 +587,8 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(test::closedLoopbackPort())));
         reader.receberBytes("ST,GS,+001.000kg\r\nST,GS,+002.");
         QCOMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{1.0, 1}}));
         QCOMPARE(reader.bufferPendente(), QStringLiteral("ST,GS,+002."));

@@ -1,11 +1,11 @@
 #include "services/balanca/balanca_tcp_service.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/fake_clock.h"
 #include "support/running_task.h"
 #include "support/tcp_peer.h"
 #include "support/test_registry.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -30,14 +30,6 @@ QList<BalancaDescoberta> bothNames(quint16 port) {
 // The search over those ports only, on a machine without a network address of its own.
 BalancaTcpService::OpcoesBusca onPorts(QList<int> portas) {
     return BalancaTcpService::OpcoesBusca{std::move(portas), noMachineAddress};
-}
-
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 }  // namespace
@@ -65,7 +57,8 @@ class BalancaTcpServiceTest : public QObject {
         TcpPeer closing(Mode::CloseAtOnce);
         const quint16 low = std::min(first.port(), second.port());
         const quint16 high = std::max(first.port(), second.port());
-        const BalancaTcpService::OpcoesBusca busca = onPorts({high, closing.port(), low, closedPort()});
+        const BalancaTcpService::OpcoesBusca busca =
+            onPorts({high, closing.port(), low, test::closedLoopbackPort()});
         auto run = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::automatico, busca));
         QTRY_VERIFY(run->done);
         const QList<BalancaDescoberta> expected{{QStringLiteral("127.0.0.1"), low},
@@ -101,8 +94,8 @@ class BalancaTcpServiceTest : public QObject {
 
     void nothingListeningYieldsNothing() {
         FakeClock clock;
-        auto run = startTask(BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), closedPort(),
-                                                       BalancaProtocolo::automatico));
+        auto run = startTask(BalancaTcpService::sondar(
+            QStringLiteral("127.0.0.1"), test::closedLoopbackPort(), BalancaProtocolo::automatico));
         QTRY_VERIFY(run->done);
         QCOMPARE(*run->result, std::nullopt);
     }
