@@ -10,6 +10,7 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
+#include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -132,6 +133,9 @@ PixInfo payee() {
 class PurchaseFinalizeFlowTest : public QObject {
     Q_OBJECT
 
+    // The notices' time on screen runs on this clock, so a starved machine cannot see a notice
+    // go before the row reads it; the checklist's held answer waits on it too.
+    std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<test::SalesHarness> m_h;
     std::unique_ptr<QWidget> m_window;
     PurchaseSection* m_tab = nullptr;
@@ -165,6 +169,7 @@ class PurchaseFinalizeFlowTest : public QObject {
 
   private Q_SLOTS:
     void init() {
+        m_clock = std::make_unique<test::FakeClock>();
         m_h = std::make_unique<test::SalesHarness>();
         build();
     }
@@ -172,6 +177,7 @@ class PurchaseFinalizeFlowTest : public QObject {
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_h.reset();
+        m_clock.reset();
     }
 
     void stopsAtEachStep_data() {
@@ -243,7 +249,7 @@ class PurchaseFinalizeFlowTest : public QObject {
         press();
         press();
         QCOMPARE(snack(), QStringLiteral("Aguarde: finalização em andamento."));
-        QVERIFY(test::waitFor([&] { return idle(); }));
+        QVERIFY(test::waitFor([&] { return idle(); }, m_clock.get()));
         QCOMPARE(m_run->steps.count(QStringLiteral("dialog")), 1);
     }
 
@@ -295,18 +301,12 @@ class PurchaseFinalizeFlowTest : public QObject {
         m_run->payee = test_purchase_finalize_flow_detail::payee();
         m_run->extrasFail = true;
         press();
-        // The notice is read as it shows: on a starved machine the run may go idle only after
-        // the notice's own time on screen has passed.
-        QString shown;
-        QVERIFY(test::waitFor([&] {
-            if (!snack().isEmpty()) shown = snack();
-            return idle() && !shown.isEmpty();
-        }));
+        QVERIFY(test::waitFor([&] { return idle() && !snack().isEmpty(); }));
         test_purchase_finalize_flow_detail::settle();
         QCOMPARE(m_run->submitted.size(), 1);
-        QVERIFY2(shown.startsWith(QStringLiteral("Compra registrada com sucesso (pedido ")),
-                 qPrintable(shown));
-        QVERIFY(shown.endsWith(QStringLiteral(" Não foi possível preparar o comprovante.")));
+        QVERIFY2(snack().startsWith(QStringLiteral("Compra registrada com sucesso (pedido ")),
+                 qPrintable(snack()));
+        QVERIFY(snack().endsWith(QStringLiteral(" Não foi possível preparar o comprovante.")));
         QVERIFY(m_h->controller->state().purchases.isEmpty());
     }
 
