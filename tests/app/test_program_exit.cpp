@@ -41,8 +41,10 @@ class ProgramExitTest : public QObject {
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(VARKENDAL_EXIT_DRIVE_PATH), {QString::number(visits)});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        // A generous cap for a loaded machine: reaching it is the failure, not a timing goal.
-        const bool ended = program.waitForFinished(6 * 60 * 1000);
+        // A generous cap for a loaded machine (300 visits took over five minutes beside a full
+        // suite): reaching it is the failure, not a timing goal. It leaves the row without visits
+        // its time within the test's net, so the program's own words are what a hang reports.
+        const bool ended = program.waitForFinished(15 * 60 * 1000);
         if (!ended) {
             program.kill();
             program.waitForFinished();
