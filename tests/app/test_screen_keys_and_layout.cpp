@@ -1,3 +1,4 @@
+#include "app/keys_and_layout_rows.h"
 #include "app/signed_in_app.h"
 #include "core/theme/theme_controller.h"
 #include "support/app_look.h"
@@ -36,23 +37,6 @@ QString knownFaults(const QString& name, int scale) {
         if (name == QLatin1String(fault.route) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
             return QString::fromUtf8(fault.what);
     return {};
-}
-
-// The parts a page marks as read one after the other (the top bar, then a view's two columns),
-// in reading order, and the page itself last for every stop outside them; the page alone when it
-// marks none.
-QList<QWidget*> readingRegions(QWidget* page) {
-    QList<QWidget*> marked;
-    for (QWidget* w : page->findChildren<QWidget*>())
-        if (w->property("vkReadingRegion").toBool() && w->isVisible()) marked << w;
-    const auto at = [](const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
-    std::stable_sort(marked.begin(), marked.end(), [&at](const QWidget* a, const QWidget* b) {
-        const QRect ra = at(a);
-        const QRect rb = at(b);
-        const bool sameBand = ra.top() < rb.bottom() && rb.top() < ra.bottom();
-        return sameBand ? ra.left() < rb.left() : ra.top() < rb.top();
-    });
-    return marked << page;
 }
 
 }  // namespace test_screen_keys_and_layout_detail
@@ -109,15 +93,7 @@ class ScreenKeysAndLayoutRows : public QObject {
         s.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
         test::grabAtScale(s.window.get(), QStringLiteral("rota_%1_%2_%3").arg(name, look).arg(scale), scale);
-        QStringList faults = test::misplacedControls(s.window.get()) + test::cutLabels(s.window.get()) +
-                             test::unnamedControls(page);
-        // A page with nothing to operate (a splash, an empty list) has no stop to walk.
-        const QList<QWidget*> all = page->findChildren<QWidget*>();
-        const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
-            return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
-        });
-        if (operable)
-            faults += test::tabChainFaults(page, test_screen_keys_and_layout_detail::readingRegions(page));
+        const QStringList faults = test::pageFaults(s.window.get(), page);
         if (const QString known = test_screen_keys_and_layout_detail::knownFaults(name, scale);
             !known.isEmpty()) {
             if (faults.isEmpty())

@@ -86,6 +86,7 @@ QScrollArea* addLoadingAndScrollPages(QStackedWidget* stack, const QString& spin
     auto* scroll = new QScrollArea(stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     return scroll;
 }
 

@@ -119,6 +119,7 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(Services services, QWidget*
 
     auto* scroll = new QScrollArea(host);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setFrameShape(QFrame::NoFrame);
     m_content = new QWidget(scroll);
     auto* list = new QVBoxLayout(m_content);

@@ -103,6 +103,7 @@ SigvelSettingsScreen::SigvelSettingsScreen(QWidget* bell, std::function<void()> 
 
     m_area = new QScrollArea(this);
     m_area->setWidgetResizable(true);
+    m_area->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     m_area->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_area, 100);
     layout->addStretch(1);
