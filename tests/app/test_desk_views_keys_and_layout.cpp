@@ -41,14 +41,11 @@ struct KnownFault {
 
 QString knownFaults(const QString& row, int scale) {
     static const QList<KnownFault> known = {
-        {"seção sale",
-         {},
-         "\"Vincular Balanceiro\" and the summary's money toggle come out of reading order"},
         {"configuração companyProfile", {100}, "CEP and the state registration come out of reading order"},
         {"configuração couponPrinter",
          {},
-         "check boxes, sliders, the footer tiles and \"Selecionar imagem\" show no ring, the footer message "
-         "is not scrolled into view; at 200 % the form is wider than its scroll area"},
+         "the footer message lies partly out of view when Tab reaches it; at 100 % the preview's card, "
+         "right of a taller one, comes out of reading order"},
         {"configuração balanca", {200}, "the page's caption lies under \"Adicionar balança\""},
     };
     for (const KnownFault& fault : known)

@@ -367,7 +367,7 @@ QString ResolvedTheme::focusRingSheet(const QString& scope, const QColor& surrou
     focusRing(QStringLiteral("QToolButton[vkSegment=\"true\"]:focus, QPushButton[vkSegment=\"true\"]:focus"),
               seg.background, ringPadding);
     focusRing(QStringLiteral("QToolButton:focus"), QColor(), QStringLiteral("2px"));
-    w.rule(within(scope, QStringLiteral("QCheckBox:focus, QRadioButton:focus")),
+    w.rule(within(scope, QStringLiteral("QCheckBox:focus, QRadioButton:focus, QSlider:focus")),
            {{"border", border(focusRingColor(surround))}});
     if (scope.isEmpty()) return w.text();
     // A container of a colour of its own: the boxes' edges and ticked fills are chosen against

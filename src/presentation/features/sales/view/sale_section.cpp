@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <exception>
@@ -120,12 +121,21 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
-    auto* left = new QVBoxLayout;
+    // Read as two columns: the entry side's stops, then the summary side's.
+    auto* entrySide = new QWidget(this);
+    entrySide->setObjectName(QStringLiteral("saleEntrySide"));
+    entrySide->setProperty("vkReadingRegion", true);
+    auto* left = new QVBoxLayout(entrySide);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(8);
-    auto* right = new QVBoxLayout;
+    auto* summarySide = new QWidget(this);
+    summarySide->setObjectName(QStringLiteral("saleSummarySide"));
+    summarySide->setProperty("vkReadingRegion", true);
+    auto* right = new QVBoxLayout(summarySide);
+    right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(8);
-    row->addLayout(left, 1);
-    row->addLayout(right, 1);
+    row->addWidget(entrySide, 1);
+    row->addWidget(summarySide, 1);
 
     const QPointer<SaleSection> self(this);
     DesktopActionButtonsRow::Fields counterparty;

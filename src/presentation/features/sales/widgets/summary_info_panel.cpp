@@ -381,6 +381,23 @@ void SummaryInfoPanel::rebuild() {
     }
     m_content = next;
     layout()->addWidget(m_content);
+    keepStopsInPlace();
+}
+
+void SummaryInfoPanel::keepStopsInPlace() {
+    // New controls join the window's Tab chain at its end; the panel's own place in the chain is
+    // where it was made. Its stops follow the stop before that place, so Tab keeps the reading
+    // order of the page around it (an eye made again after a new look would come last).
+    QWidget* before = previousInFocusChain();
+    while (before != window() && before != this &&
+           !((before->focusPolicy() & Qt::TabFocus) && !isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    if (before == window() || before == this) return;
+    for (QWidget* w : m_content->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        QWidget::setTabOrder(before, w);
+        before = w;
+    }
 }
 
 QWidget* SummaryInfoPanel::buildProminentGluedLayout() {

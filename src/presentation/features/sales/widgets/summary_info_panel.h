@@ -68,6 +68,8 @@ class SummaryInfoPanel : public QWidget {
 
   private:
     void rebuild();
+    // Puts the content's stops in the panel's place of the Tab chain.
+    void keepStopsInPlace();
     QWidget* buildProminentGluedLayout();
     QWidget* buildInfoContainer();
 

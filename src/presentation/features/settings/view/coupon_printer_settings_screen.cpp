@@ -341,7 +341,9 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
             tile->setIconSize(QSize(32, 32));
         }
         tile->setStyleSheet(
-            QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 12px; }"));
+            QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 12px; }") +
+            focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), QColor(),
+                          QString(), 12));
         tiles->addWidget(tile);
         m_footerTiles.insert(i + 1, tile);
         connect(tile, &QToolButton::clicked, this, [this, i] { applyFooterTemplate(i + 1); });
@@ -454,7 +456,8 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
 
     // 8. Preview.
     QVBoxLayout* previewCard = addCard();
-    m_previewTile = new QPushButton(appIcon(AppIcon::pdf, ink, 22), QString());
+    m_previewTile =
+        new QPushButton(appIcon(AppIcon::pdf, ink, 22), QStringLiteral("Pré-visualizar cupom de exemplo"));
     m_previewTile->setObjectName(QStringLiteral("couponPreviewSample"));
     m_previewTile->setFlat(true);
     m_previewTile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; }"));
@@ -465,6 +468,8 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     arrow->setPixmap(appIconPixmap(AppIcon::arrowForward, ink, 20, devicePixelRatioF()));
     previewRow->addWidget(arrow);
     previewCard->addLayout(previewRow);
+    // What the sample mirrors wraps under the button, so a narrow page never cuts it.
+    m_previewDetail = parts::addNote(previewCard, QString());
     connect(m_previewTile, &QPushButton::clicked, this, [this] { previewSample(); });
     parts::addDivider(previewCard);
     auto* recommendedTitle = new QLabel(QStringLiteral("Formato recomendado"));
@@ -542,12 +547,12 @@ void CouponPrinterSettingsScreen::render() {
     }
     m_termOptions->setVisible(s.printTermo);
 
-    m_previewTile->setText(
-        QStringLiteral("Pré-visualizar cupom de exemplo\nEspelha o cupom impresso: empresa, casas "
-                       "decimais, rodapé e tara/impureza (") +
+    m_previewDetail->setText(
+        QStringLiteral("Espelha o cupom impresso: empresa, casas decimais, rodapé e tara/impureza (") +
         (s.taraOnPurchase ? QStringLiteral("compra: ativo") : QStringLiteral("compra: off")) +
         QStringLiteral("). Formato: ") + d::formatLabel(s.format) + QStringLiteral(" · ") +
         d::templateLabel(s.templateFor(s.format)));
+    m_previewTile->setAccessibleDescription(m_previewDetail->text());
     m_recommended->setText(
         s.format == CouponFormat::a4
             ? QStringLiteral("Utilize quando a impressora térmica não estiver disponível.")

@@ -103,6 +103,7 @@ class CouponPrinterSettingsScreen : public QWidget {
     QPushButton* m_restoreTerm = nullptr;
     QPushButton* m_saveTerm = nullptr;
     QPushButton* m_previewTile = nullptr;
+    QLabel* m_previewDetail = nullptr;
     QLabel* m_recommended = nullptr;
     bool m_previewOpen = false;
 };

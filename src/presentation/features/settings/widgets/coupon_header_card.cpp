@@ -365,7 +365,9 @@ void CouponHeaderCard::build() {
     m_pickLogo->setStyleSheet(
         QStringLiteral("QPushButton { background: #1976D2; color: white; border: none; border-radius: 8px; "
                        "padding: 6px 16px; font-weight: 600; } QPushButton:disabled { background: #90CAF9; "
-                       "color: #0D47A1; }"));
+                       "color: #0D47A1; }") +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      QColor(0x19, 0x76, 0xD2), QStringLiteral("4px 14px"), 8));
     m_defaultLogo =
         new QPushButton(appIcon(AppIcon::deleteOutline, ink, 18), QStringLiteral("Usar logo padrão"));
     m_defaultLogo->setObjectName(QStringLiteral("headerDefaultLogo"));
@@ -386,9 +388,7 @@ void CouponHeaderCard::build() {
 
     parts::addDivider(column);
     m_editCompany =
-        new QPushButton(appIcon(AppIcon::edit, ink, 20),
-                        QStringLiteral("Editar dados da empresa\nAtualize endereço, contatos e razão "
-                                       "social."));
+        new QPushButton(appIcon(AppIcon::edit, ink, 20), QStringLiteral("Editar dados da empresa"));
     m_editCompany->setObjectName(QStringLiteral("headerEditCompany"));
     m_editCompany->setFlat(true);
     m_editCompany->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; }"));
@@ -399,6 +399,9 @@ void CouponHeaderCard::build() {
     chevron->setPixmap(appIconPixmap(AppIcon::chevronRight, ink, 20, devicePixelRatioF()));
     editRow->addWidget(chevron);
     column->addLayout(editRow);
+    // The second line wraps under the button, so a narrow page never cuts it.
+    m_editCompany->setAccessibleDescription(
+        parts::addNote(column, QStringLiteral("Atualize endereço, contatos e razão social."))->text());
     connect(m_editCompany, &QPushButton::clicked, this, [this] {
         if (m_openCompanyProfile) m_openCompanyProfile();
     });
