@@ -95,6 +95,20 @@ class BalanceiroSectionTest : public QObject {
         test_balanceiro_section_detail::settle();
     }
 
+    // The share of the widget's pixels the window shows as the widget draws itself: a widget
+    // drawn away from its place (an effect's offset) leaves the window's picture of it apart.
+    double shownInPlace(QWidget* w) const {
+        const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = m_window->grab(QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (own.size() != shown.size() || own.isNull()) return 0;
+        qint64 same = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == shown.pixel(x, y);
+        return double(same) / (double(own.width()) * own.height());
+    }
+
     void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
     // Empties a field the way a person does: everything selected, then Backspace.
     void clearField(QLineEdit* field) {
@@ -261,6 +275,9 @@ class BalanceiroSectionTest : public QObject {
         QVERIFY(!tab()->clearClientButton());
         QVERIFY(test::waitFor([this] { return tab()->materialField()->hasFocus(); }));
         test::grabToPng(m_window.get(), QStringLiteral("balanceiro_vazio_") + which);
+        // The form's card draws at its place, its buttons at the column's top.
+        QVERIFY2(shownInPlace(tab()->formCard()) > 0.98,
+                 qPrintable(QString::number(shownInPlace(tab()->formCard()))));
 
         markItem(QStringLiteral("COB"), QStringLiteral("2.310,5"));
         QCOMPARE(snack(), QStringLiteral("Item salvo no balanceiro."));
@@ -446,6 +463,13 @@ class BalanceiroSectionTest : public QObject {
         test_balanceiro_section_detail::settle();
         QVERIFY(!tab()->formCard()->isEnabled());
         QVERIFY(!tab()->finalizeButton()->isEnabled());
+        // Dimmed as at 60 % opacity, in its place.
+        auto* veil = tab()->formCard()->findChild<QWidget*>(QStringLiteral("balanceiroFormVeil"));
+        QVERIFY(veil && veil->isVisible());
+        QCOMPARE(veil->geometry(), tab()->formCard()->rect());
+        QCOMPARE(tab()->formCard()->children().last(), veil);
+        QVERIFY(shownInPlace(tab()->formCard()) > 0.98);
+        test::grabToPng(m_window.get(), QStringLiteral("balanceiro_travado"));
         QVERIFY(tab()->linesTable()->actionRect(0, LineAction::edit).isEmpty());
         QVERIFY(!tab()->linesTable()->actionRect(0, LineAction::remove).isEmpty());
     }

@@ -12,11 +12,12 @@
 #include "utils/scanner_enter_guard.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -29,6 +30,36 @@ namespace balanceiro_marcacao_tab_detail {
 
 // The weigher's own colour: a deep teal, apart from the purchase green and the sale blue.
 const QColor kAccent{0x00, 0x69, 0x7C};
+
+// Draws the locked card at 60 % opacity: the colour of the page under it at 40 % over the card,
+// which is what the card shown at 60 % over that page gives. An opacity effect on the card drew
+// it, and its picture, a card's offset too low, leaving the column's top empty.
+class CardVeil : public QWidget {
+  public:
+    CardVeil(QWidget* card, QWidget* page) : QWidget(card), m_page(page) {
+        setObjectName(QStringLiteral("balanceiroFormVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->installEventFilter(this);
+        setGeometry(card->rect());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QColor under = m_page->palette().color(QPalette::Window);
+        under.setAlphaF(0.4);
+        QPainter(this).fillRect(rect(), under);
+    }
+
+  private:
+    QWidget* m_page;
+};
 
 QFrame* card(QWidget* parent, const QString& name) {
     auto* frame = new QFrame(parent);
@@ -75,9 +106,6 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
     m_typeahead->hide();
     // Left: the buttons and the marking form, three sevenths of the width.
     m_card = d::card(this, QStringLiteral("balanceiroFormCard"));
-    m_fade = new QGraphicsOpacityEffect(m_card);
-    m_fade->setOpacity(1.0);
-    m_card->setGraphicsEffect(m_fade);
     auto* left = new QVBoxLayout(m_card);
     left->setContentsMargins(12, 12, 12, 12);
     left->setSpacing(12);
@@ -148,6 +176,8 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
     rightColumn->addWidget(linesCard, 1);
     row->addWidget(right, 4);
 
+    m_veil = new d::CardVeil(m_card, this);
+    m_veil->hide();
     connect(&m_controller, &StateControllerBase::stateChanged, this, &BalanceiroMarcacaoTab::render);
     render();
 }
@@ -234,7 +264,8 @@ void BalanceiroMarcacaoTab::render() {
     rebuildButtons();
 
     const bool enabled = s.formEnabled();
-    m_fade->setOpacity(enabled ? 1.0 : 0.6);
+    m_veil->setVisible(!enabled);
+    if (!enabled) m_veil->raise();
     // The whole card ignores the pointer and the keys while locked.
     m_card->setEnabled(enabled);
     m_chip->setVisible(s.isEditing());

@@ -8,7 +8,6 @@
 #include <optional>
 
 class QFrame;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,7 +61,7 @@ class BalanceiroMarcacaoTab : public QWidget {
 
     BalanceiroSectionController& m_controller;
     QFrame* m_card = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
+    QWidget* m_veil = nullptr;  // the locked card's 60 % opacity
     QVBoxLayout* m_buttonsHost = nullptr;
     QPointer<DesktopActionButtonsRow> m_buttons;
     QString m_buttonsKey;
