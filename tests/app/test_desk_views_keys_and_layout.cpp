@@ -40,14 +40,7 @@ struct KnownFault {
 };
 
 QString knownFaults(const QString& row, int scale) {
-    static const QList<KnownFault> known = {
-        {"configuração companyProfile", {100}, "CEP and the state registration come out of reading order"},
-        {"configuração couponPrinter",
-         {},
-         "the footer message lies partly out of view when Tab reaches it; at 100 % the preview's card, "
-         "right of a taller one, comes out of reading order"},
-        {"configuração balanca", {200}, "the page's caption lies under \"Adicionar balança\""},
-    };
+    static const QList<KnownFault> known = {};
     for (const KnownFault& fault : known)
         if (row == QString::fromUtf8(fault.row) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
             return QString::fromUtf8(fault.what);

@@ -29,6 +29,9 @@ CardColumnsLayout::~CardColumnsLayout() {
 }
 
 void CardColumnsLayout::addItem(QLayoutItem* item) {
+    // The cards are read row by row, each card whole before the next (left, then right): each is
+    // a part of the page read on its own.
+    if (QWidget* card = item->widget()) card->setProperty("vkReadingRegion", true);
     m_items.append({item, m_nextFullRow});
     m_nextFullRow = false;
 }

@@ -13,6 +13,8 @@ QFrame* makeSettingsAppBar(const QString& title, QWidget* bell, std::function<vo
     appBar->setObjectName(QStringLiteral("settingsAppBar"));
     appBar->setProperty("vkRole", QStringLiteral("appBar"));
     appBar->setAttribute(Qt::WA_StyledBackground);
+    // Read before the page under it, whatever that page reads as.
+    appBar->setProperty("vkReadingRegion", true);
     auto* bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(16, 8, 12, 8);
     bar->setSpacing(8);

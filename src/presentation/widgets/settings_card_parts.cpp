@@ -1,5 +1,6 @@
 #include "presentation/widgets/settings_card_parts.h"
 
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QButtonGroup>
@@ -87,6 +88,7 @@ QScrollArea* addLoadingAndScrollPages(QStackedWidget* stack, const QString& spin
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
+    keepFocusInView(scroll);
     return scroll;
 }
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -168,6 +169,43 @@ class ReadingOrderTabChainTest : public QObject {
         QTest::keyClick(above, Qt::Key_Tab);
         QVERIFY(below->hasFocus());
         QCOMPARE(!below->visibleRegion().isEmpty(), kept);
+    }
+
+    // Tab inside a scroll area to a text field of several lines below its fold: Qt scrolls only as
+    // far as the field's cursor, its first line; keepFocusInView shows the whole field.
+    void textFieldReachedByTabShowsWhole_data() {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept in view") << true;
+        QTest::newRow("plain scroll area") << false;
+    }
+    void textFieldReachedByTabShowsWhole() {
+        QFETCH(bool, kept);
+        QWidget root;
+        auto* outer = new QVBoxLayout(&root);
+        auto* area = new QScrollArea(&root);
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setWidgetResizable(true);
+        auto* column = new QWidget;
+        auto* rows = new QVBoxLayout(column);
+        auto* above = new QPushButton(QStringLiteral("Instagram"), column);
+        rows->addWidget(above);
+        rows->addSpacing(600);
+        auto* message = new QPlainTextEdit(column);
+        message->setFixedHeight(90);
+        rows->addWidget(message);
+        rows->addSpacing(600);
+        area->setWidget(column);
+        outer->addWidget(area);
+        if (kept) keepFocusInView(area);
+        root.resize(300, 200);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        above->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(above, Qt::Key_Tab);
+        QVERIFY(message->hasFocus());
+        QVERIFY(!message->visibleRegion().isEmpty());
+        QCOMPARE(message->visibleRegion().boundingRect().size() == message->size(), kept);
     }
 
     // A button with a sheet of its own: without the ring rule its border hides the program's

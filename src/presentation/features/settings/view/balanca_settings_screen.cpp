@@ -8,6 +8,7 @@
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/settings_app_bar.h"
 #include "presentation/widgets/settings_card_parts.h"
 
@@ -20,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -29,12 +29,6 @@
 #include <utility>
 
 namespace vk {
-
-namespace balanca_settings_screen_detail {
-
-constexpr int kFabRoom = 88;
-
-}  // namespace balanca_settings_screen_detail
 
 class BalancaSettingsScreen::Prompts : public BalancaSettingsPrompts {
   public:
@@ -56,7 +50,6 @@ class BalancaSettingsScreen::Prompts : public BalancaSettingsPrompts {
 BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()> onBack, Options options,
                                              QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
-    namespace d = balanca_settings_screen_detail;
     namespace parts = settings_card_parts;
     setObjectName(QStringLiteral("balancaSettingsScreen"));
     m_prompts = new Prompts(this);
@@ -84,10 +77,11 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()
     m_scroll->setProperty("primaryScroll", true);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
+    keepFocusInView(m_scroll);              // also for a stop reached from the bar above it
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     m_list = new QVBoxLayout(page);
-    m_list->setContentsMargins(16, 16, 16, 16 + d::kFabRoom);
+    m_list->setContentsMargins(16, 16, 16, 16);
     m_list->setSpacing(12);
 
     m_empty = new QWidget;
@@ -153,6 +147,13 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()
     m_add->setIcon(appIcon(AppIcon::add, theme.colors.onPrimary, 18));
     emptyIcon->setPixmap(appIconPixmap(AppIcon::scale, theme.colors.onSurfaceVariant, 48, 2.0));
     connect(m_add, &QPushButton::clicked, this, [this] { spawn(this, m_controller->adicionarOuEditar()); });
+    // A band of its own under the list, never over it: at a large scale the list scrolls, and a
+    // floating button would lie over the lines beneath it.
+    auto* addBar = new QHBoxLayout;
+    addBar->setContentsMargins(16, 8, 16, 16);
+    addBar->addStretch(1);
+    addBar->addWidget(m_add);
+    column->addLayout(addBar);
 
     connect(m_controller, &BalancaSettingsController::stateChanged, this, &BalancaSettingsScreen::render);
     render();
@@ -238,7 +239,6 @@ void BalancaSettingsScreen::render() {
         m_subtitles.append(subtitle);
         m_menus.append(menuButton);
     }
-    placeAddButton();
 }
 
 void BalancaSettingsScreen::editar(int index) {
@@ -251,19 +251,6 @@ void BalancaSettingsScreen::remover(int index) {
     const QList<BalancaConfig>& list = m_controller->state().balancas;
     if (index < 0 || index >= list.size()) return;
     spawn(this, m_controller->remover(list.at(index)));
-}
-
-void BalancaSettingsScreen::placeAddButton() {
-    m_add->adjustSize();
-    const QSize size = m_add->sizeHint().expandedTo(QSize(0, 48));
-    m_add->setGeometry(width() - size.width() - 24, height() - size.height() - 24, size.width(),
-                       size.height());
-    m_add->raise();
-}
-
-void BalancaSettingsScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeAddButton();
 }
 
 }  // namespace vk

@@ -52,14 +52,10 @@ class BalancaSettingsScreen : public QWidget {
     void editar(int index);
     void remover(int index);
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     class Prompts;
 
     void render();
-    void placeAddButton();
     QWidget* buildHintFuncoesEspeciais();
 
     Options m_options;
