@@ -42,6 +42,15 @@ inline const QByteArray kLogin =
     R"({"status":"ok","id":21,"usuario":"joao","nome":"João","sobrenome":"Souza","privilegio":"master",)"
     R"("is_master":true,"token":"tok-123","api_key":"key-abc"})";
 
+// The same login with a name as long as a yard's people have, and a supplier's name as long as a
+// company's: the layout tables feed them, so a name that does not fit is seen.
+inline const QByteArray kLongNameLogin =
+    R"({"status":"ok","id":21,"usuario":"maria.aparecida","nome":"Maria Aparecida",)"
+    R"("sobrenome":"dos Santos Albuquerque Nascimento","privilegio":"master",)"
+    R"("is_master":true,"token":"tok-123","api_key":"key-abc"})";
+inline const QString kLongSupplier =
+    QStringLiteral("Cooperativa de Reciclagem dos Catadores Unidos do Vale do Paraíba Ltda.");
+
 // The one order of the list rows: today on the fake clock.
 inline const QByteArray kOneOrder =
     R"({"data":[{"orderNumber":"55","clientName":"Cliente Ávila","total":120.5,"type":"compra",)"

@@ -44,7 +44,8 @@ QString knownFaults(const QString& name, int scale) {
 // Every page of the program's routes as the router shows it, on a 1366 x 768 screen at 100, 150
 // and 200 %, in both looks: no control cut by an edge or lying under another, no label cut,
 // every control named, and every Tab stop shows its ring in reading order (the parts a page
-// marks as read one after the other, each in reading order).
+// marks as read one after the other, each in reading order). The user and the desk's supplier
+// have long names.
 // The table runs one scale per test class, so that each run stays well inside the runner's time
 // limit on a loaded machine; the rows of a class are every route in both looks.
 class ScreenKeysAndLayoutRows : public QObject {
@@ -77,9 +78,12 @@ class ScreenKeysAndLayoutRows : public QObject {
         test::await(
             ThemeController::instance().setThemeMode(dark ? AppThemeMode::dark : AppThemeMode::light));
         const auto defaults = qScopeGuard([] { test::await(ThemeController::instance().restoreDefaults()); });
+        // A user and a supplier with names as long as real ones.
         test::SignedInApp s;
+        s.fx.server.onJson("POST", "/acesso_remoto_login", 200, test::kLongNameLogin);
         s.start(false, test::windowAtScale(scale));
         if (QTest::currentTestFailed()) return;
+        s.app->salesController().selectSupplier(test::kLongSupplier);
         const RouteMatch match = Router::matchLocation(test::locationOf(name));
         QCOMPARE(match.name, name);
         QPointer<QWidget> page = s.app->routePages().create(match);

@@ -118,6 +118,49 @@ class SummaryAndButtonsTest : public QObject {
             Qt::TextSelectableByMouse);
     }
 
+    // A company's long name in a strip or box too narrow for it shows cut with an ellipsis, the
+    // whole name in its tooltip and its accessible name; a short one shows whole.
+    void aLongNameIsCutWithTheWholeInItsTooltip_data() {
+        QTest::addColumn<bool>("prominent");
+        QTest::addColumn<int>("width");
+        QTest::newRow("strip") << true << 700;
+        QTest::newRow("box") << false << 520;
+    }
+    void aLongNameIsCutWithTheWholeInItsTooltip() {
+        QFETCH(bool, prominent);
+        QFETCH(int, width);
+        const QString name =
+            QStringLiteral("Cooperativa de Reciclagem dos Catadores Unidos do Vale do Paraíba Ltda.");
+        SummaryInfoPanel panel;
+        auto fields = saleFields();
+        fields.prominent = prominent;
+        fields.counterpartyText = name;
+        panel.setFields(fields);
+        panel.resize(width, 140);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        test::settleLayouts(&panel);
+        auto* label = test::findByName<QLabel>(&panel, QStringLiteral("summaryCounterpartyValue"));
+        QVERIFY(label);
+        QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        QVERIFY(name.startsWith(label->text().chopped(1)));
+        QCOMPARE(label->toolTip(), name);
+        QCOMPARE(label->accessibleName(), name);
+        QCOMPARE(longNameTextOf(label), name);
+        QVERIFY2(test::cutLabels(&panel).isEmpty(),
+                 qPrintable(test::cutLabels(&panel).join(QLatin1Char('\n'))));
+        test::grabToPng(&panel,
+                        QStringLiteral("resumo_nome_longo_") + QString::fromLatin1(QTest::currentDataTag()));
+
+        panel.resize(1366, 140);
+        test::settleLayouts(&panel);
+        fields.counterpartyText = QStringLiteral("Reciclagem São João Ltda");
+        panel.setFields(fields);
+        test::settleLayouts(&panel);
+        label = test::findByName<QLabel>(&panel, QStringLiteral("summaryCounterpartyValue"));
+        QCOMPARE(label->text(), QStringLiteral("Reciclagem São João Ltda"));
+    }
+
     void maskedTotalAndTheEye_data() {
         QTest::addColumn<bool>("prominent");
         QTest::newRow("strip") << true;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,43 @@ class ElidingLabel : public QLabel {
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
         p.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
     }
+};
+
+// A name on one line, cut with an ellipsis where the cell is too narrow for it; the whole name is
+// in its tooltip and in what a screen reader reads. The label's own text is what shows, so what
+// reads its text (a check of cut texts) reads what the eye does.
+class NameLabel : public QLabel {
+  public:
+    explicit NameLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+    }
+    void setFullText(const QString& text) {
+        m_full = text;
+        setToolTip(text);
+        setAccessibleName(text);
+        refit();
+    }
+    const QString& fullText() const { return m_full; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        refit();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refit();
+    }
+
+  private:
+    void refit() {
+        const int room = contentsRect().width();
+        const QString shown = room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full;
+        if (text() != shown) setText(shown);
+    }
+
+    QString m_full;
 };
 
 // One line drawn at the largest size up to its font's that fits the cell.
@@ -261,14 +299,16 @@ QPixmap eyePixmap(const QColor& colour, int size, bool crossed) {
 }  // namespace summary_info_panel_detail
 
 QWidget* longNameText(QWidget* parent) {
-    return new summary_info_panel_detail::ElidingLabel(parent);
+    return new summary_info_panel_detail::NameLabel(parent);
 }
 
 void setLongNameText(QWidget* view, const QString& text) {
-    if (auto* label = dynamic_cast<summary_info_panel_detail::ElidingLabel*>(view)) label->setFullText(text);
+    if (auto* label = dynamic_cast<summary_info_panel_detail::NameLabel*>(view)) label->setFullText(text);
 }
 
 QString longNameTextOf(const QWidget* view) {
+    if (const auto* name = dynamic_cast<const summary_info_panel_detail::NameLabel*>(view))
+        return name->fullText();
     const auto* label = qobject_cast<const QLabel*>(view);
     return label ? label->text() : QString();
 }

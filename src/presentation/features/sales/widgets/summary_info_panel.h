@@ -12,7 +12,8 @@ class QToolButton;
 
 namespace vk {
 
-// A long name in a narrow cell: shown whole when it fits, else it moves so it can be read.
+// A long name in a narrow cell: shown whole when it fits, else cut with an ellipsis, the whole
+// name in its tooltip and its accessible name; longNameTextOf answers the whole name.
 QWidget* longNameText(QWidget* parent);
 void setLongNameText(QWidget* view, const QString& text);
 QString longNameTextOf(const QWidget* view);
