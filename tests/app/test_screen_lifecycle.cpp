@@ -21,7 +21,9 @@
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
+#include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
@@ -71,6 +73,7 @@ enum class Kind {
     orderKind,     // "Compra"/"Venda" of the order list, the list left while it loads again
     pageCut,       // a dialog or menu open over a desk view when a 401 sends the router to the login
     dialogHelper,  // a dialog helper over a screen, the screen destroyed while the server has its request
+    purchaseGate,  // the purchase's payee check over the purchase tab, the tab destroyed while it reads
 };
 
 using test::kLogin;
@@ -481,6 +484,42 @@ class ScreenLifecycleTest : public QObject {
         QCOMPARE(notices.first().body, told);
     }
 
+    // The payee check before a purchase is stored, over the desk's purchase tab as the tab's flow
+    // hands it: the tab is destroyed with its view while the server holds the company's payee
+    // rule. The check ends there (its owner is gone): the payee's register is never read, and
+    // nothing is shown on the window for the gone tab.
+    static void closePurchaseGate(Session& s) {
+        SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::operations));
+        QVERIFY(desk);
+        QPointer<PurchaseSection> tab;
+        QVERIFY(s.waitFor([&] { return (tab = desk->findChild<PurchaseSection*>()) && tab->isVisible(); }));
+        s.settle();
+        PurchasePaymentContext context;
+        context.screen = tab.data();
+        context.controller = &tab->sales();
+        context.registerUi = tab->payeeRegister();
+        // A rule the company has: once read, the payee's register would be read next.
+        s.fx.server.on("GET", "/api/pix-cadastro-policy", [](const test::RecordedRequest&) {
+            test::FakeResponse response = test::FakeResponse::json(200, R"({"policy":{}})");
+            response.held = true;
+            return response;
+        });
+        const int before = s.heldCount();
+        auto running = test::startTask(
+            ensurePurchasePixCadastrosOk(context, 9, QStringLiteral("MARIA SOUZA"), std::nullopt, QString()));
+        QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
+        QCOMPARE(s.requestsTo("GET", QStringLiteral("/api/pix-cadastro-policy")), 1);
+        s.settle();
+        s.switchDeskView(SalesView::settings);
+        QVERIFY(tab.isNull());
+        QVERIFY(s.releaseEverything());
+        QCOMPARE(s.requestsTo("GET", QStringLiteral("/api/usuarios-pagamento/9")), 0);
+        QVERIFY(running->ownerGone);
+        QVERIFY(!running->done);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!(qobject_cast<VarkenDialog*>(w) && w->isVisible()), qPrintable(w->windowTitle()));
+    }
+
     // "Controle de Ponto" in the RH view: the journey asked for its dialog, then the view left.
     static void closePontoTab(Session& s) {
         SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::employees));
@@ -548,6 +587,7 @@ class ScreenLifecycleTest : public QObject {
                Kind::dialogHelper, {}, QStringLiteral("endereco"));
         addRow(QStringLiteral("beneficiário: endereço recusado, tela destruída"), Kind::dialogHelper, {},
                QStringLiteral("endereco-recusado"));
+        addRow(QStringLiteral("compra: cadastro PIX/Conta conferido, aba destruída"), Kind::purchaseGate, {});
     }
 
     void answersAfterTheCloseTouchNothing() {
@@ -592,6 +632,9 @@ class ScreenLifecycleTest : public QObject {
                 break;
             case Kind::dialogHelper:
                 closeDialogHelper(s, action);
+                break;
+            case Kind::purchaseGate:
+                closePurchaseGate(s);
                 break;
         }
         if (QTest::currentTestFailed()) return;

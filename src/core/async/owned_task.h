@@ -3,10 +3,12 @@
 // A coroutine that belongs to a screen, a dialog or a controller: `OwnedTask<T>`.
 //
 // The coroutine's owner is the object it is a member of (or, for a lambda or a free function,
-// the first QObject pointer, QPointer or reference it takes). After every wait, before a single line of the
-// body runs again, the owner is checked; once it is gone the coroutine ends quietly: its frame is destroyed
-// where it stands (the locals' destructors run, the rest of the body does not) and whoever awaits it is told
-// it was cancelled (`OwnerGone`). So a body may use `this` after any `co_await` without a guard of its own.
+// the first QObject pointer, QPointer or reference it takes; failing one, the widget named by the
+// first struct it takes that carries one: `QObject* taskOwner() const`). After every wait, before a single
+// line of the body runs again, the owner is checked; once it is gone the coroutine ends quietly: its frame is
+// destroyed where it stands (the locals' destructors run, the rest of the body does not) and whoever awaits
+// it is told it was cancelled (`OwnerGone`). So a body may use `this` after any `co_await` without a guard of
+// its own.
 //
 //   vk::OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
 //       const auto full = co_await m_orders.fetchOrderFull(order.orderNumber);
@@ -64,6 +66,16 @@ template <class S>
 concept QObjectRef = requires(std::remove_cvref_t<S>* object) {
     takesObject(object);
 };
+
+// A struct that carries the widget a coroutine works for (a context handed to dialog helpers)
+// names it, by value, reference or pointer.
+template <class S>
+concept OwnerCarrier = std::is_class_v<std::remove_cvref_t<S>> && requires(const std::remove_cvref_t<S>& s) {
+    { s.taskOwner() } -> std::convertible_to<const QObject*>;
+};
+template <class P>
+concept OwnerCarrierPointer =
+    std::is_pointer_v<std::remove_cvref_t<P>> && OwnerCarrier<std::remove_pointer_t<std::remove_cvref_t<P>>>;
 
 template <class P>
 QObject* asObject(const P& p) {
@@ -179,19 +191,26 @@ constexpr bool canOwn() {
     return QObjectPointer<Plain> || QObjectGuard<Plain> || (std::is_class_v<Plain> && QObjectRef<Plain>);
 }
 
+template <class A>
+constexpr bool carriesOwner() {
+    return OwnerCarrier<A> || OwnerCarrierPointer<A>;
+}
+
 class OwnedPromiseBase {
   public:
     // The owner is the first argument that is a QObject: the object a member coroutine belongs
     // to, else the first QObject pointer, QPointer or reference the coroutine takes (for a
     // lambda, the closure comes first and is no QObject). A coroutine that takes no QObject has
-    // no owner and does not compile as an OwnedTask. An owner that is already null when the
-    // coroutine starts leaves it unowned: there was no screen to outlive (a dialog helper called
-    // without a parent).
+    // no owner and does not compile as an OwnedTask, unless a struct it takes names the widget
+    // it carries (`taskOwner()`): then that widget is the owner. An owner that is already null
+    // when the coroutine starts leaves it unowned: there was no screen to outlive (a dialog helper
+    // called without a parent).
     template <class... Args>
     explicit OwnedPromiseBase(Args&&... args) {
-        static_assert((canOwn<Args>() || ...),
-                      "an OwnedTask takes its owner: be a member of a QObject, or take a QObject pointer");
-        (void)(ownBy(args) || ...);
+        static_assert((canOwn<Args>() || ...) || (carriesOwner<Args>() || ...),
+                      "an OwnedTask takes its owner: be a member of a QObject, take a QObject pointer, "
+                      "or take a struct that names the widget it carries (taskOwner())");
+        if (!(ownBy(args) || ...)) (void)(ownThrough(args) || ...);
     }
     ~OwnedPromiseBase() { QObject::disconnect(m_watch); }
     OwnedPromiseBase(const OwnedPromiseBase&) = delete;
@@ -248,14 +267,31 @@ class OwnedPromiseBase {
         if constexpr (!canOwn<A>()) {
             return false;
         } else if constexpr (QObjectPointer<std::remove_cvref_t<A>> || QObjectGuard<std::remove_cvref_t<A>>) {
-            QObject* owner = asObject(argument);
-            m_unowned = owner == nullptr;
-            watch(owner);
+            own(asObject(argument));
             return true;
         } else {
             watch(const_cast<QObject*>(static_cast<const QObject*>(&argument)));
             return true;
         }
+    }
+
+    template <class A>
+    bool ownThrough(A& argument) {
+        if constexpr (OwnerCarrier<A>) {
+            own(const_cast<QObject*>(static_cast<const QObject*>(argument.taskOwner())));
+            return true;
+        } else if constexpr (OwnerCarrierPointer<A>) {
+            own(argument ? const_cast<QObject*>(static_cast<const QObject*>(argument->taskOwner()))
+                         : nullptr);
+            return true;
+        } else {
+            return false;
+        }
+    }
+
+    void own(QObject* owner) {
+        m_unowned = owner == nullptr;
+        watch(owner);
     }
 
     // `destroyed` comes before a widget deletes its children and while a QPointer to it still

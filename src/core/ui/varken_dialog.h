@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -145,5 +146,22 @@ QCoro::Task<QVariant> showVarkenDialog(QWidget* context, VarkenDialogOptions opt
 
 // Waits, without blocking, until the dialog closes; false when it was destroyed first.
 QCoro::Task<bool> awaitDialogFinished(QDialog* dialog);
+
+// Deletes (later) the dialog a helper opened when the helper's frame goes. The dialog sits on the
+// window, which may outlive the screen that owns the helper; once the screen is gone the helper
+// ends where it waits, and the dialog, answered meanwhile, must not stay behind:
+// `const DialogDroppedOnExit dropped(raw); const bool finished = co_await awaitDialogFinished(raw);`
+class DialogDroppedOnExit {
+  public:
+    explicit DialogDroppedOnExit(QDialog* dialog) : m_dialog(dialog) {}
+    ~DialogDroppedOnExit() {
+        if (m_dialog) m_dialog->deleteLater();
+    }
+    DialogDroppedOnExit(const DialogDroppedOnExit&) = delete;
+    DialogDroppedOnExit& operator=(const DialogDroppedOnExit&) = delete;
+
+  private:
+    QPointer<QDialog> m_dialog;
+};
 
 }  // namespace vk

@@ -55,6 +55,13 @@ class Screen : public QObject {
     }
 };
 
+// What a dialog helper is handed: the screen it works for, among plain values.
+struct Carrying {
+    QPointer<Screen> screen;
+    int count = 0;
+    QObject* taskOwner() const { return screen.data(); }
+};
+
 QCoro::Task<int> awaitPlain(OwnedTask<int> task) {
     co_return co_await std::move(task);
 }
@@ -178,16 +185,20 @@ class OwnedTaskTest : public QObject {
 
     // The owner is the first QObject the coroutine takes, wherever it stands among the
     // parameters and however it is spelt (pointer, QPointer, reference); one already null when
-    // the coroutine starts leaves it unowned (a dialog helper called without a parent).
+    // the coroutine starts leaves it unowned (a dialog helper called without a parent). Failing
+    // a QObject, it is the widget the first struct it takes names (by value, reference or
+    // pointer); a QObject taken as such comes before it.
     void theOwnerIsTheFirstQObjectTaken_data() {
         QTest::addColumn<int>("form");
         QTest::addColumn<bool>("ownerGoes");
         QTest::addColumn<int>("after");
-        for (int form = 0; form < 3; ++form) {
+        for (int form : {0, 1, 2, 4, 5, 6}) {
             QTest::addRow("form %d, owner gone", form) << form << true << 0;
             QTest::addRow("form %d, owner kept", form) << form << false << 1;
         }
         QTest::addRow("null owner") << 3 << true << 1;
+        QTest::addRow("a QObject taken before the struct") << 7 << true << 1;
+        QTest::addRow("a struct carrying no screen") << 8 << true << 1;
     }
     void theOwnerIsTheFirstQObjectTaken() {
         QFETCH(int, form);
@@ -219,10 +230,36 @@ class OwnedTaskTest : public QObject {
             ++steps;
             if (parent) parent->hide();
         };
+        auto carriedByValue = [&steps](int, Carrying context) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            if (context.screen) context.screen->steps = 1;  // none carried: unowned
+        };
+        auto carriedByReference = [&steps](const Carrying& context) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            context.screen->steps = 1;
+        };
+        auto carriedByPointer = [&steps](QString, const Carrying* context) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            context->screen->steps = 1;
+        };
+        auto carriedBeside = [&steps](Carrying context, Screen* owner) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            owner->steps = context.count;
+        };
+        Carrying carrying{screen.get()};
         if (form == 0) spawn(second(7, screen.get(), other.get()));
         if (form == 1) spawn(guarded(QStringLiteral("x"), screen.get()));
         if (form == 2) spawn(byReference(*screen, other.get()));
         if (form == 3) spawn(noParent(nullptr));
+        if (form == 4) spawn(carriedByValue(7, carrying));
+        if (form == 5) spawn(carriedByReference(carrying));
+        if (form == 6) spawn(carriedByPointer(QStringLiteral("x"), &carrying));
+        if (form == 7) spawn(carriedBeside(carrying, other.get()));
+        if (form == 8) spawn(carriedByValue(7, Carrying{}));
         if (ownerGoes) screen.reset();
         clock.advance(10);
         QCOMPARE(steps, after);

@@ -117,8 +117,10 @@ OwnedTask<std::optional<OfflinePagamentoRecord>> defaultPick(QPointer<QWidget> h
         host, ready(std::move(payees)), QStringLiteral("Selecionar pagamento"), std::move(options));
 }
 
-QCoro::Task<void> refreshPagamentos(std::shared_ptr<DialogState> st,
-                                    std::shared_ptr<OfflinePagamentoService> service) {
+// Owned by the dialog whose labels the state holds.
+OwnedTask<void> refreshPagamentos([[maybe_unused]] QPointer<VarkenDialog> dialog,
+                                  std::shared_ptr<DialogState> st,
+                                  std::shared_ptr<OfflinePagamentoService> service) {
     QList<OfflinePagamentoRecord> payees;
     try {
         payees = co_await service->listLocal();
@@ -162,7 +164,7 @@ OwnedTask<void> openCadastro(QPointer<VarkenDialog> dialog, std::shared_ptr<Dial
         returned = co_await hooks.openCadastro(supplierId);
     else
         returned = co_await openOfflinePaymentCadastro(dialog.data(), supplierId, {});
-    co_await refreshPagamentos(st, service);
+    co_await refreshPagamentos(dialog, st, service);
     if (returned) {
         st->chosen = returned;
         st->error.clear();

@@ -724,7 +724,7 @@ void FinalizePurchaseDialog::renderTrouxe() {
     m_trouxeError->setVisible(s.trouxeError.has_value());
 }
 
-QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
+OwnedTask<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
     PurchasePaymentContext context, SalesState state, std::optional<PixInfo> preselected,
     std::function<QString(double)> money, FinalizePurchaseDialogServices services) {
     FinalizePurchaseDialogFields fields;
@@ -738,15 +738,15 @@ QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
     fields.preselected = std::move(preselected);
     fields.money = std::move(money);
     fields.now = Clock::instance().now();
-    QWidget* parent = context.screen ? context.screen->window() : nullptr;
+    QWidget* parent = context.screen->window();
     QPointer<FinalizePurchaseDialog> dialog =
         new FinalizePurchaseDialog(std::move(fields), std::move(services), parent);
     dialog->open();
     QDialog* raw = dialog.data();
+    const DialogDroppedOnExit dropped(raw);
     const bool finished = co_await awaitDialogFinished(raw);
     std::optional<FinalizePurchaseResult> result;
     if (finished && dialog) result = dialog->answer();
-    if (dialog) dialog->deleteLater();
     co_return result;
 }
 

@@ -3,6 +3,7 @@
 // "Finalizar compra": the supplier, the receipt choice, the payee (searched, created on the spot,
 // or the one the tab or the edited order already had), who brought the material, the total and
 // the date. It submits nothing: it answers what the operator chose, or nothing on "Cancelar".
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/finalize_purchase_controller.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/purchase_finalize_rules.h"
@@ -165,7 +166,7 @@ class FinalizePurchaseDialog : public QDialog {
 
 // Reads the restricted mode, the stored receipt choice and the require-PIX setting, opens the
 // dialog over the purchase tab and waits for its answer; none when cancelled.
-QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
+OwnedTask<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
     PurchasePaymentContext context, SalesState state, std::optional<PixInfo> preselected,
     std::function<QString(double)> money, FinalizePurchaseDialogServices services = {});
 

@@ -267,7 +267,7 @@ void IncompleteBeneficiarioDialog::tryContinue() {
         QTimer::singleShot(0, scroll, [scroll, this] { scroll->ensureWidgetVisible(m_error); });
 }
 
-QCoro::Task<ReadResult<std::optional<qint64>>> resolverUsuarioPagamentoIdBeneficiario(
+OwnedTask<ReadResult<std::optional<qint64>>> resolverUsuarioPagamentoIdBeneficiario(
     PurchasePaymentContext context, PixInfo pixInfo) {
     if (pixInfo.id && *pixInfo.id > 0) co_return pixInfo.id;
     const QString name = pixInfo.name.trimmed();
@@ -278,7 +278,7 @@ QCoro::Task<ReadResult<std::optional<qint64>>> resolverUsuarioPagamentoIdBenefic
     co_return firstUsuarioPagamentoIdFromRows(found.value());
 }
 
-QCoro::Task<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithIncompleteBeneficiario(
+OwnedTask<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithIncompleteBeneficiario(
     PurchasePaymentContext context, PixInfo pixInfo, RandomByteSource random) {
     const QStringList missing = PaymentBeneficiaryRules::missingFieldLabels(
         pixInfo.phone.value_or(QString()), pixInfo.cpfCnpj.value_or(QString()));
@@ -288,9 +288,12 @@ QCoro::Task<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithInco
         new IncompleteBeneficiarioDialog(pixInfo.name, missing, code, context.screen);
     dialog->open();
     QDialog* raw = dialog.data();
-    const bool finished = co_await awaitDialogFinished(raw);
-    const int answer = finished && dialog ? dialog->result() : 0;
-    if (dialog) dialog->deleteLater();
+    int answer = 0;
+    {
+        const DialogDroppedOnExit dropped(raw);
+        const bool finished = co_await awaitDialogFinished(raw);
+        if (finished && dialog) answer = dialog->result();
+    }
     if (answer != IncompleteBeneficiarioDialog::correct)
         co_return IncompleteBeneficiarioConfirmResult{answer == IncompleteBeneficiarioDialog::confirmed,
                                                       std::nullopt};

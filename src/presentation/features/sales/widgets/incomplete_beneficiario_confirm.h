@@ -3,6 +3,7 @@
 // The full-window stop before a purchase is paid to a payee whose registration lacks a
 // document or a contact: go back and correct the payee in the register, or type the code shown
 // to go on with the purchase anyway.
+#include "core/async/owned_task.h"
 #include "domain/errors/read_result.h"
 #include "presentation/features/sales/utils/incomplete_beneficiario_rules.h"
 #include "presentation/features/sales/widgets/purchase_payee_selection.h"
@@ -62,12 +63,12 @@ class IncompleteBeneficiarioDialog : public QDialog {
     QScrollArea* m_scroll = nullptr;
 };
 
-QCoro::Task<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithIncompleteBeneficiario(
+OwnedTask<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithIncompleteBeneficiario(
     PurchasePaymentContext context, PixInfo pixInfo, RandomByteSource random = secureRandomByteSource());
 
 // The payee's id: its own, else the first payee the register finds by its name (none: not
 // found), or why the register could not be searched.
-QCoro::Task<ReadResult<std::optional<qint64>>> resolverUsuarioPagamentoIdBeneficiario(
+OwnedTask<ReadResult<std::optional<qint64>>> resolverUsuarioPagamentoIdBeneficiario(
     PurchasePaymentContext context, PixInfo pixInfo);
 
 }  // namespace vk

@@ -218,8 +218,8 @@ OwnedTask<ReadResult<std::optional<PixCadastroGateParty>>> loadParty(SalesContro
     co_return std::optional<PixCadastroGateParty>(party);
 }
 
-QCoro::Task<PixCadastroGateOutcome> runGate(PurchasePaymentContext context,
-                                            QList<PixCadastroGateTarget> targets) {
+OwnedTask<PixCadastroGateOutcome> runGate(PurchasePaymentContext context,
+                                          QList<PixCadastroGateTarget> targets) {
     SalesController& controller = *context.controller;
     const ReadResult<JsonObject> read = co_await controller.dataSource().getPixCadastroPolicyResult();
     const std::optional<JsonObject> answer = read ? std::optional<JsonObject>(read.value()) : std::nullopt;
@@ -276,11 +276,11 @@ QCoro::Task<PixCadastroGateOutcome> runGate(PurchasePaymentContext context,
 
 }  // namespace pix_cadastro_gate_detail
 
-QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(PurchasePaymentContext context,
-                                                                 std::optional<qint64> beneficiarioId,
-                                                                 QString beneficiarioNome,
-                                                                 std::optional<qint64> trouxeId,
-                                                                 QString trouxeNome) {
+OwnedTask<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(PurchasePaymentContext context,
+                                                               std::optional<qint64> beneficiarioId,
+                                                               QString beneficiarioNome,
+                                                               std::optional<qint64> trouxeId,
+                                                               QString trouxeNome) {
     const QList<PixCadastroGateTarget> targets =
         pixCadastroGateTargets(beneficiarioId, beneficiarioNome, trouxeId, trouxeNome);
     if (targets.isEmpty()) co_return PixCadastroGateOutcome::proceed;

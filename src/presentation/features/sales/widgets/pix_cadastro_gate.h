@@ -18,11 +18,11 @@
 
 namespace vk {
 
-QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(PurchasePaymentContext context,
-                                                                 std::optional<qint64> beneficiarioId,
-                                                                 QString beneficiarioNome,
-                                                                 std::optional<qint64> trouxeId,
-                                                                 QString trouxeNome);
+OwnedTask<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(PurchasePaymentContext context,
+                                                               std::optional<qint64> beneficiarioId,
+                                                               QString beneficiarioNome,
+                                                               std::optional<qint64> trouxeId,
+                                                               QString trouxeNome);
 
 // "continuar", "cancelar", "edit:" and a person's key, or none. pass counts from 0.
 OwnedTask<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* context,

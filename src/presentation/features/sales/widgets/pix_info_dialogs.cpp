@@ -429,8 +429,7 @@ OwnedTask<void> PixInfoDialogContent::searchSaved() {
 
 namespace pix_info_dialogs_detail {
 
-QCoro::Task<std::optional<PixInfo>> showPixInfo(PurchasePaymentContext context, PixInfo record,
-                                                bool compact) {
+OwnedTask<std::optional<PixInfo>> showPixInfo(PurchasePaymentContext context, PixInfo record, bool compact) {
     if (!context.onScreen()) co_return std::nullopt;
     auto* content = new PixInfoDialogContent(context, std::move(record), compact);
     const QString confirmLabel = compact ? QStringLiteral("Usar na compra") : QStringLiteral("Confirmar");
@@ -452,20 +451,20 @@ QCoro::Task<std::optional<PixInfo>> showPixInfo(PurchasePaymentContext context, 
     });
     owned->open();
     VarkenDialog* raw = owned.release();
+    const DialogDroppedOnExit dropped(raw);
     const bool finished = co_await awaitDialogFinished(raw);
     std::optional<PixInfo> answer;
     if (finished && dialog && guard && dialog->chosenValue().toBool()) answer = guard->answer();
-    if (dialog) dialog->deleteLater();
     co_return answer;
 }
 
 }  // namespace pix_info_dialogs_detail
 
-QCoro::Task<std::optional<PixInfo>> showPixInfoDialog(PurchasePaymentContext context, PixInfo record) {
+OwnedTask<std::optional<PixInfo>> showPixInfoDialog(PurchasePaymentContext context, PixInfo record) {
     co_return co_await pix_info_dialogs_detail::showPixInfo(std::move(context), std::move(record), false);
 }
 
-QCoro::Task<std::optional<PixInfo>> showPixInfoDialogCompact(PurchasePaymentContext context, PixInfo record) {
+OwnedTask<std::optional<PixInfo>> showPixInfoDialogCompact(PurchasePaymentContext context, PixInfo record) {
     co_return co_await pix_info_dialogs_detail::showPixInfo(std::move(context), std::move(record), true);
 }
 
@@ -681,7 +680,7 @@ OwnedTask<void> SavedPixSearchDialogContent::createAndSelectPayment() {
     co_await runSearch();
 }
 
-QCoro::Task<std::optional<PixInfo>> showSavedPixSearchDialog(PurchasePaymentContext context, QString mode) {
+OwnedTask<std::optional<PixInfo>> showSavedPixSearchDialog(PurchasePaymentContext context, QString mode) {
     if (!context.onScreen()) co_return std::nullopt;
     const QString m = savedSearchMode(mode);
     const QString title = m == QLatin1String("banco") ? QStringLiteral("Buscar conta bancaria")
@@ -698,20 +697,22 @@ QCoro::Task<std::optional<PixInfo>> showSavedPixSearchDialog(PurchasePaymentCont
     content->attach(dialog);
     owned->open();
     VarkenDialog* raw = owned.release();
-    const bool finished = co_await awaitDialogFinished(raw);
     std::optional<PixInfo> answer;
     bool manage = false;
-    if (finished && dialog) {
-        const QVariant value = dialog->chosenValue();
-        if (value.typeId() == QMetaType::Bool && guard) answer = guard->answer();
-        manage = value.toString() == QLatin1String("manage");
+    {
+        const DialogDroppedOnExit dropped(raw);
+        const bool finished = co_await awaitDialogFinished(raw);
+        if (finished && dialog) {
+            const QVariant value = dialog->chosenValue();
+            if (value.typeId() == QMetaType::Bool && guard) answer = guard->answer();
+            manage = value.toString() == QLatin1String("manage");
+        }
     }
-    if (dialog) dialog->deleteLater();
     if (manage) co_await showPixManagementDialog(context);
     co_return answer;
 }
 
-QCoro::Task<void> showPixManagementDialog(PurchasePaymentContext context) {
+OwnedTask<void> showPixManagementDialog(PurchasePaymentContext context) {
     (void)co_await openPurchasePaymentManagementScreen(context);
 }
 

@@ -88,9 +88,9 @@ class PixInfoDialogContent : public QWidget {
 };
 
 // The full form ("Dados PIX", "Confirmar", with "Buscar beneficiario salvo").
-QCoro::Task<std::optional<PixInfo>> showPixInfoDialog(PurchasePaymentContext context, PixInfo record);
+OwnedTask<std::optional<PixInfo>> showPixInfoDialog(PurchasePaymentContext context, PixInfo record);
 // The compact form ("PIX da compra", "Usar na compra").
-QCoro::Task<std::optional<PixInfo>> showPixInfoDialogCompact(PurchasePaymentContext context, PixInfo record);
+OwnedTask<std::optional<PixInfo>> showPixInfoDialogCompact(PurchasePaymentContext context, PixInfo record);
 
 class SavedPixSearchDialogContent : public QWidget {
     Q_OBJECT
@@ -135,8 +135,8 @@ class SavedPixSearchDialogContent : public QWidget {
 };
 
 // Mode "banco", "pix" or anything else (every kind).
-QCoro::Task<std::optional<PixInfo>> showSavedPixSearchDialog(PurchasePaymentContext context, QString mode);
+OwnedTask<std::optional<PixInfo>> showSavedPixSearchDialog(PurchasePaymentContext context, QString mode);
 // The payee register over the whole window, every start option off.
-QCoro::Task<void> showPixManagementDialog(PurchasePaymentContext context);
+OwnedTask<void> showPixManagementDialog(PurchasePaymentContext context);
 
 }  // namespace vk

@@ -264,8 +264,8 @@ OwnedTask<void> editOption(PurchasePaymentContext context, QPointer<VarkenDialog
     }
 }
 
-QCoro::Task<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentContext context, PixInfo listed,
-                                                            QList<PixInfo> options) {
+OwnedTask<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentContext context, PixInfo listed,
+                                                          QList<PixInfo> options) {
     auto* list = new QWidget;
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -317,10 +317,10 @@ QCoro::Task<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentConte
     }
     owned->open();
     VarkenDialog* raw = owned.release();
+    const DialogDroppedOnExit dropped(raw);
     const bool finished = co_await awaitDialogFinished(raw);
     std::optional<PixInfo> answer;
     if (finished && dialog && dialog->closedByAction() && dialog->chosenValue().toBool()) answer = *chosen;
-    if (dialog) dialog->deleteLater();
     co_return answer;
 }
 
@@ -404,8 +404,8 @@ QList<PixInfo> paymentOptionsOfUsuario(const JsonObject& usuario) {
     return options;
 }
 
-QCoro::Task<std::optional<PixInfo>> askPaymentOptionForUser(PurchasePaymentContext context, PixInfo record,
-                                                            bool promptIfMissing) {
+OwnedTask<std::optional<PixInfo>> askPaymentOptionForUser(PurchasePaymentContext context, PixInfo record,
+                                                          bool promptIfMissing) {
     const qint64 id = record.id.value_or(0);
     if (id < 1 || !context.controller) co_return record;
     const ReadResult<std::optional<JsonObject>> read = co_await context.controller->getUsuarioPagamento(id);
@@ -428,8 +428,8 @@ QCoro::Task<std::optional<PixInfo>> askPaymentOptionForUser(PurchasePaymentConte
     co_return fresh;
 }
 
-QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymentContext context,
-                                                                  PixInfo record) {
+OwnedTask<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymentContext context,
+                                                                PixInfo record) {
     const qint64 id = record.id.value_or(0);
     if (id <= 0) {
         if (context.onScreen())
@@ -506,7 +506,7 @@ QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymen
     co_return co_await askPaymentOptionForUser(context, record, false);
 }
 
-QCoro::Task<std::optional<JsonObject>> openPurchasePaymentManagementScreen(
+OwnedTask<std::optional<JsonObject>> openPurchasePaymentManagementScreen(
     PurchasePaymentContext context, PayeeRegisterUi::ManagementOptions options) {
     const std::shared_ptr<PayeeRegisterUi> ui = context.ui();
     if (!ui || !context.screen) co_return std::nullopt;
@@ -753,7 +753,7 @@ OwnedTask<void> PurchasePaymentSelectionDialog::createPayment() {
     closeWith(PurchasePaymentSelectionResult::chosen(info));
 }
 
-QCoro::Task<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
+OwnedTask<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
     PurchasePaymentContext context, std::optional<PixInfo> preselected) {
     if (!context.onScreen() || !context.controller) co_return PurchasePaymentSelectionResult::noChange();
     const bool hasPreselection = preselected.has_value();
@@ -778,6 +778,7 @@ QCoro::Task<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
     });
     owned->open();
     VarkenDialog* raw = owned.release();
+    const DialogDroppedOnExit dropped(raw);
     const bool finished = co_await awaitDialogFinished(raw);
     PurchasePaymentSelectionResult result;
     if (finished && dialog) {
@@ -787,7 +788,6 @@ QCoro::Task<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
         else if (value.typeId() == QMetaType::Bool && guard)
             result = guard->result();
     }
-    if (dialog) dialog->deleteLater();
     co_return result;
 }
 
@@ -937,7 +937,7 @@ PurchasePaymentButtons::PurchasePaymentButtons(PurchasePaymentContext context,
     connect(m_select, &QToolButton::clicked, this,
             [context, holder] { spawn(selectPurchasePaymentBeforeFinalize(context, holder)); });
     connect(registerButton, &QPushButton::clicked, this, [context] {
-        spawn([](PurchasePaymentContext c) -> QCoro::Task<void> {
+        spawn([](PurchasePaymentContext c) -> OwnedTask<void> {
             (void)co_await openPurchasePaymentManagementScreen(c);
         }(context));
     });

@@ -39,6 +39,10 @@ struct PurchasePaymentContext {
     SalesController* controller = nullptr;
     PayeeRegisterUi* registerUi = nullptr;
 
+    // The owner of the helpers this is handed to: each ends where it waits once the screen is gone.
+    QObject* taskOwner() const { return screen.data(); }
+    // Whether the screen shows: after a wait it is there, but perhaps hidden behind another tab
+    // of the desk, where no dialog or message of its own goes.
     bool onScreen() const { return screen && screen->isVisible(); }
     // The given register, else the plain register dialogs over the controller's data source;
     // the caller holds it while it waits on it.
@@ -62,16 +66,16 @@ QPushButton* makePayeeRowButton(const QIcon& icon, const QString& title, const Q
                                 QWidget* parent);
 
 // --- The chooser of a payee's key or account --------------------------------------------
-QCoro::Task<std::optional<PixInfo>> askPaymentOptionForUser(PurchasePaymentContext context, PixInfo record,
-                                                            bool promptIfMissing = true);
-QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymentContext context,
-                                                                  PixInfo record);
+OwnedTask<std::optional<PixInfo>> askPaymentOptionForUser(PurchasePaymentContext context, PixInfo record,
+                                                          bool promptIfMissing = true);
+OwnedTask<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymentContext context,
+                                                                PixInfo record);
 // The options of a payee record: its keys, then its accounts, each once.
 QList<PixInfo> paymentOptionsOfUsuario(const JsonObject& usuario);
 bool isEditablePaymentOption(const PixInfo& option);
 
 // --- The payee register page -------------------------------------------------------------
-QCoro::Task<std::optional<JsonObject>> openPurchasePaymentManagementScreen(
+OwnedTask<std::optional<JsonObject>> openPurchasePaymentManagementScreen(
     PurchasePaymentContext context, PayeeRegisterUi::ManagementOptions options = {});
 
 // --- The selection dialog ----------------------------------------------------------------
@@ -125,7 +129,7 @@ class PurchasePaymentSelectionDialog : public QWidget {
     QVBoxLayout* m_rows = nullptr;
 };
 
-QCoro::Task<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
+OwnedTask<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
     PurchasePaymentContext context, std::optional<PixInfo> preselected);
 // The payee button: opens the dialog and applies its answer with a message.
 OwnedTask<void> selectPurchasePaymentBeforeFinalize(PurchasePaymentContext context,
