@@ -9,7 +9,7 @@ expect_tree_passes "$repo/src"
 
 plant_base() {
     rm -rf "$work/src"
-    mkdir -p "$work/src/presentation/features/x/view" "$work/src/services"
+    mkdir -p "$work/src/presentation/features/x/view" "$work/src/presentation/widgets" "$work/src/services"
     # Allowed: an owned member coroutine, a plain task that never waits, a static member, a
     # waiting coroutine of a class that is no QObject, and one outside the presentation layer.
     cat > "$work/src/presentation/features/x/view/x_view.h" <<'H'
@@ -63,7 +63,74 @@ class S : public QObject {
     Q_OBJECT
     QCoro::Task<void> fetch() { co_await other(); }
 };
+// A client of a lower layer is no screen: a struct holding one carries none.
+struct SHolder {
+    S* client = nullptr;
+};
 H
+    # Structs handed to dialog helpers: one carries the view (with the members of another read
+    # elsewhere, after a forward declaration), one holds plain values only, and two share a name,
+    # only one of them carrying a widget.
+    cat > "$work/src/presentation/features/x/view/x_context.h" <<'H'
+#pragma once
+#include <QPointer>
+class XView;
+namespace vk {
+struct XContext {
+    QPointer<XView> view;
+    int count = 0;
+    QObject* taskOwner() const { return view.data(); }
+    bool shown() const { return view && view->isVisible(); }
+};
+struct XPlain {
+    int count = 0;
+    QString name;
+    std::optional<qint64> id;
+    bool ready() const { return count > 0; }
+};
+struct Outer {
+    XContext inner;
+    int n = 0;
+};
+struct Remote;
+struct Lists {
+    struct Services {
+        int pageSize = 50;
+    };
+    QCoro::Task<void> load(Services s);
+};
+struct Deck {
+    struct Services {
+        XView* view = nullptr;
+    };
+    QCoro::Task<void> load(Services s);
+};
+}  // namespace vk
+H
+    cat > "$work/src/presentation/widgets/remote.h" <<'H'
+#pragma once
+struct Remote {
+    QString name;
+    QWidget* host = nullptr;
+};
+H
+    # Allowed with those: a plain task over plain values, over a lower layer's client and over the
+    # struct of the same name that carries nothing, and an owned one over the carrying struct.
+    cat > "$work/src/presentation/features/x/view/x_structs.cpp" <<'C'
+#include "x_context.h"
+QCoro::Task<void> plainValues(const XPlain& plain) {
+    co_await other(plain.count);
+}
+QCoro::Task<void> fetchWith(SHolder holder) {
+    co_await other();
+}
+QCoro::Task<void> Lists::load(Services s) {
+    co_await other(s.pageSize);
+}
+OwnedTask<void> owned(const XContext& context) {
+    co_await other();
+}
+C
 }
 
 expect_base_passes
@@ -104,6 +171,24 @@ presentation/features/x/view/x_forms.cpp|QCoro::Task<void> quiet([[maybe_unused]
 presentation/features/x/view/x_forms.cpp|namespace n { QCoro::Task<void> inlined(QWidget* w) { co_await other(w); } }|inlined takes the QObject w
 presentation/features/x/view/x_forms.cpp|QCoro::Task<void> byReference(const QWidget& w) {\n    co_await other(&w);\n}|byReference takes the QObject w
 presentation/features/x/view/x_forms.cpp|QCoro::Task<void> guarded(QPointer<XView> view) {\n    co_await view->load();\n}|guarded takes the QObject view
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> byValue(XContext context) {\n    co_await other();\n}|byValue takes context (XContext: XContext holds a member QPointer<XView>)
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> byRef(int n, const XContext& context) {\n    co_await other();\n}|byRef takes context (const XContext&
+presentation/features/x/view/x_forms.cpp|static QCoro::Task<bool> byPointer(vk::XContext* context) {\n    co_return co_await other();\n}|byPointer takes context
+presentation/features/x/view/x_forms.cpp|typedef XContext Ctx;\nQCoro::Task<void> typedefed(Ctx context) {\n    co_await other();\n}|typedefed takes context (Ctx: XContext
+presentation/features/x/view/x_forms.cpp|using Ctx = vk::XContext;\nQCoro::Task<void> aliased(const Ctx& c) {\n    co_await other();\n}|aliased takes c (const Ctx&: XContext
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> maybe(std::optional<XContext> context) {\n    co_await other();\n}|maybe takes context
+presentation/features/x/view/x_forms.cpp|using MaybeCtx = std::optional<XContext>;\nstatic QCoro::Task<void> maybeAliased(MaybeCtx c) {\n    co_await other();\n}|maybeAliased takes c (MaybeCtx: XContext
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> shared(const std::shared_ptr<XContext>& c) {\n    co_await other();\n}|shared takes c
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> remote(const Remote& r) {\n    co_await other();\n}|remote takes r (const Remote&: Remote holds a member QWidget\*)
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> nested(Outer outer) {\n    co_await other();\n}|nested takes outer (Outer: Outer holds a XContext)
+presentation/features/x/view/x_forms.cpp|struct Wrapped {\n    std::optional<XContext> context;\n};\nQCoro::Task<void> wrapped(Wrapped w) {\n    co_await other();\n}|wrapped takes w (Wrapped: Wrapped holds a XContext)
+presentation/features/x/view/x_forms.cpp|struct Derived : XContext {\n    int more = 0;\n};\nQCoro::Task<void> derived(const Derived& d) {\n    co_await other();\n}|derived takes d
+presentation/features/x/view/x_forms.cpp|using Host = QPointer<QWidget>;\nstruct Hosted {\n    Host host;\n};\nQCoro::Task<void> hosted(Hosted h) {\n    co_await other();\n}|hosted takes h (Hosted: Hosted holds a member Host)
+presentation/features/x/view/x_forms.cpp|struct Labels {\n    int a, b;\n    QLabel *title, *note;\n};\nQCoro::Task<void> labelled(Labels& l) {\n    co_await other();\n}|labelled takes l
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> Deck::load(Services s) {\n    co_await other();\n}|Deck::load takes s (Services: Deck::Services holds a member XView\*)
+presentation/features/x/view/x_forms.cpp|auto trailing(XContext c) -> QCoro::Task<void> {\n    co_await other();\n}|trailing takes c
+presentation/features/x/view/x_forms.cpp|void A::m() {\n    auto f = [](int n, const XContext& c) -> QCoro::Task<void> { co_await other(); };\n}|lambda coroutine that takes c (const XContext&
+presentation/features/x/view/x_forms.cpp|void A::n() {\n    XContext context;\n    auto f = [context]() -> QCoro::Task<void> { co_await other(); };\n}|captures \[context\]
 ROWS
 
 exit $failed
