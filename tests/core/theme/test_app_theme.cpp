@@ -307,8 +307,8 @@ class AppThemeTest : public QObject {
                                            t.colors.onSurface.name() + QStringLiteral("; font-size: 18px")));
     }
 
-    // Every focusable kind shows a ring of at least 2 px that reads 3:1 on the window, in both
-    // looks; on a filled control it also reads on the fill.
+    // Every focusable kind (sliders too) shows a ring of at least 2 px that reads 3:1 on the
+    // window, in both looks; on a filled control it also reads on the fill.
     void focusRingsReadInBothLooks() {
         for (const ThemeBrightness look : {ThemeBrightness::light, ThemeBrightness::dark}) {
             const ResolvedTheme t = AppTheme::resolve(ThemeSettings{}, look);
@@ -323,7 +323,7 @@ class AppThemeTest : public QObject {
             };
             for (const char* selector : {"QPushButton:focus", "QPushButton[vkButton=\"filled\"]:focus",
                                          "QPushButton[vkButton=\"outlined\"]:focus", "QToolButton:focus",
-                                         "QCheckBox:focus, QRadioButton:focus"}) {
+                                         "QCheckBox:focus, QRadioButton:focus, QSlider:focus"}) {
                 const auto [width, colour] = ringOf(QString::fromUtf8(selector));
                 QVERIFY2(width >= 2, selector);
                 QVERIFY2(contrastRatio(colour, window) >= 3.0, selector);
