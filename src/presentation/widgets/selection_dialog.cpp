@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/compact_usage_chip.h"
@@ -127,7 +128,6 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     setObjectName(QStringLiteral("selectionDialog"));
     setWindowTitle(title);
     setModal(true);
-    setFocusPolicy(Qt::StrongFocus);
     m_controller =
         new SelectionDialogController(std::move(labels), m_options.topLabels, m_options.pageSize, this);
     const ResolvedTheme theme = themeOf(parent);
@@ -221,13 +221,20 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
         return 0.0;
     };
     m_list->setItemDelegate(delegate);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // The list is where the arrows move the highlight: a Tab stop of its own that shows the
+    // keyboard's ring around the rows while it has the focus.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->setAccessibleName(title);
+    m_list->installEventFilter(this);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 8px; }"));
+    m_list->setStyleSheet(QStringLiteral("QListView#selectionList { background: transparent; padding: 6px; "
+                                         "border: 2px solid transparent; border-radius: 10px; }") +
+                          focusRingRule(QStringLiteral("QListView#selectionList"),
+                                        palette().color(QPalette::Window), QColor(), QString(), 10));
     connect(m_list, &QListView::pressed, this, [this](const QModelIndex& index) {
         if (const SelectionRow* row = m_model->recordAtIndex(index)) chooseItem(row->item);
     });
@@ -486,11 +493,19 @@ bool SelectionDialog::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             // The arrows leave the field for the list; typing again needs a click in the field.
-            setFocus(Qt::OtherFocusReason);
+            m_list->setFocus(Qt::OtherFocusReason);
             return handleKey(key);
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
             return handleKey(key);
+    }
+    if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (handleKey(key)) return true;
+        // The list's own type-to-find would move a current row that is not the highlight.
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typed) return true;
     }
     if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize) placeTrailing();
     return QDialog::eventFilter(watched, event);

@@ -202,9 +202,10 @@ class SelectionDialogTest : public QObject {
         QVERIFY(dlg);
         settle();
         QTest::keyClick(dlg->searchField(), Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg));
-        for (int i = 1; i < highlightBefore; ++i) QTest::keyClick(dlg, Qt::Key_Down);
-        if (highlightBefore == 0) QTest::keyClick(dlg, Qt::Key_Up);
+        // The arrows take the focus to the list, which keeps them.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg->listView()));
+        for (int i = 1; i < highlightBefore; ++i) QTest::keyClick(dlg->listView(), Qt::Key_Down);
+        if (highlightBefore == 0) QTest::keyClick(dlg->listView(), Qt::Key_Up);
         QCOMPARE(dlg->controller().state().highlighted, highlightBefore);
         for (int i = 0; i < nextPresses; ++i) QTest::mouseClick(dlg->nextButton(), Qt::LeftButton);
         QCOMPARE(dlg->pageLabel()->text(), pageText);
