@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <coroutine>
+#include <functional>
 
 namespace vk {
 
@@ -34,7 +35,9 @@ namespace varken_dialog_detail {
 // height at what the layout needs for the width (within the maximum height).
 class WrappedHeightFitter : public QObject {
   public:
-    explicit WrappedHeightFitter(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+    // `beforeFit` may change what the dialog shows for the room it has (it drops its icon).
+    WrappedHeightFitter(QDialog* dialog, std::function<void()> beforeFit)
+        : QObject(dialog), m_dialog(dialog), m_beforeFit(std::move(beforeFit)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -45,6 +48,7 @@ class WrappedHeightFitter : public QObject {
 
   private:
     void fit() {
+        if (m_beforeFit) m_beforeFit();
         QLayout* layout = m_dialog->layout();
         if (!layout || !layout->hasHeightForWidth()) return;
         const int needed =
@@ -54,6 +58,47 @@ class WrappedHeightFitter : public QObject {
     }
 
     QDialog* m_dialog;
+    std::function<void()> m_beforeFit;
+};
+
+// The dialog's icon, title, message and details, over its actions. A screen too short for them
+// (a long question at 200 %) scrolls them, the actions staying in view: the area asks for the
+// height of what it holds for its width, at most `room` (what the dialog's height leaves it).
+class BodyScroll : public QScrollArea {
+  public:
+    BodyScroll(QWidget* body, std::function<int()> room, QWidget* parent)
+        : QScrollArea(parent), m_room(std::move(room)) {
+        setObjectName(QStringLiteral("varkenDialogBody"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Its controls take the focus and it scrolls to them; it is no Tab stop of its own.
+        setFocusPolicy(Qt::NoFocus);
+        setWidget(body);
+        body->setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    // What the body needs at that width, whether or not it has that room.
+    int contentHeightForWidth(int width) const {
+        const QWidget* body = widget();
+        if (!body) return 0;
+        return body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int room = m_room ? m_room() : QWIDGETSIZE_MAX;
+        return std::max(0, std::min(contentHeightForWidth(width), room));
+    }
+    QSize sizeHint() const override {
+        const QWidget* body = widget();
+        const int width = body ? body->sizeHint().width() : 0;
+        return QSize(width, heightForWidth(width));
+    }
+
+  private:
+    std::function<int()> m_room;
 };
 
 bool isPlainEnter(const QKeyEvent& event) {
@@ -90,6 +135,9 @@ class FieldEnterGate : public QObject {
 namespace {
 
 constexpr int kCardRadius = 28;
+const QMargins kCardMargins(28, 32, 28, 24);
+constexpr int kIconGap = 22;
+constexpr int kActionsGap = 22;
 const QColor kGreen(0x22, 0xC5, 0x5E);
 const QColor kRed(0xDC, 0x26, 0x26);
 
@@ -292,11 +340,20 @@ void VarkenDialog::build() {
     setFixedWidth(std::max(200, std::min(420, hostWidth - 2 * 28)));
     if (host) setMaximumHeight(std::max(200, host->window()->height() - 2 * 24));
 
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(28, 32, 28, 24);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(kCardMargins);
+    cardColumn->setSpacing(0);
+    auto* body = new QWidget(card);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* icon = new QLabel(card);
+    // The icon and its gap go first when the screen is short of height.
+    m_iconBox = new QWidget(body);
+    auto* iconColumn = new QVBoxLayout(m_iconBox);
+    iconColumn->setContentsMargins(0, 0, 0, kIconGap);
+    iconColumn->setSpacing(0);
+    auto* icon = new QLabel(m_iconBox);
     icon->setObjectName(QStringLiteral("varkenDialogIcon"));
     icon->setFixedSize(88, 88);
     icon->setAlignment(Qt::AlignCenter);
@@ -312,9 +369,9 @@ void VarkenDialog::build() {
     glow->setBlurRadius(24);
     glow->setOffset(0, 0);
     icon->setGraphicsEffect(glow);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
+    iconColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(m_iconBox);
 
-    column->addSpacing(22);
     m_title = new QLabel(m_options.title, card);
     m_title->setObjectName(QStringLiteral("varkenDialogTitle"));
     m_title->setTextFormat(Qt::PlainText);
@@ -379,9 +436,26 @@ void VarkenDialog::build() {
         }
     }
 
-    column->addSpacing(22);
-    column->addWidget(buildActions(m_options.primaryActionColor.value_or(m_accent)));
-    installEventFilter(new varken_dialog_detail::WrappedHeightFitter(this));
+    QWidget* actions = buildActions(m_options.primaryActionColor.value_or(m_accent));
+    // What the dialog's height leaves its body beside its margins and actions.
+    const auto room = [this, actions] {
+        if (maximumHeight() >= QWIDGETSIZE_MAX) return QWIDGETSIZE_MAX;
+        return maximumHeight() - kCardMargins.top() - kCardMargins.bottom() - kActionsGap -
+               actions->sizeHint().height();
+    };
+    auto* scroll = new varken_dialog_detail::BodyScroll(body, room, card);
+    m_body = scroll;
+    cardColumn->addWidget(scroll, 1);
+    cardColumn->addSpacing(kActionsGap);
+    cardColumn->addWidget(actions);
+    installEventFilter(new varken_dialog_detail::WrappedHeightFitter(this, [this, scroll, room] {
+        // The icon is shown only while everything fits with it.
+        const int width = this->width() - kCardMargins.left() - kCardMargins.right();
+        const int iconHeight = m_iconBox->sizeHint().height();
+        const int withIcon = scroll->contentHeightForWidth(width) + (m_iconBox->isHidden() ? iconHeight : 0);
+        const bool fits = withIcon <= room();
+        if (m_iconBox->isHidden() == fits) m_iconBox->setVisible(fits);
+    }));
 }
 
 QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {

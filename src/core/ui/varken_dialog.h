@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace vk {
 
@@ -130,6 +131,8 @@ class VarkenDialog : public QDialog {
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_chip = nullptr;
+    QWidget* m_iconBox = nullptr;  // the icon and its gap, dropped on a screen too short for them
+    QScrollArea* m_body = nullptr;
     // Keeps a scanner's Enter in a field from confirming the dialog (see showEvent).
     QObject* m_fieldEnterGate = nullptr;
 };

@@ -117,6 +117,11 @@ class PontoHorarioDialogsTest : public QObject {
                                                    QStringLiteral("semanaHora_saidaIntervalo"));
         }));
         setTimePickerAnswerForTests([](QTime) { return std::optional<QTime>(QTime(7, 30)); });
+        // The card is rebuilt: its times are clicked once they are laid out.
+        QVERIFY(test::waitFor([&] {
+            auto* b = phd_t::cartao(dialog, 1)->findChild<QPushButton*>(QStringLiteral("semanaHora_entrada"));
+            return b && !b->rect().isEmpty();
+        }));
         test::click(phd_t::cartao(dialog, 1)->findChild<QPushButton*>(QStringLiteral("semanaHora_entrada")));
         QVERIFY(test::waitFor([&] {
             auto* b = phd_t::cartao(dialog, 1)->findChild<QPushButton*>(QStringLiteral("semanaHora_entrada"));
