@@ -47,6 +47,22 @@ QColor mix(const QColor& a, const QColor& b, double k) {
                   lerp(a.alpha(), b.alpha()));
 }
 
+// Text kept this far from either end of the drum, clear of its rounding.
+constexpr double kEndClearance = 8.0;
+// Options never drawn closer together than this share of their slots.
+constexpr double kLeastSqueeze = 0.5;
+
+// How close an option at that distance from the centre is drawn to the centre's look (0..1).
+double closeness(double distance) {
+    return WheelSelector::easeOutCubic(std::clamp(1.0 - distance / 1.35, 0.0, 1.0));
+}
+
+// The scale of an option's text at that distance from the centre, with the settle flash.
+double scaleAt(double distance, double pulse) {
+    const double g = closeness(distance);
+    return (0.82 + (1.12 + 0.05 * pulse - 0.82) * g) * (1 + 0.05 * pulse);
+}
+
 // Round half away from zero, as the drum's nearest option is defined.
 int roundAway(double v) {
     return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
@@ -119,12 +135,38 @@ int WheelSelector::nearestIndex(double position) const {
 void WheelSelector::recomputeSlotWidths() {
     namespace d = wheel_selector_detail;
     m_slotWidths.clear();
+    m_restingTextWidths.clear();
+    m_selectedTextWidths.clear();
     const QFontMetricsF base(d::fontOfPixels(font(), 14, 500));
     const QFontMetricsF bold(d::fontOfPixels(font(), 15, 700));
+    const QFontMetricsF resting(d::fontOfPixels(font(), 13, 500));
+    const QFontMetricsF selected(d::fontOfPixels(font(), 14.5, 700));
     for (const QString& item : m_items) {
         const double widest = std::max(base.horizontalAdvance(item), bold.horizontalAdvance(item));
         m_slotWidths.push_back(std::max(widest + 36.0, static_cast<double>(kMinSlotWidth)));
+        m_restingTextWidths.push_back(resting.horizontalAdvance(item));
+        m_selectedTextWidths.push_back(selected.horizontalAdvance(item));
     }
+}
+
+double WheelSelector::squeeze() const {
+    namespace d = wheel_selector_detail;
+    // Every option drawn while another one rests in the middle keeps its text inside the drum's
+    // ends, clear of their rounding.
+    const double room = drumWidth() / 2 - d::kEndClearance;
+    double factor = 1.0;
+    const int n = static_cast<int>(m_slotWidths.size());
+    for (int rest = 0; rest < n; ++rest) {
+        for (int i = 0; i < n; ++i) {
+            const double distance = std::abs(i - rest);
+            if (i == rest || distance > d::kHiddenBeyond) continue;
+            const double offset = std::abs(slotCenter(i) - slotCenter(rest));
+            const double halfText =
+                std::min(m_restingTextWidths[i], m_slotWidths[i] - 8) * d::scaleAt(distance, 0) / 2;
+            if (offset > 0 && offset + halfText > room) factor = std::min(factor, (room - halfText) / offset);
+        }
+    }
+    return std::clamp(factor, d::kLeastSqueeze, 1.0);
 }
 
 double WheelSelector::totalTrackWidth() const {
@@ -165,8 +207,19 @@ QRectF WheelSelector::optionRect(int index) const {
     if (index < 0 || index >= static_cast<int>(m_slotWidths.size())) return {};
     if (std::abs(index - m_position) > wheel_selector_detail::kHiddenBeyond) return {};
     const double w = m_slotWidths[index];
-    const double left = drumWidth() / 2 - trackCenterAt(m_position) + slotCenter(index) - w / 2;
-    return QRectF(left, 0, w, m_height);
+    const double centre = drumWidth() / 2 + (slotCenter(index) - trackCenterAt(m_position)) * squeeze();
+    return QRectF(centre - w / 2, 0, w, m_height);
+}
+
+QRectF WheelSelector::optionTextRect(int index) const {
+    const QRectF box = optionRect(index);
+    if (box.isEmpty()) return {};
+    const double distance = std::abs(index - m_position);
+    const double k = selectedStyle(index);
+    const double text =
+        m_restingTextWidths[index] + (m_selectedTextWidths[index] - m_restingTextWidths[index]) * k;
+    const double drawn = std::min(text, box.width() - 8) * wheel_selector_detail::scaleAt(distance, m_pulse);
+    return QRectF(box.center().x() - drawn / 2, box.top(), drawn, box.height());
 }
 
 QSize WheelSelector::sizeHint() const {
@@ -629,9 +682,9 @@ void WheelSelector::paintEvent(QPaintEvent*) {
         const QRectF box = optionRect(i);
         if (box.isEmpty()) continue;
         const double dist = std::abs(i - m_position);
-        const double g = easeOutCubic(std::clamp(1.0 - dist / 1.35, 0.0, 1.0));
+        const double g = d::closeness(dist);
         const double opacity = 0.38 + 0.62 * g;
-        const double scale = (0.82 + (1.12 + 0.05 * m_pulse - 0.82) * g) * (1 + 0.05 * m_pulse);
+        const double scale = d::scaleAt(dist, m_pulse);
         const double turn = 0.42 * (1 - g);
         QTransform t;
         t.translate(box.center().x(), box.center().y());

@@ -55,6 +55,12 @@ class WheelSelector : public QWidget {
     int clampIndex(int index) const;
     // Where option i's box stands now (before the look's scale and turn); empty when not drawn.
     QRectF optionRect(int index) const;
+    // The part of option i's box its text covers as drawn at rest there (its resting or selected
+    // style, at the scale its distance from the centre gives); empty when not drawn.
+    QRectF optionTextRect(int index) const;
+    // How much closer together than their slots the options are drawn, so that a drum narrower
+    // than its options at either end still shows the farthest one whole (1 when it is wide enough).
+    double squeeze() const;
     // The lens as drawn now: its size follows the centred option's slot and the settle flash
     // over 120 ms; and how far option i has turned to the selected text style (0..1).
     QSizeF lensSize() const;
@@ -139,6 +145,8 @@ class WheelSelector : public QWidget {
     int m_lastReported = 0;
     double m_pulse = 0;
     std::vector<double> m_slotWidths;
+    std::vector<double> m_restingTextWidths;   // each option's text in the resting style
+    std::vector<double> m_selectedTextWidths;  // and in the selected style
     std::optional<Move> m_move;
     ClockTicker m_ticker;
     Clock::TimerId m_completion = 0;

@@ -93,6 +93,44 @@ class WheelSelectorTest : public QObject {
         test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_rest"));
     }
 
+    // The receipt's drum in a dialog 480 px wide cut "Nenhum" at its end while "Visualizar" was
+    // chosen: wherever the drum rests, every option it draws is whole inside its ends.
+    void everyOptionWholeWhereverItRests_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rest");
+        for (const int width : {320, 480, 900})
+            for (const int rest : {0, 1, 2})
+                QTest::addRow("%d px, resting on %d", width, rest) << width << rest;
+    }
+    void everyOptionWholeWhereverItRests() {
+        QFETCH(int, width);
+        QFETCH(int, rest);
+        build({QStringLiteral("Visualizar"), QStringLiteral("Imprimir"), QStringLiteral("Nenhum")}, rest,
+              width);
+        QCOMPARE(m_wheel->width(), width);
+        int drawn = 0;
+        for (int i = 0; i < 3; ++i) {
+            const QRectF text = m_wheel->optionTextRect(i);
+            if (text.isEmpty()) continue;
+            ++drawn;
+            QVERIFY2(text.left() >= 8 - 0.01 && text.right() <= width - 8 + 0.01,
+                     qPrintable(QStringLiteral("option %1 drawn from %2 to %3")
+                                    .arg(i)
+                                    .arg(text.left())
+                                    .arg(text.right())));
+        }
+        QCOMPARE(drawn, 3);
+        // The chosen option stays in the middle, and a drum wide enough keeps the slots' spacing.
+        QCOMPARE(m_wheel->optionRect(rest).center().x(), width / 2.0);
+        if (width == 900) {
+            QCOMPARE(m_wheel->squeeze(), 1.0);
+            QCOMPARE(m_wheel->optionRect(1).center().x() - m_wheel->optionRect(0).center().x(),
+                     m_wheel->slotCenter(1) - m_wheel->slotCenter(0));
+        } else if (width == 480 && rest == 0) {
+            test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_480_first"));
+        }
+    }
+
     void durations_data() {
         QTest::addColumn<double>("distance");
         QTest::addColumn<int>("ms");

@@ -119,15 +119,7 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
-    static const QHash<QString, QString> known = {
-        {QStringLiteral("Selecionar fornecedor"),
-         QStringLiteral("the dialog itself holds the list's arrows: a Tab stop before the search field that "
-                        "shows no ring")},
-        {QStringLiteral("Atualizar preços"),
-         QStringLiteral("at 200 % the shared question's message is cut: its text does not scroll")},
-        {QStringLiteral("Finalizar compra"),
-         QStringLiteral("at 200 % \"Outra pessoa trouxe o material\" comes out of reading order")},
-    };
+    static const QHash<QString, QString> known = {};
     return known.value(dialog);
 }
 
