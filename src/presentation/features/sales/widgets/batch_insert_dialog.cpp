@@ -14,6 +14,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -156,6 +157,7 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     materialField->setObjectName(QStringLiteral("batchInsertMaterial"));
     materialField->setReadOnly(true);
     materialField->setFocusPolicy(Qt::ClickFocus);
+    materialCaption->setBuddy(materialField);
     materialBox->addWidget(materialField);
     materialBox->addStretch();
     firstRow->addLayout(materialBox, 2);
@@ -170,6 +172,7 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     m_price->setObjectName(QStringLiteral("batchInsertPrice"));
     m_price->setValidator(currencyInputFormatters(m_price));
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    priceCaption->setBuddy(m_price);
     priceBox->addWidget(m_price);
     if (lockUnitPrice) {
         m_price->setReadOnly(true);
@@ -194,6 +197,7 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     quantityBox->addWidget(quantityCaption);
     m_quantity = new QLineEdit(this);
     m_quantity->setObjectName(QStringLiteral("batchInsertQuantity"));
+    quantityCaption->setBuddy(m_quantity);
     m_quantity->setValidator(quantityInputFormatters(m_quantity));
     m_quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     quantityBox->addWidget(m_quantity);
@@ -202,7 +206,7 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     m_add->setObjectName(QStringLiteral("batchInsertAdd"));
     m_add->setProperty("vkButton", QStringLiteral("tonal"));
     m_add->setAutoDefault(false);
-    m_add->setFocusPolicy(Qt::NoFocus);
+    m_add->setFocusPolicy(Qt::NoFocus);  // Enter in the fields adds
     m_add->setMinimumHeight(40);
     secondRow->addWidget(m_add, 0, Qt::AlignBottom);
     column->addLayout(secondRow);
@@ -250,13 +254,13 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     m_cancel->setObjectName(QStringLiteral("batchInsertCancel"));
     m_cancel->setProperty("vkButton", QStringLiteral("text"));
     m_cancel->setAutoDefault(false);
-    m_cancel->setFocusPolicy(Qt::NoFocus);
     actions->addWidget(m_cancel);
     m_finish = new QPushButton(QStringLiteral("Finalizar"), this);
     m_finish->setObjectName(QStringLiteral("batchInsertFinish"));
     m_finish->setProperty("vkButton", QStringLiteral("filled"));
     m_finish->setAutoDefault(false);
-    m_finish->setFocusPolicy(Qt::NoFocus);
+    // Enter takes it wherever no field answers Enter; the keys reach it with Tab.
+    m_finish->setDefault(true);
     actions->addWidget(m_finish);
     column->addLayout(actions);
 
@@ -280,9 +284,17 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     connect(m_finish, &QPushButton::clicked, this, [this] { finish(); });
     connect(m_controller, &BatchInsertController::stateChanged, this, [this] { render(); });
     render();
-    QTimer::singleShot(0, m_quantity, [field = QPointer<QLineEdit>(m_quantity)] {
-        if (field) field->setFocus(Qt::OtherFocusReason);
-    });
+    m_quantity->setFocus(Qt::OtherFocusReason);
+}
+
+void BatchInsertDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter in a field adds the entry (its returnPressed): it does not finish the dialog too.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && fieldAnswersEnter(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 BatchInsertDialog::~BatchInsertDialog() = default;
@@ -306,6 +318,7 @@ void BatchInsertDialog::render() {
     if (!m_controller->lockUnitPrice() && m_price->text() != s.unitPriceText)
         m_price->setText(s.unitPriceText);
     m_add->setText(s.editingIndex ? QStringLiteral("✓  Atualizar") : QStringLiteral("+  Adicionar"));
+    m_add->setAccessibleName(s.editingIndex ? QStringLiteral("Atualizar") : QStringLiteral("Adicionar"));
     m_error->setText(s.errorMessage.value_or(QString()));
     m_error->setVisible(s.errorMessage.has_value());
     m_finish->setEnabled(!s.lines.isEmpty());

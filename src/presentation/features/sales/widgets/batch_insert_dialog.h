@@ -53,6 +53,9 @@ class BatchInsertDialog : public QDialog {
 
     void reject() override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void render();
     void addOrUpdate();
