@@ -77,6 +77,10 @@ class BodyScroll : public QScrollArea {
         setWidget(body);
         body->setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
+        // Qt scrolls to a control only for a Tab pressed inside; the dialog's first focus, or one
+        // given from its actions, must be seen too.
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { showFocused(now); });
     }
 
     // What the body needs at that width, whether or not it has that room.
@@ -97,7 +101,17 @@ class BodyScroll : public QScrollArea {
         return QSize(width, heightForWidth(width));
     }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        showFocused(QApplication::focusWidget());
+    }
+
   private:
+    void showFocused(QWidget* focused) {
+        if (focused && widget() && widget()->isAncestorOf(focused)) ensureWidgetVisible(focused, 0, 8);
+    }
+
     std::function<int()> m_room;
 };
 
@@ -426,6 +440,7 @@ void VarkenDialog::build() {
             auto* scroll = new QScrollArea(card);
             scroll->setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
             scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setFocusPolicy(Qt::NoFocus);  // what it frames shows the focus
             scroll->setWidgetResizable(true);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             scroll->setMaximumHeight(*m_options.detailsMaxHeight);

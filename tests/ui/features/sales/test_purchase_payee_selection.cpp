@@ -277,6 +277,10 @@ class PurchasePayeeSelectionTest : public QObject {
         // The phone key, one e-mail (the second spelling is the same key), the account.
         const QList<QPushButton*> rows = options->findChildren<QPushButton*>(QStringLiteral("payeeRow"));
         QCOMPARE(rows.size(), 3);
+        // The hands start on the first key, never on "Cancelar", and Tab goes down the keys.
+        QVERIFY(test::waitFor([&] { return QApplication::focusWidget() == rows.at(0); }));
+        QCOMPARE(rows.at(0)->nextInFocusChain(),
+                 options->findChildren<QToolButton*>(QStringLiteral("editKey")).at(0));
         QCOMPARE(options->findChildren<QToolButton*>(QStringLiteral("editKey")).size(), 2);
         QVERIFY(test::findWidgetByText(options, QStringLiteral("Conta bancária")));
         QVERIFY(test::findWidgetByText(options, QStringLiteral("Ag: 1234 • Conta: 5678-9")));

@@ -5,11 +5,9 @@
 #include "utils/payment_beneficiary_rules.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,10 +78,10 @@ PixNameConfirmDialog::PixNameConfirmDialog(const QString& fullName, QWidget* par
         closeWith(action);
     });
 
-    int width = 720;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        width = std::clamp(static_cast<int>(screen->availableGeometry().width() * 0.92), 520, 720);
-    setMinimumWidth(width);
+    // As wide as the window it covers allows: a 200 % screen is narrower than the 520 it asks for.
+    const int host = varkenHostWidth(parentWidget());
+    setMinimumWidth(
+        std::max(260, std::min(std::clamp(static_cast<int>(host * 0.92), 520, 720), host - 2 * 28)));
     render();
 }
 

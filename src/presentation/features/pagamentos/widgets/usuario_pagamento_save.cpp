@@ -192,7 +192,8 @@ OwnedTask<bool> exibirCadastroSimilarEncontrado(QWidget* context,
     options.message = QStringLiteral(
         "Identificamos dados semelhantes em nosso sistema. Verifique se não é o mesmo beneficiário antes de "
         "continuar.");
-    options.actions = {{QStringLiteral("Cancelar cadastro"), false, false, false},
+    // Giving the registration up is the way out Escape takes.
+    options.actions = {{QStringLiteral("Cancelar cadastro"), false, false, false, true},
                        {QStringLiteral("Prosseguir mesmo assim"), true, true, false}};
     if (!challenge.matches().isEmpty()) {
         auto* list = new QWidget;
@@ -222,6 +223,7 @@ OwnedTask<bool> exibirCadastroSimilarEncontrado(QWidget* context,
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);  // it frames text, nothing to stop on
         scroll->setWidget(list);
         scroll->setMaximumHeight(280);
         options.details = scroll;
@@ -271,7 +273,8 @@ OwnedTask<void> exibirDialogoDocumentoDuplicadoPagamento(QWidget* context,
     options.type = VarkenDialogType::warning;
     options.title = QStringLiteral("Documento já cadastrado");
     options.message = error.message();
-    options.actions = {{QStringLiteral("Revisar dados"), true, true, false}};
+    // Its one answer is also what Escape does.
+    options.actions = {{QStringLiteral("Revisar dados"), true, true, false, true}};
     const std::optional<qint64> id = error.matchId();
     if (id && *id > 0) {
         auto* card = new QWidget;
@@ -306,7 +309,7 @@ OwnedTask<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QString
     options.type = VarkenDialogType::warning;
     options.title = QStringLiteral("Dados já vinculados");
     options.message = message;
-    options.actions = {{QStringLiteral("Entendi"), true, true, false}};
+    options.actions = {{QStringLiteral("Entendi"), true, true, false, true}};
     co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important);
 }
 

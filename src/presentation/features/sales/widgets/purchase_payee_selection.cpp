@@ -10,6 +10,7 @@
 #include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "utils/user_facing_error.h"
 
 #include <QAction>
@@ -276,6 +277,7 @@ OwnedTask<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentContext
                    {{QStringLiteral("Cancelar"), QVariant(), false, false}}, 460);
     QPointer<VarkenDialog> dialog = owned.get();
     const QColor color = iconColorFor(dialog);
+    QList<QPair<QWidget*, QWidget*>> edits;  // a row and its key's edit button, read after it
     for (const PixInfo& option : options) {
         const bool bank = isBankAccountPixType(option.type);
         QString title;
@@ -306,6 +308,7 @@ OwnedTask<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentContext
             setButtonAppIcon(edit, AppIcon::edit, QStringLiteral("Editar chave"));
             edit->setAutoRaise(true);
             row->addTrailing(edit);
+            edits.append({row, edit});
             QObject::connect(edit, &QToolButton::clicked, dialog, [context, dialog, listed, option, chosen] {
                 spawn(editOption(context, dialog, listed, option, chosen));
             });
@@ -315,6 +318,9 @@ OwnedTask<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentContext
         // instead of starting the purchase over.
         if (layout->count() == 1) row->setFocus(Qt::OtherFocusReason);
     }
+    // The rows were made after the dialog's "Cancelar": Tab goes down the keys first.
+    chainTabsInReadingOrder(dialog);
+    for (const auto& [row, edit] : edits) QWidget::setTabOrder(row, edit);
     owned->open();
     VarkenDialog* raw = owned.release();
     const DialogDroppedOnExit dropped(raw);
@@ -560,8 +566,10 @@ PurchasePaymentSelectionDialog::PurchasePaymentSelectionDialog(PurchasePaymentCo
     m_search->setPlaceholderText(QStringLiteral("Digite para localizar o cadastro"));
     m_search->setText(m_query);
     m_search->setMinimumHeight(36);
-    m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, color, 18),
-                        QLineEdit::LeadingPosition);
+    QAction* mark = m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, color, 18),
+                                        QLineEdit::LeadingPosition);
+    // The field's marks are buttons to a screen reader: each says in words what it is.
+    mark->setText(QStringLiteral("Beneficiário"));
     QAction* buscar = m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, color, 18),
                                           QLineEdit::TrailingPosition);
     buscar->setToolTip(QStringLiteral("Buscar"));
@@ -610,6 +618,7 @@ PurchasePaymentSelectionDialog::PurchasePaymentSelectionDialog(PurchasePaymentCo
     auto* scroll = new QScrollArea(m_area);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus and it scrolls to them
     m_rowsHost = new QWidget(scroll);
     m_rows = new QVBoxLayout(m_rowsHost);
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -729,6 +738,8 @@ void PurchasePaymentSelectionDialog::redraw() {
         m_rows->insertWidget(at++, button);
     }
     m_area->setCurrentIndex(2);
+    // The rows came after the dialog's buttons: Tab still reads the dialog top to bottom.
+    if (m_dialog) chainTabsInReadingOrder(m_dialog);
 }
 
 OwnedTask<void> PurchasePaymentSelectionDialog::choose(PixInfo row) {
@@ -761,7 +772,8 @@ OwnedTask<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
     QList<VarkenDialogAction> actions;
     if (hasPreselection)
         actions.append({QStringLiteral("Limpar seleção"), QStringLiteral("clear"), false, false});
-    actions.append({QStringLiteral("Fechar"), QStringLiteral("close"), true, false});
+    // Closing is also the way out Escape takes: nothing chosen, the pre-selection kept.
+    actions.append({QStringLiteral("Fechar"), QStringLiteral("close"), true, false, true});
     std::unique_ptr<VarkenDialog> owned = purchase_payee_selection_detail::makeDialog(
         context.screen, QStringLiteral("Selecionar cadastro PIX/Conta"), content, actions, 460);
     QPointer<VarkenDialog> dialog = owned.get();

@@ -394,6 +394,7 @@ NewPixKeyDialogContent::NewPixKeyDialogContent(PurchasePaymentContext context, P
     column->setContentsMargins(0, 0, 0, 0);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("newPixKeyType"));
+    m_type->setAccessibleName(QStringLiteral("Tipo de chave PIX"));
     for (const auto& [text, label] : newPixKeyOfferedTypes(m_document)) m_type->addItem(text, label);
     m_type->setCurrentIndex(std::max(0, m_type->findData(newPixKeyInitialType(m_document))));
     column->addWidget(m_type);
@@ -407,9 +408,11 @@ NewPixKeyDialogContent::NewPixKeyDialogContent(PurchasePaymentContext context, P
     m_keySection = new QWidget(this);
     auto* keyColumn = new QVBoxLayout(m_keySection);
     keyColumn->setContentsMargins(0, 0, 0, 0);
-    keyColumn->addWidget(new QLabel(QStringLiteral("Chave PIX"), m_keySection));
+    auto* keyCaption = new QLabel(QStringLiteral("Chave PIX"), m_keySection);
+    keyColumn->addWidget(keyCaption);
     m_key = new QLineEdit(m_keySection);
     m_key->setObjectName(QStringLiteral("newPixKeyField"));
+    keyCaption->setBuddy(m_key);
     keyColumn->addWidget(m_key);
     m_readOnlyNote = new QLabel(QStringLiteral("Preenchida do cadastro"), m_keySection);
     keyColumn->addWidget(m_readOnlyNote);
