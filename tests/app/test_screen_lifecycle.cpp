@@ -7,14 +7,18 @@
 #include "core/io/pending_io.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/route_table.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/payees_ops.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "offline/services/offline_pagamento_service.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -38,6 +42,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/company_preferences.h"
 
 #include <QApplication>
@@ -74,6 +79,7 @@ enum class Kind {
     pageCut,       // a dialog or menu open over a desk view when a 401 sends the router to the login
     dialogHelper,  // a dialog helper over a screen, the screen destroyed while the server has its request
     purchaseGate,  // the purchase's payee check over the purchase tab, the tab destroyed while it reads
+    windowDialog,  // a dialog a screen placed on the window, open when the screen is destroyed
 };
 
 using test::kLogin;
@@ -520,6 +526,84 @@ class ScreenLifecycleTest : public QObject {
             QVERIFY2(!(qobject_cast<VarkenDialog*>(w) && w->isVisible()), qPrintable(w->windowTitle()));
     }
 
+    // A dialog a screen placed on the window (which stays), open when the screen is destroyed as
+    // the router destroys a page it leaves: the dialog closes with the screen, its wait ends
+    // cancelled, and nothing is done with an answer. The house question over the screen; the
+    // offline payees' sending with its "Não importar" question open (the payee stays queued);
+    // the offline orders' sending.
+    static void closeWindowDialog(Session& s, const QString& what) {
+        auto* screen = new QWidget(s.window.get());
+        QPointer<QWidget> guard(screen);
+        screen->resize(600, 400);
+        screen->show();
+        SalesLocalDataSource& ds = s.app->salesLocalDataSource();
+        OfflinePagamentoService payees(&ds);
+        QPointer<QDialog> shown;
+        QPointer<VarkenDialog> question;
+        std::unique_ptr<test::RunningTask<bool>> asked;
+        std::unique_ptr<test::RunningTask<bool>> sending;
+        const auto topLevel = [](const QString& name) -> QDialog* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name)
+                    return d;
+            return nullptr;
+        };
+        if (what == QLatin1String("pergunta")) {
+            asked = test::startTask(showConfirmActionDialog(screen, QStringLiteral("Excluir?"),
+                                                            QStringLiteral("Excluir o registro?"),
+                                                            QStringLiteral("Excluir")));
+            QVERIFY(
+                s.waitFor([&] { return (question = test::openVarkenDialog(QStringLiteral("Excluir?"))); }));
+            shown = question.data();
+        } else if (what == QLatin1String("cadastros")) {
+            OfflinePagamentoInput payee;
+            payee.nomeCompleto = QStringLiteral("Maria Souza");
+            payee.cpfCnpj = QStringLiteral("52998224725");
+            payee.paymentKind = OfflinePaymentKind::pix;
+            payee.chavePix = QStringLiteral("maria@exemplo.com");
+            payee.tipoChavePix = QStringLiteral("E-mail");
+            (void)test::await(payees.createLocal(payee));
+            QCOMPARE(test::await(payees.listPendingForSync()).size(), 1);
+            sending = test::startTask([](QWidget* on, SalesLocalDataSource* source) -> QCoro::Task<bool> {
+                co_await openOfflinePagamentosSync(on, source);
+                co_return true;
+            }(screen, &ds));
+            QPushButton* skip = nullptr;
+            QVERIFY(s.waitFor([&] {
+                shown = topLevel(QStringLiteral("offlinePagamentosSyncScreen"));
+                skip = shown ? test::findByText<QPushButton>(shown, QStringLiteral("Nao importar")) : nullptr;
+                return skip && skip->isEnabled();
+            }));
+            test::click(skip);
+            QVERIFY(s.waitFor([&] {
+                return (question = test::openVarkenDialog(QStringLiteral("Não importar cadastro?")));
+            }));
+        } else {
+            OfflineOrdersSyncScreen::Services services;
+            services.dataSource = &ds;
+            auto* orders = new OfflineOrdersSyncScreen(services, screen);
+            orders->open();
+            shown = orders;
+            QVERIFY(
+                s.waitFor([&] { return topLevel(QStringLiteral("offlineOrdersSyncScreen")) != nullptr; }));
+        }
+        QVERIFY(shown);
+        s.settle();
+        screen->hide();
+        screen->deleteLater();
+        QVERIFY(s.waitGone(guard));
+        QVERIFY(s.waitGone(shown));
+        QVERIFY(question.isNull());
+        QVERIFY(s.window->isVisible());
+        // Ended with its screen: cancelled, or answered "no" where the helper is a plain task.
+        if (asked) {
+            QVERIFY(s.waitFor([&] { return asked->ownerGone || asked->done; }));
+            QVERIFY(asked->ownerGone || !*asked->result);
+        }
+        if (sending) QVERIFY(s.waitFor([&] { return sending->ownerGone; }));
+        if (what == QLatin1String("cadastros")) QCOMPARE(test::await(payees.listPendingForSync()).size(), 1);
+    }
+
     // "Controle de Ponto" in the RH view: the journey asked for its dialog, then the view left.
     static void closePontoTab(Session& s) {
         SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::employees));
@@ -588,6 +672,12 @@ class ScreenLifecycleTest : public QObject {
         addRow(QStringLiteral("beneficiário: endereço recusado, tela destruída"), Kind::dialogHelper, {},
                QStringLiteral("endereco-recusado"));
         addRow(QStringLiteral("compra: cadastro PIX/Conta conferido, aba destruída"), Kind::purchaseGate, {});
+        addRow(QStringLiteral("janela: pergunta aberta, tela destruída"), Kind::windowDialog, {},
+               QStringLiteral("pergunta"));
+        addRow(QStringLiteral("janela: envio de cadastros offline com Não importar aberto, tela destruída"),
+               Kind::windowDialog, {}, QStringLiteral("cadastros"));
+        addRow(QStringLiteral("janela: envio de pedidos offline aberto, tela destruída"), Kind::windowDialog,
+               {}, QStringLiteral("pedidos"));
     }
 
     void answersAfterTheCloseTouchNothing() {
@@ -635,6 +725,9 @@ class ScreenLifecycleTest : public QObject {
                 break;
             case Kind::purchaseGate:
                 closePurchaseGate(s);
+                break;
+            case Kind::windowDialog:
+                closeWindowDialog(s, action);
                 break;
         }
         if (QTest::currentTestFailed()) return;

@@ -3,6 +3,7 @@
 #include "core/input/enter_submit_gate.h"
 #include "core/theme/contrast.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/window_shape.h"
 
@@ -276,6 +277,8 @@ VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent)
 
 VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent, DeferBuild)
     : QDialog(parent ? parent->window() : nullptr), m_options(std::move(options)) {
+    // On the window, yet gone with the screen that asked.
+    closeWithOwner(this, parent);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     roundWindowCorners(this, kCardRadius);
     setWindowTitle(m_options.title.trimmed());

@@ -64,7 +64,8 @@ class VarkenDialog : public QDialog {
   public:
     using ActionHandler = std::function<void(const VarkenDialogAction&)>;
 
-    // Shown over parent's window (the parent's top-level widget becomes its parent).
+    // Shown over parent's window (the parent's top-level widget becomes its parent), and closed
+    // when parent goes, though the window stays (`closeWithOwner`).
     explicit VarkenDialog(VarkenDialogOptions options, QWidget* parent = nullptr);
 
     const VarkenDialogOptions& options() const { return m_options; }

@@ -1,5 +1,6 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_field_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -158,6 +159,7 @@ OwnedTask<std::optional<QString>> AppQrScannerPage::scan(QWidget* context) {
     try {
         if (app_qr_scanner_page_detail::failToOpen()) throw std::runtime_error("page unavailable");
         page = new AppQrScannerPage(context ? context->window() : nullptr);
+        closeWithOwner(page, context);
         page->open();
         page->field()->setFocus(Qt::OtherFocusReason);
         opened = true;

@@ -1,5 +1,6 @@
 #include "presentation/widgets/bottom_sheet.h"
 
+#include "core/ui/dialog_owner.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QHBoxLayout>
@@ -64,6 +65,7 @@ BottomSheet* BottomSheet::open(QWidget* anchor, QWidget* content, Options option
     if (!window) return nullptr;
     if (BottomSheet* shown = openOver(anchor)) shown->dismiss();
     auto* sheet = new BottomSheet(window, content, std::move(options));
+    closeWithOwner(sheet, anchor);
     sheet->show();
     sheet->raise();
     if (content) content->setFocus(Qt::OtherFocusReason);

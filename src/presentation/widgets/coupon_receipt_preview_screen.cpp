@@ -2,6 +2,7 @@
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/coupon_receipt_preview_widget.h"
 #include "presentation/widgets/pdf_preview_view.h"
@@ -239,6 +240,7 @@ OwnedTask<void> openCouponPreview(QWidget* context, CouponData data, CouponForma
     options.hideQrCodes = false;
     QPointer<CouponReceiptPreviewScreen> screen =
         new CouponReceiptPreviewScreen(std::move(options), context ? context->window() : nullptr);
+    closeWithOwner(screen, context);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->open();
     co_await awaitDialogFinished(screen.data());

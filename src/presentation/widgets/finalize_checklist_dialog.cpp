@@ -5,6 +5,7 @@
 #include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -427,6 +428,7 @@ FinalizeChecklistDialog::FinalizeChecklistDialog(
     : QDialog(parent ? parent->window() : nullptr),
       m_onProgress(std::move(onProgressChanged)),
       m_allowRecheck(allowRecheckAll) {
+    closeWithOwner(this, parent);
     namespace d = finalize_checklist_dialog_detail;
     setObjectName(QStringLiteral("finalizeChecklistDialog"));
     setWindowTitle(QStringLiteral("Checklist de conferência - ") + operationLabel);

@@ -1,6 +1,7 @@
 #include "presentation/widgets/pdf_preview_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/pdf_preview_view.h"
 #include "utils/coupon_pdf.h"
@@ -387,6 +388,7 @@ void PdfPreviewScreen::resizeEvent(QResizeEvent* event) {
 OwnedTask<void> showPdfPreviewScreen(QWidget* context, PdfPreviewScreen::Options options) {
     QPointer<PdfPreviewScreen> screen =
         new PdfPreviewScreen(std::move(options), context ? context->window() : nullptr);
+    closeWithOwner(screen, context);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->open();
     co_await awaitDialogFinished(screen.data());
@@ -395,6 +397,7 @@ OwnedTask<void> showPdfPreviewScreen(QWidget* context, PdfPreviewScreen::Options
 OwnedTask<void> showPdfPreview(QWidget* context, QByteArray pdf, QString title) {
     QPointer<PdfPreviewScreen> screen =
         new PdfPreviewScreen(std::move(pdf), std::move(title), context ? context->window() : nullptr);
+    closeWithOwner(screen, context);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->open();
     co_await awaitDialogFinished(screen.data());

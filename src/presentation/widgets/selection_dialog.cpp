@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
 #include "core/theme/focus_ring_rule.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/compact_usage_chip.h"
@@ -124,6 +125,7 @@ class LoadingDialog : public QDialog {
 SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDialogViewOptions options,
                                  QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_options(std::move(options)) {
+    closeWithOwner(this, parent);
     namespace d = selection_dialog_detail;
     setObjectName(QStringLiteral("selectionDialog"));
     setWindowTitle(title);
@@ -577,6 +579,7 @@ void SelectionDialog::reloadList(bool clearQuery) {
 
 QDialog* openSelectionLoadingDialog(QWidget* context) {
     auto* dialog = new selection_dialog_detail::LoadingDialog(context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setObjectName(QStringLiteral("selectionLoading"));
     dialog->setModal(true);
     auto* column = new QVBoxLayout(dialog);

@@ -345,8 +345,8 @@ class CaixaPaymentByCodeTest : public CaixaPaymentByCodeFixture {
     }
 
     // The screen that asked is destroyed, as its page drops it, while the server holds the
-    // confirmation, or while the receipt question is open: the confirmed payment's follow-up
-    // finishes all the same (the credit request linked and the proof uploaded once, the code
+    // confirmation, or while the receipt question is open (which closes with it): the confirmed payment's
+    // follow-up finishes all the same (the credit request linked and the proof uploaded once, the code
     // remembered, the paid mark, the refresh and the caller's step once), the outcome reaches the
     // bell when the screen was gone by then, nothing is said on the gone screen and nothing printed.
     void screenGoneAfterTheConfirmationWasSent_data() {
@@ -392,10 +392,16 @@ class CaixaPaymentByCodeTest : public CaixaPaymentByCodeFixture {
         screen->hide();
         screen->deleteLater();
         QVERIFY(waitFor([&] { return guard.isNull(); }));
-        if (atTheQuestion)
-            test::click(question->actionButton(QStringLiteral("Imprimir")));  // left on the window
-        else
+        if (atTheQuestion) {
+            // The question goes with its screen, though it sits on the window: no answer to give.
+            const QPointer<VarkenDialog> left(question);
+            QVERIFY(waitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return left.isNull();
+            }));
+        } else {
             m_fx->server.releaseHeld(0);
+        }
         QVERIFY(waitFor([&] {
             return after == 1 && requestsTo("POST", QStringLiteral("/api/orders/777/attachments")) == 1 &&
                    PendingIo::count() == 0;

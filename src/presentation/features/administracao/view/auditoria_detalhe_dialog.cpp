@@ -1,6 +1,7 @@
 #include "presentation/features/administracao/view/auditoria_detalhe_dialog.h"
 
 #include "core/theme/resolved_theme.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/administracao/utils/auditoria_rules.h"
@@ -84,6 +85,7 @@ QFrame* infoChip(const QString& icone, const QString& rotulo, const QString& val
 
 AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_page(narrow) {
+    closeWithOwner(this, parent);
     namespace d = auditoria_detalhe_dialog_detail;
     setObjectName(QStringLiteral("auditoriaDetalhe"));
     setWindowTitle(QStringLiteral("Detalhe da auditoria"));

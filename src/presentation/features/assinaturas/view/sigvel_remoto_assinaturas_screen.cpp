@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_filter_proxy.h"
 #include "core/models/record_list_model.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -167,6 +168,7 @@ namespace sras = sigvel_remoto_assinaturas_screen_detail;
 SigvelCodigoGeradoDialog::SigvelCodigoGeradoDialog(const QString& titulo, const QString& codigo,
                                                    QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("sigvelCodigoGeradoDialog"));
     setWindowTitle(QStringLiteral("Codigo gerado"));
     setModal(true);

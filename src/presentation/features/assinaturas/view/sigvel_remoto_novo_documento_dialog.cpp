@@ -1,6 +1,7 @@
 #include "presentation/features/assinaturas/view/sigvel_remoto_novo_documento_dialog.h"
 #include "presentation/widgets/clear_layout.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/assinaturas/controller/sigvel_remoto_novo_documento_controller.h"
@@ -100,6 +101,7 @@ namespace srndd = sigvel_remoto_novo_documento_dialog_detail;
 
 SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent, FilePicker* picker)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("sigvelRemotoNovoDocumentoDialog"));
     setWindowTitle(QStringLiteral("Novo documento remoto"));
     setModal(true);

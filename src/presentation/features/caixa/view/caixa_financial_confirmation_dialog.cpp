@@ -5,6 +5,7 @@
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog_internal.h"
 
+#include "core/ui/dialog_owner.h"
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
@@ -768,6 +769,7 @@ OwnedTask<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirm
     const std::function<void(QDialog*)> onNavigator = args.onDialogNavigator;
     QPointer<CaixaFinancialConfirmationDialog> dialog = new CaixaFinancialConfirmationDialog(
         std::move(payment), std::move(args), context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     if (onNavigator) onNavigator(dialog.data());
     dialog->open();
     co_await awaitDialogFinished(dialog.data());

@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/errors/api_error.h"
@@ -113,6 +114,7 @@ OwnedTask<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPayme
 
     Overlay overlay;
     overlay.dialog = new BusyOverlay(contextWidget->window());
+    closeWithOwner(overlay.dialog, contextWidget);
     overlay.dialog->open();
 
     std::exception_ptr failure;

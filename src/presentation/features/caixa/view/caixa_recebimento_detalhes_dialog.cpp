@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/usecases/order_attachments_rules.h"
@@ -402,6 +403,7 @@ OwnedTask<void> showCaixaRecebimentoDetalhesDialog(QWidget* context, SalesLocalD
                                                    qint64 paymentId, QString saleNumber) {
     QPointer<CaixaRecebimentoDetalhesDialog> dialog = new CaixaRecebimentoDetalhesDialog(
         dataSource, paymentId, std::move(saleNumber), context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());

@@ -4,6 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "core/routing/route_location.h"
 #include "core/time/clock.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
@@ -107,6 +108,7 @@ void CupomScanToCaixaDialog::submit() {
 OwnedTask<std::optional<QString>> showCupomScanToCaixaDialog(QWidget* context) {
     QPointer<CupomScanToCaixaDialog> dialog =
         new CupomScanToCaixaDialog(context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     std::optional<QString> answer;

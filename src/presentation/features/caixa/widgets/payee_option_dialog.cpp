@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/widgets/payee_option_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pagamentos/utils/payee_payout_rules.h"
@@ -73,6 +74,7 @@ OwnedTask<PayeeOptionAnswer> showPayeeOptionDialog(QWidget* over, QString title,
                                                    QList<PayeeOptionEntry> entries, bool canAdd) {
     QPointer<PayeeOptionDialog> dialog =
         new PayeeOptionDialog(std::move(title), std::move(entries), canAdd, over ? over->window() : nullptr);
+    closeWithOwner(dialog, over);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     PayeeOptionAnswer answer;

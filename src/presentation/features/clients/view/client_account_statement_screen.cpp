@@ -11,6 +11,7 @@
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/current_account_ops.h"
@@ -632,6 +633,7 @@ namespace client_account_statement_screen_detail {
 // "Estornar lançamento": the reason, or none when the user gave up.
 OwnedTask<std::optional<QString>> askEstornoMotivo(QWidget* context, QString question) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setObjectName(QStringLiteral("estornoDialog"));
     dialog->setWindowTitle(QStringLiteral("Estornar lançamento"));
     dialog->setModal(true);
@@ -700,6 +702,7 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 // "Abater operação de crédito": what the user typed, or none when the user gave up.
 OwnedTask<std::optional<AbateInput>> askAbatimento(QWidget* context, double restante) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setObjectName(QStringLiteral("abateDialog"));
     dialog->setWindowTitle(QStringLiteral("Abater operação de crédito"));
     dialog->setModal(true);

@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/theme/contrast.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -526,6 +527,7 @@ OwnedTask<void> openClientDetailScreen(QWidget* context, ContactSummary client,
                                        ClientDetailScreen::Extensions extensions) {
     QWidget* host = context ? context->window() : nullptr;
     QPointer<QDialog> dialog = new QDialog(host);
+    closeWithOwner(dialog, context);
     dialog->setObjectName(QStringLiteral("clientDetailDialog"));
     dialog->setWindowTitle(client.nome);
     dialog->setModal(true);

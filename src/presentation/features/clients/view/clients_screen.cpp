@@ -1,4 +1,5 @@
 #include "presentation/features/clients/view/clients_screen.h"
+#include "core/ui/dialog_owner.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <algorithm>
@@ -656,6 +657,7 @@ OwnedTask<bool> ClientsScreen::showClientFormOwned(ClientFormController* form) {
     };
     QWidget* parent = m_formHost ? m_formHost->window() : this;
     QPointer<ClientFormDialog> dialog = new ClientFormDialog(*form, isCompact(), pick, parent);
+    closeWithOwner(dialog, this);
     dialog->open();
     QDialog* raw = dialog.data();
     co_await awaitDialogFinished(raw);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 #include "presentation/widgets/form_parts.h"
@@ -40,6 +41,7 @@ QLabel* help(QWidget* parent) {
 ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double saldoAtual,
                                                    SalesCurrentAccountOps& dataSource, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = client_account_entry_dialog_detail;
     setObjectName(QStringLiteral("clientAccountEntryDialog"));
     setModal(true);

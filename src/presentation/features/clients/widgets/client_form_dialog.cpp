@@ -1,6 +1,7 @@
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
@@ -99,6 +100,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
       m_form(form),
       m_narrow(narrow),
       m_pickPagamento(std::move(pagamentoPicker)) {
+    closeWithOwner(this, parent);
     namespace d = client_form_dialog_detail;
     setObjectName(QStringLiteral("clientFormDialog"));
     const QString titleText = form.state().editing ? QStringLiteral("Editar cadastro")

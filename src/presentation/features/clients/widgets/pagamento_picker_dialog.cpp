@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/usecases/client_register_rules.h"
@@ -42,6 +43,7 @@ std::vector<RecordColumn<JsonObject>> columns(std::optional<qint64> current) {
 PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
                                              std::optional<qint64> currentId, QString title, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_currentId(currentId) {
+    closeWithOwner(this, parent);
     namespace d = pagamento_picker_dialog_detail;
     setObjectName(QStringLiteral("pagamentoPickerDialog"));
     setWindowTitle(title);

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -444,6 +445,7 @@ OwnedTask<bool> showEmployeeColaboradorFormDialog(QWidget* context, QList<PontoD
     QWidget* host = context ? context->window() : nullptr;
     auto* dialog = new EmployeeColaboradorFormDialog(std::move(existing), std::move(devices), std::move(save),
                                                      std::move(known), host);
+    closeWithOwner(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<EmployeeColaboradorFormDialog> guard(dialog);
     bool accepted = false;

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/controller/employee_actions_controller.h"
@@ -289,6 +290,7 @@ void EmployeeDetailsTabs::mostrar(int index) {
 
 EmployeeDetailsDialog::EmployeeDetailsDialog(const QString& nome, EmployeeDetailsTabs* corpo, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_corpo(corpo) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("detalhesDialogo"));
     setWindowTitle(nome);
     setModal(true);

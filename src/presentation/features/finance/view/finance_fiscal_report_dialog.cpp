@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/css_color.h"
 #include "core/time/clock.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -252,6 +253,7 @@ OwnedTask<void> mostrarDialogoRelatorioFiscal(QWidget* context, QDateTime dataRe
                                               QList<FinanceFiscalFornecedorGrupo> grupos, bool podeExportar) {
     QPointer<FinanceFiscalReportDialog> dialog = new FinanceFiscalReportDialog(
         std::move(dataRelatorio), std::move(grupos), podeExportar, context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());

@@ -1,6 +1,7 @@
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 
 #include "core/io/atomic_file.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "platform/file_picker.h"
 #include "presentation/widgets/form_parts.h"
@@ -27,6 +28,7 @@ QDialog* pushFiscalPage(QWidget* from, const QString& title,
                         const std::function<QWidget*(std::function<void()>)>& build) {
     QWidget* window = from ? from->window() : nullptr;
     auto* host = new QDialog(window);
+    closeWithOwner(host, from);
     host->setObjectName(QStringLiteral("fiscalPage"));
     host->setWindowTitle(title);
     host->setAttribute(Qt::WA_DeleteOnClose);

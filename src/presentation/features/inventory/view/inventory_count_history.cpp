@@ -1,5 +1,6 @@
 #include "presentation/features/inventory/view/inventory_count_history.h"
 
+#include "core/ui/dialog_owner.h"
 #include "presentation/state/load_state.h"
 
 #include "core/json/json_object.h"
@@ -26,6 +27,7 @@ namespace vk {
 InventoryCountHistoryDialog::InventoryCountHistoryDialog(QList<InventoryCountSession> sessions,
                                                          QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_sessions(std::move(sessions)) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("inventoryCountHistory"));
     setWindowTitle(QStringLiteral("Historico de inventarios fisicos"));
     setModal(true);

@@ -7,6 +7,7 @@
 #include "core/json/json_variant.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -105,6 +106,7 @@ QString inventoryCountPrefill(double quantity) {
 InventoryMaterialsSelectDialog::InventoryMaterialsSelectDialog(QList<InventoryItem> materiais,
                                                                QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_materiais(std::move(materiais)) {
+    closeWithOwner(this, parent);
     namespace d = inventory_physical_count_detail;
     setObjectName(QStringLiteral("inventoryMaterialsSelect"));
     setWindowTitle(QStringLiteral("Materiais do inventario"));
@@ -608,6 +610,7 @@ class CountList : public QAbstractScrollArea {
 
 InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> materiais, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_materiais(std::move(materiais)) {
+    closeWithOwner(this, parent);
     namespace d = inventory_physical_count_detail;
     const QString title = QStringLiteral("Inventario #") + QString::number(id);
     setObjectName(QStringLiteral("inventoryCount"));

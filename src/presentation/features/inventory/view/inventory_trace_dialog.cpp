@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
 #include "core/time/clock.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -49,6 +50,7 @@ QFrame* divider(const QColor& colour, QWidget* parent) {
 // The modal "Rastreando origem do estoque..." box, owned by the flow that opened it.
 QDialog* openWaiting(QWidget* context) {
     auto* dialog = new QDialog(context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setObjectName(QStringLiteral("inventoryTraceWaiting"));
     dialog->setModal(true);
     dialog->setFixedWidth(220);
@@ -71,6 +73,7 @@ QDialog* openWaiting(QWidget* context) {
 
 InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trace, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_trace(std::move(trace)) {
+    closeWithOwner(this, parent);
     namespace d = inventory_trace_dialog_detail;
     setObjectName(QStringLiteral("inventoryTraceDialog"));
     setWindowTitle(QStringLiteral("Origem do estoque"));

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/material_scheme.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -169,6 +170,7 @@ InventoryTransferTargetDialog::InventoryTransferTargetDialog(InventoryItem sourc
     : QDialog(parent ? parent->window() : nullptr),
       m_source(std::move(source)),
       m_targets(std::move(targets)) {
+    closeWithOwner(this, parent);
     namespace d = inventory_transfer_dialogs_detail;
     setObjectName(QStringLiteral("inventoryTransferTargetDialog"));
     setWindowTitle(transferTargetDialogTitle(m_source));
@@ -342,6 +344,7 @@ void InventoryTransferTargetDialog::transfer(const InventoryItem& target) {
 InventoryTransferSourceDialog::InventoryTransferSourceDialog(QList<InventoryItem> candidates, bool narrow,
                                                              QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_candidates(std::move(candidates)) {
+    closeWithOwner(this, parent);
     namespace d = inventory_transfer_dialogs_detail;
     setObjectName(QStringLiteral("inventoryTransferSourceDialog"));
     setWindowTitle(QStringLiteral("Selecionar material de origem"));

@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
@@ -257,6 +258,7 @@ InfoRow::InfoRow(const QString& label, const QString& value, bool emphasised, co
 
 ProductionHistoryDetailsScreen::ProductionHistoryDetailsScreen(JsonObject record, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_resumo(ProducaoResumo::fromMap(record)) {
+    closeWithOwner(this, parent);
     namespace d = production_history_view_detail;
     setObjectName(QStringLiteral("productionHistoryDetails"));
     const QString title = QStringLiteral("Produção #") + QString::number(m_resumo.id);
@@ -471,6 +473,7 @@ SecaoCard* ProductionHistoryDetailsScreen::buildComparativo(QWidget* parent) {
 
 ProductionHistoryScreen::ProductionHistoryScreen(SalesLocalDataSource& dataSource, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_dataSource(dataSource) {
+    closeWithOwner(this, parent);
     namespace d = production_history_view_detail;
     setObjectName(QStringLiteral("productionHistoryScreen"));
     setWindowTitle(QStringLiteral("Histórico de produção"));

@@ -5,6 +5,7 @@
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/inventory/widgets/inventory_audit_parts.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -353,6 +354,7 @@ OwnedTask<void> showInventoryAuditHistory(QWidget* anchor, InventoryAuditItem it
     auto* relay = new AuditHistoryClosedRelay;
     if (wide) {
         auto* dialog = new QDialog(window);
+        closeWithOwner(dialog, anchor);
         dialog->setObjectName(QStringLiteral("inventoryAuditHistoryDialog"));
         dialog->setWindowTitle(QStringLiteral("Movimentações de ") + material);
         dialog->setModal(true);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/features/materials/view/materials_screen.h"
@@ -44,6 +45,7 @@ QWidget* prefixed(QLineEdit* field, QWidget* parent) {
 CataloguePriceDialog::CataloguePriceDialog(const QString& title, int contentWidth, bool compact,
                                            QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("cataloguePriceDialog"));
     setWindowTitle(title);
     setModal(true);

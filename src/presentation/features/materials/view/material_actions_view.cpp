@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "platform/file_picker.h"
 #include "presentation/features/materials/controller/materials_controller.h"
@@ -46,6 +47,7 @@ class MaterialImagePreviewDialog : public QDialog {
   public:
     MaterialImagePreviewDialog(const MaterialItem& material, const QString& note, QWidget* parent)
         : QDialog(parent ? parent->window() : nullptr) {
+        closeWithOwner(this, parent);
         setObjectName(QStringLiteral("materialImagePreview"));
         setWindowTitle(material.name);
         setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,7 @@
 #include "core/theme/css_color.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -661,6 +662,7 @@ void CreateMaterialScreen::showMessage(const QString& text) {
 
 MaterialFormSheet::MaterialFormSheet(CreateMaterialScreen* form, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_form(form) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("materialFormSheet"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "presentation/features/materials/view/material_picker_frame.h"
 
 #include "core/theme/resolved_theme.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
@@ -44,6 +45,7 @@ MaterialPickerFrame::MaterialPickerFrame(const QString& title, const QString& hi
                                          const QString& groupHeading, const QString& itemHeading,
                                          QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = material_picker_frame_detail;
     setObjectName(QStringLiteral("materialPicker"));
     setWindowTitle(title);

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/css_color.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -67,6 +68,7 @@ bool insideShell(const QWidget* widget) {
 PriceTableColorPicker::PriceTableColorPicker(const std::optional<QColor>& selected, bool plain,
                                              QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = price_table_dialogs_detail;
     setObjectName(QStringLiteral("priceTableColorPicker"));
     setWindowTitle(QStringLiteral("Escolha uma cor"));
@@ -174,6 +176,7 @@ PriceTableEditorDialog::PriceTableEditorDialog(PriceTableEditorInput input, QWid
     : QDialog(parent ? parent->window() : nullptr),
       m_input(std::move(input)),
       m_selected(m_input.selectedColor) {
+    closeWithOwner(this, parent);
     namespace d = price_table_dialogs_detail;
     setObjectName(QStringLiteral("priceTableEditor"));
     setWindowTitle(QStringLiteral("Editar tabela"));
@@ -569,6 +572,7 @@ class PriceTableScreenHost : public QDialog {
   public:
     PriceTableScreenHost(QList<MaterialItem> materials, PriceTablePrompts::SaveTable onSave, QWidget* parent)
         : QDialog(parent ? parent->window() : nullptr) {
+        closeWithOwner(this, parent);
         setObjectName(QStringLiteral("priceTableScreenHost"));
         setWindowTitle(QStringLiteral("Nova tabela de preços"));
         setModal(true);

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
+#include "core/ui/dialog_owner.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
@@ -130,6 +131,7 @@ void NotificationBell::openPanel() {
     if (m_panel) m_panel->deleteLater();
     const NotificationBellState s = m_controller.state();
     auto* dialog = new QDialog(window());
+    closeWithOwner(dialog, this);
     m_panel = dialog;
     dialog->setObjectName(QStringLiteral("notificationsPanel"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

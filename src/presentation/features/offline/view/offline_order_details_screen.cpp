@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "offline/models/offline_sync_error.h"
 #include "offline/storage/offline_database.h"
@@ -51,6 +52,7 @@ OfflineOrderDetailsScreen::OfflineOrderDetailsScreen(OfflineOrderRow row, std::f
       m_onEdit(std::move(onEdit)),
       m_onDelete(std::move(onDelete)),
       m_store(store) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("offlineOrderDetails"));
     setModal(true);
     setWindowTitle(QStringLiteral("Pedido ") + m_row.displayLabel());

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -33,6 +34,7 @@ constexpr int kOfflineSyncRowBatch = 40;
 
 OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("offlineOrdersSyncScreen"));
     setWindowTitle(QStringLiteral("Enviar pedidos offline"));
     applyThemeTo(*this, OfflineTheme::theme());

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -208,6 +209,7 @@ void OfflinePagamentosSyncScreen::naoImportar(const OfflinePagamentoRecord& paye
 OwnedTask<void> openOfflinePagamentosSync(QWidget* context, SalesLocalDataSource* dataSource) {
     QPointer<OfflinePagamentosSyncScreen> screen =
         new OfflinePagamentosSyncScreen(dataSource, context ? context->window() : nullptr);
+    closeWithOwner(screen, context);
     screen->open();
     co_await awaitDialogFinished(screen.data());
     if (screen) screen->deleteLater();

@@ -1,6 +1,7 @@
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -214,6 +215,7 @@ OwnedTask<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
     std::function<void(const OfflinePagamentoRecord&)> onSelected) {
     QPointer<OfflinePaymentCadastroScreen> screen = new OfflinePaymentCadastroScreen(
         supplierId, std::move(onSelected), nullptr, context ? context->window() : nullptr);
+    closeWithOwner(screen, context);
     screen->open();
     const bool finished = co_await awaitDialogFinished(screen.data());
     if (!finished || !screen) co_return std::nullopt;

@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/offline/offline_theme.h"
@@ -77,6 +78,7 @@ OfflineBatchInsertDialog::OfflineBatchInsertDialog(OfflineBatchDialogRequest req
       m_request(std::move(request)),
       m_draft(m_request.priceLocked, m_request.unitPrice),
       m_unitLabel(obd_detail::unitLabelOf(m_request.materialUnit)) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("offlineBatchInsertDialog"));
     setModal(true);
     setWindowTitle(m_request.restricted ? QStringLiteral("Inserir pesos em lote")

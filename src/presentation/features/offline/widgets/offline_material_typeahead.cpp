@@ -1,6 +1,7 @@
 #include "presentation/features/offline/widgets/offline_material_typeahead.h"
 
 #include "core/models/record_list_model.h"
+#include "core/ui/dialog_owner.h"
 #include "presentation/features/offline/utils/offline_material_matching.h"
 
 #include <QEvent>
@@ -122,6 +123,7 @@ void OfflineMaterialTypeahead::ensurePanel() {
     if (m_panel || !m_field || !m_field->window()) return;
     QWidget* window = m_field->window();
     m_panel = new QFrame(window);
+    closeWithOwner(m_panel, m_field);
     m_panel->setObjectName(QStringLiteral("offlineMaterialPanel"));
     m_panel->setFocusPolicy(Qt::NoFocus);
     m_panel->setFrameShape(QFrame::StyledPanel);

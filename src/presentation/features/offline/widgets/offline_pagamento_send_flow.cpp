@@ -1,5 +1,6 @@
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -125,6 +126,7 @@ OwnedTask<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* con
                                                                     QString message) {
     QPointer<send_detail::ChallengeDialog> dialog =
         new send_detail::ChallengeDialog(code, similar, message, context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->open();
     dialog->field->setFocus();
     const bool finished = co_await awaitDialogFinished(dialog.data());

@@ -1,6 +1,7 @@
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -304,6 +305,7 @@ OwnedTask<std::optional<OfflinePagamentoRecord>> OfflinePaymentFormDialog::ask(
     std::optional<QString> title) {
     QPointer<OfflinePaymentFormDialog> dialog = new OfflinePaymentFormDialog(
         service, std::move(payment), std::move(title), context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());

@@ -6,6 +6,7 @@
 #include "core/theme/contrast.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_owner.h"
 #include "presentation/features/orders/controller/filtered_order_quantity_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
@@ -211,6 +212,7 @@ QDialog* FilteredOrderQuantityScreen::push(QWidget* from, OrdersController& orde
                                            FilteredOrderQuantityInputs inputs) {
     QWidget* window = from ? from->window() : nullptr;
     auto* host = new QDialog(window);
+    closeWithOwner(host, from);
     host->setObjectName(QStringLiteral("filteredOrderQuantityPage"));
     const QString title = orders_quantities::screenTitle(inputs.mode);
     host->setWindowTitle(title);

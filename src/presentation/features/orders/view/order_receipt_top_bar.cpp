@@ -1,6 +1,7 @@
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
@@ -39,6 +40,7 @@ OwnedTask<void> openDetailsPreview(QPointer<QWidget> context, CouponData data, Q
     options.hideQrCodes = true;
     QPointer<CouponReceiptPreviewScreen> screen =
         new CouponReceiptPreviewScreen(std::move(options), context->window());
+    closeWithOwner(screen, context);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->open();
     co_await awaitDialogFinished(screen.data());

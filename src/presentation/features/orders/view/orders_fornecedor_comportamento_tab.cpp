@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "core/ui/dialog_owner.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
@@ -670,6 +671,7 @@ void OrdersFornecedorComportamentoTab::showPanelDialog(const FornecedorComportam
     const bool narrow = window()->width() <= kNarrowWidth;
     const QString title = detail.name(listRow);
     auto* dialog = new QDialog(window());
+    closeWithOwner(dialog, this);
     dialog->setObjectName(QStringLiteral("fornecedorDetailDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);

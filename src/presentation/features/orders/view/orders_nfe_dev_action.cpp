@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
@@ -95,6 +96,7 @@ OwnedTask<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, 
                                                      QStringLiteral("Emitir"), QStringLiteral("Cancelar"));
     if (!go) co_return;
     const QPointer<QDialog> issuing = new d::IssuingDialog(context->window());
+    closeWithOwner(issuing, context);
     issuing->setAttribute(Qt::WA_DeleteOnClose);
     issuing->open();
     const std::optional<QVariantMap> answer = d::asMap(co_await dataSource.emitirPedido(orderNumber));

@@ -7,6 +7,7 @@
 #include "core/auth/access_control.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -193,6 +194,7 @@ void OrdersScreen::openMobileFilters() {
     namespace d = orders_screen_exports_detail;
     const OrdersState state = m_orders.state();
     auto* sheet = new QDialog(window());
+    closeWithOwner(sheet, this);
     sheet->setObjectName(QStringLiteral("ordersMobileFilters"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowTitle(QStringLiteral("Filtros"));
@@ -472,6 +474,7 @@ OwnedTask<void> OrdersScreen::exportDetailedPdf(QList<OrderSummary> orders, PdfT
     namespace d = orders_screen_exports_detail;
     const QPointer<d::ExportProgressDialog> progress = new d::ExportProgressDialog(
         window(), QString(), orders_export::detailedPdfProgressText(0, int(orders.size())), true);
+    closeWithOwner(progress, this);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setProgress(orders_export::detailedPdfProgressText(0, int(orders.size())), 0.0);
     progress->open();
@@ -675,6 +678,7 @@ OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
     }
     const QPointer<d::ExportProgressDialog> progress = new d::ExportProgressDialog(
         window(), QStringLiteral("Export fiscal"), QStringLiteral("Iniciando..."), true);
+    closeWithOwner(progress, this);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setProgress(QStringLiteral("Iniciando..."), 0.0);
     progress->open();

@@ -1,6 +1,7 @@
 #include "presentation/features/orders/view/termo_digital_session_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/orders/controller/termo_digital_session_controller.h"
@@ -83,6 +84,7 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
                                                      SalesLocalDataSource& dataSource,
                                                      CompanyApiOptions sigvel, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("termoDigitalSessionDialog"));
     setModal(true);
     m_controller = new TermoDigitalSessionController(std::move(session), dataSource, std::move(sigvel), this);

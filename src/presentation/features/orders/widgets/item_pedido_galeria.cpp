@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/item_images_ops.h"
@@ -61,6 +62,7 @@ OwnedTask<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedidoI
     QWidget* window = contextWidget->window();
     // The black backdrop at 88% over the window while the gallery is open.
     QPointer<QWidget> backdrop = new QWidget(window);
+    closeWithOwner(backdrop, contextWidget);
     backdrop->setObjectName(QStringLiteral("galeriaFundo"));
     backdrop->setAttribute(Qt::WA_StyledBackground);
     backdrop->setStyleSheet(QStringLiteral("QWidget#galeriaFundo { background: rgba(0, 0, 0, 224); }"));
@@ -68,6 +70,7 @@ OwnedTask<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedidoI
     backdrop->show();
     QPointer<GaleriaItemPedidoDialog> gallery =
         new GaleriaItemPedidoDialog(dataSource, std::move(slides), title, window);
+    closeWithOwner(gallery, contextWidget);
     gallery->setAttribute(Qt::WA_DeleteOnClose);
     gallery->setModal(true);
     gallery->open();

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/qr/qr_code.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -257,6 +258,7 @@ OwnedTask<void> showPixPaymentDialog(QWidget* over, OrderPayoutData data, double
     QPointer<OrderPixPaymentDialog> dialog =
         new OrderPixPaymentDialog(std::move(data), amount, restricted, includeTxid,
                                   std::move(orderNumberParam), narrow, over->window());
+    closeWithOwner(dialog, over);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     const bool change = dialog && dialog->changeRequested();
@@ -268,6 +270,7 @@ OwnedTask<void> showBankPaymentDialog(QWidget* over, OrderPayoutData data, std::
     const bool narrow = order_payout_dialogs_detail::isNarrow(over);
     QPointer<OrderBankPaymentDialog> dialog =
         new OrderBankPaymentDialog(std::move(data), narrow, over ? over->window() : nullptr);
+    closeWithOwner(dialog, over);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     const bool change = dialog && dialog->changeRequested();

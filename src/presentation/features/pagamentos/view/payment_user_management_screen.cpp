@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -631,6 +632,7 @@ OwnedTask<std::optional<JsonObject>> openPaymentUserManagementPage(
     QWidget* from, SalesLocalDataSource& dataSource, PaymentUserManagementScreen::Options options) {
     QWidget* window = from ? from->window() : nullptr;
     QPointer<QDialog> host = new QDialog(window);
+    closeWithOwner(host, from);
     host->setObjectName(QStringLiteral("paymentUsersPage"));
     host->setWindowTitle(options.title);
     auto* layout = new QVBoxLayout(host);

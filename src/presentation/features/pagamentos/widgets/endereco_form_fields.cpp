@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -179,6 +180,7 @@ void EnderecoFormFields::searchFreeText() {
 AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQuery, QWidget* parent,
                                                          AddressFreeTextSearchController::Search search)
     : QDialog(parent ? parent->window() : nullptr), m_scannerPause(std::make_unique<ScopedScannerPause>()) {
+    closeWithOwner(this, parent);
     m_controller = new AddressFreeTextSearchController(this, std::move(search));
     setObjectName(QStringLiteral("addressFreeTextSearchDialog"));
     setWindowTitle(QStringLiteral("Buscar endereço (sem CEP)"));

@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -169,6 +170,7 @@ OwnedTask<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, Sa
                                                             PayeePayoutPickerConfig config) {
     QPointer<PayeePayoutPickerDialog> dialog =
         new PayeePayoutPickerDialog(ops, std::move(config), context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     std::optional<QVariantMap> result;

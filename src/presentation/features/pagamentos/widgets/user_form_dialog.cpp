@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -135,6 +136,7 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
     : QDialog(parent ? parent->window() : nullptr),
       m_controller(new UserFormController(dataSource, servicesFor(this, dataSource), this)),
       m_scannerPause(std::make_unique<ScopedScannerPause>()) {
+    closeWithOwner(this, parent);
     namespace d = user_form_dialog_detail;
     setObjectName(QStringLiteral("userFormDialog"));
     setModal(true);

@@ -1,5 +1,6 @@
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
@@ -261,6 +262,7 @@ void UsuarioPagamentoAvatar::showPreview() {
     if (!top || top == this) return;
     if (!m_preview) {
         m_preview = new UsuarioPagamentoAvatarPreview(m_loader, top);
+        closeWithOwner(m_preview, this);
     }
     // Its top-left corner 12 to the right of and 8 above the avatar's top-right corner, kept
     // inside the window.

@@ -6,6 +6,7 @@
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -876,6 +877,7 @@ void PesagemVeicularScreen::expandirCamera(PesagemCameraOperacional camera) {
     if (m_ampliada) m_ampliada->close();
     QWidget* janela = window();
     auto* dialog = new QDialog(janela);
+    closeWithOwner(dialog, this);
     dialog->setObjectName(QStringLiteral("pesagemCameraAmpliada"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(rotuloCamera(camera));

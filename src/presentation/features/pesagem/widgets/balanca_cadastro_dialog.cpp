@@ -1,6 +1,7 @@
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -64,6 +65,7 @@ int BalancaCadastroDialog::larguraConteudo(int windowWidth) {
 }
 
 BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = balanca_cadastro_dialog_detail;
     setObjectName(QStringLiteral("balancaCadastroDialog"));
     setWindowTitle(QStringLiteral("Balança"));

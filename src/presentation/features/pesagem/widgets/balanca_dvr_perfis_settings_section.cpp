@@ -1,6 +1,7 @@
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -44,6 +45,7 @@ QComboBox* channels(const QString& name, int selected) {
 BalancaDvrPerfilEditDialog::BalancaDvrPerfilEditDialog(std::optional<BalancaDvrPerfil> existente,
                                                        QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_existente(std::move(existente)) {
+    closeWithOwner(this, parent);
     namespace d = balanca_dvr_perfis_settings_detail;
     setObjectName(QStringLiteral("balancaDvrPerfilEditDialog"));
     const QString title =

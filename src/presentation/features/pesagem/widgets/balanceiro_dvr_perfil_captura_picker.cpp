@@ -1,6 +1,7 @@
 #include "presentation/features/pesagem/widgets/balanceiro_dvr_perfil_captura_picker.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -349,6 +350,7 @@ OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerf
     }
     QPointer<BalanceiroDvrPerfilCapturaPickerBody> dialog =
         new BalanceiroDvrPerfilCapturaPickerBody(perfis, std::move(players), contextWidget->window());
+    closeWithOwner(dialog, contextWidget);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::optional<BalanceiroDvrPerfilCapturaResult> result;
     // Read before the dialog deletes itself on close.

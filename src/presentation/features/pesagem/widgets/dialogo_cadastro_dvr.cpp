@@ -1,6 +1,7 @@
 #include "presentation/features/pesagem/widgets/dialogo_cadastro_dvr.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pesagem/controller/dvr_cadastro_controller.h"
@@ -89,6 +90,7 @@ int DialogoCadastroDvr::larguraConteudo(int screenWidth) {
 
 DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varredura)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = dialogo_cadastro_dvr_detail;
     setObjectName(QStringLiteral("dialogoCadastroDvr"));
     setWindowTitle(QStringLiteral("DVR Intelbras"));

@@ -1,6 +1,7 @@
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pesagem/controller/motorista_cadastro_controller.h"
@@ -45,6 +46,7 @@ class CapitalsValidator : public QValidator {
 MotoristaCadastroDialog::MotoristaCadastroDialog(SalesVehicleTicketsOps& dataSource,
                                                  std::optional<MotoristaItem> existente, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = motorista_cadastro_dialog_detail;
     setObjectName(QStringLiteral("motoristaCadastroDialog"));
     m_controller = new MotoristaCadastroController(dataSource, existente, this);

@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
@@ -203,6 +204,7 @@ OwnedTask<std::optional<RecuperadoVendaLinha>> RecuperadoAdicionarItemDialog::sh
                                                                                    QWidget* topView) {
     QPointer<RecuperadoAdicionarItemDialog> dialog =
         new RecuperadoAdicionarItemDialog(std::move(produto), topView, context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();
     QDialog* raw = dialog.data();

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/recuperado_venda_linha.h"
@@ -669,6 +670,7 @@ void CatalogoTab::abrirFormulario(std::optional<ProdutoRecuperado> edit) {
     }
     auto* form = new RecuperadoProdutoFormDialog(
         this, edit, recuperado_catalogo::valoresIniciais(edit, m_produtos), window());
+    closeWithOwner(form, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->open();
 }

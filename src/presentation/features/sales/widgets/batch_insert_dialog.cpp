@@ -3,6 +3,7 @@
 
 #include "core/models/record_list_model.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/batch_insert_controller.h"
@@ -122,6 +123,7 @@ QToolButton* rowIcon(const QIcon& icon, const QString& tip, const QString& name,
 BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unitPrice, bool lockUnitPrice,
                                      QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_unit(std::move(unit)) {
+    closeWithOwner(this, parent);
     namespace d = batch_insert_dialog_detail;
     setObjectName(QStringLiteral("batchInsertDialog"));
     setModal(true);

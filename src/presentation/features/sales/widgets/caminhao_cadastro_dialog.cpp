@@ -2,6 +2,7 @@
 #include "presentation/widgets/cadastro_dialog_frame.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
@@ -71,6 +72,7 @@ OwnedTask<std::optional<QString>> escolherTipoFipe(QPointer<QWidget> context) {
 CaminhaoCadastroDialog::CaminhaoCadastroDialog(SalesLocalDataSource& dataSource,
                                                std::optional<JsonObject> existente, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = caminhao_cadastro_dialog_detail;
     setObjectName(QStringLiteral("caminhaoCadastroDialog"));
     m_controller = new CaminhaoCadastroController(dataSource, std::move(existente), this);

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/balanceiro_operacao.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
@@ -233,6 +234,7 @@ DetalheOperacaoCargaBody::DetalheOperacaoCargaBody(const DetalheOperacaoCargaDad
 DetalheOperacaoCargaDialog::DetalheOperacaoCargaDialog(const DetalheOperacaoCargaDados& dados,
                                                        const QList<ItemMenuOperacao>& botoes, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("detalheOperacaoCargaDialog"));
     setWindowTitle(QStringLiteral("Operação ") + dados.codigoOperacao);
     auto* column = new QVBoxLayout(this);
@@ -299,6 +301,7 @@ OwnedTask<std::optional<AcaoOperacaoFinalizada>> showDetalheOperacaoCargaDialog(
 OwnedTask<void> showCargaFotoZoomDialog(QWidget* context, QByteArray bytes) {
     QPointer<CargaZoomImagemDialog> dialog =
         new CargaZoomImagemDialog(bytes, context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setModal(true);
     dialog->show();
     co_await awaitDialogFinished(dialog.data());
@@ -336,6 +339,7 @@ OwnedTask<std::optional<bool>> showGerarPdfA4Dialog(QWidget* context) {
 QDialog* createCargaBusyIndicator(QWidget* context) {
     auto* dialog = new detalhe_operacao_carga_detail::CargaBusyDialog(context ? context->window() : nullptr,
                                                                       Qt::FramelessWindowHint | Qt::Dialog);
+    closeWithOwner(dialog, context);
     dialog->setObjectName(QStringLiteral("cargaBusyIndicator"));
     dialog->setModal(true);
     auto* column = new QVBoxLayout(dialog);

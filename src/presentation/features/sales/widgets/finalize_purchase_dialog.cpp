@@ -7,6 +7,7 @@
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
@@ -741,6 +742,7 @@ OwnedTask<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
     QWidget* parent = context.screen->window();
     QPointer<FinalizePurchaseDialog> dialog =
         new FinalizePurchaseDialog(std::move(fields), std::move(services), parent);
+    closeWithOwner(dialog, context.screen);
     dialog->open();
     QDialog* raw = dialog.data();
     const DialogDroppedOnExit dropped(raw);

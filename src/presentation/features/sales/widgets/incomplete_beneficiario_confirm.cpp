@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
 
 #include "core/theme/focus_ring_rule.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -71,6 +72,7 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
                                                            QString code, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
       m_code(std::move(code)) {
+    closeWithOwner(this, parent);
     namespace d = incomplete_beneficiario_confirm_detail;
     setObjectName(QStringLiteral("incompleteBeneficiarioDialog"));
     setModal(true);

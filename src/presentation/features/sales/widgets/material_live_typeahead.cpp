@@ -3,6 +3,7 @@
 #include "core/http/http_error.h"
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
+#include "core/ui/dialog_owner.h"
 #include "domain/errors/api_error.h"
 #include "domain/errors/read_result.h"
 
@@ -299,6 +300,7 @@ void MaterialLiveTypeahead::refreshPanel() {
     if (!m_panel || m_panel->parentWidget() != window) {
         deletePanel();
         auto* panel = new QFrame(window);
+        closeWithOwner(panel, m_field);
         panel->setObjectName(QStringLiteral("materialTypeaheadPanel"));
         panel->setFocusPolicy(Qt::NoFocus);
         panel->setFrameShape(QFrame::StyledPanel);

@@ -2,6 +2,7 @@
 
 #include "core/time/clock.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
@@ -21,6 +22,7 @@ namespace vk {
 
 PartnerExpenseDialog::PartnerExpenseDialog(std::optional<PartnerExpenseEntry> expense, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_expense(std::move(expense)) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("partnerExpenseDialog"));
     const QString titleText =
         m_expense ? QStringLiteral("Editar despesa") : QStringLiteral("Adicionar despesa");

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/quick_client_register_dialog.h"
 
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -40,6 +41,7 @@ using form_parts::smallSpinner;
 QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataSource, SalesController& sales,
                                                      QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     namespace d = quick_client_register_dialog_detail;
     setObjectName(QStringLiteral("quickClientRegisterDialog"));
     setWindowTitle(QStringLiteral("Cadastrar cliente/fornecedor"));

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -23,6 +24,7 @@ namespace vk {
 
 QuickPartnerRegisterDialog::QuickPartnerRegisterDialog(SalesOrderSubmitOps& dataSource, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("quickPartnerRegisterDialog"));
     setWindowTitle(QStringLiteral("Cadastrar sócio"));
     setModal(true);

@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sale_confirm_controller.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
@@ -235,6 +236,7 @@ OwnedTask<std::optional<SaleConfirmResult>> showSaleConfirmDialog(QWidget* conte
                                                                   SaleConfirmDialog::Fields fields) {
     QPointer<SaleConfirmDialog> dialog =
         new SaleConfirmDialog(std::move(fields), context ? context->window() : nullptr);
+    closeWithOwner(dialog, context);
     dialog->setModal(true);
     dialog->open();
     QDialog* raw = dialog.data();

@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/product_identity.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
@@ -637,6 +638,7 @@ void CouponPrinterSettingsScreen::previewSample() {
         options.showPixTools = true;
         options.hideQrCodes = false;
         auto* screen = new CouponReceiptPreviewScreen(std::move(options), window());
+        closeWithOwner(screen, this);
         screen->setObjectName(QStringLiteral("couponSamplePreview"));
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->open();

@@ -1,6 +1,7 @@
 #include "presentation/features/settings/view/settings_pages.h"
 
 #include "core/navigation/navigator.h"
+#include "core/ui/dialog_owner.h"
 #include "presentation/widgets/placeholder_page.h"
 #include "presentation/widgets/settings_app_bar.h"
 #include "presentation/widgets/shell_frame.h"
@@ -71,6 +72,7 @@ QWidget* SettingsPages::bellFromFrame(QWidget* from) {
 QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell) const {
     QWidget* window = from ? from->window() : nullptr;
     auto* host = new QDialog(window);
+    closeWithOwner(host, from);
     host->setObjectName(QStringLiteral("settingsPage:") + settingsPageName(page));
     const SettingsShortcut card = settingsShortcutFor(page);
     host->setWindowTitle(card.title);

@@ -1,6 +1,7 @@
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/widgets/form_parts.h"
@@ -18,6 +19,7 @@ namespace vk {
 
 CustomColorDialog::CustomColorDialog(const QColor& current, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("customColorDialog"));
     setWindowTitle(QStringLiteral("Cor personalizada"));
     setModal(true);

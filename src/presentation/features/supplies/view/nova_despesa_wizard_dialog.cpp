@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/supplies/utils/despesa_icone.h"
 #include "presentation/widgets/app_icon.h"
@@ -101,6 +102,7 @@ OwnedTask<std::optional<bool>> NovaDespesaWizardDialog::show(QWidget* context,
     const bool fullScreen = window && window->width() <= 768;
     QPointer<NovaDespesaWizardDialog> dialog(new NovaDespesaWizardDialog(
         std::move(services), std::move(categories), std::move(items), fullScreen, window));
+    closeWithOwner(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     if (fullScreen && window) {
         dialog->setGeometry(window->geometry());

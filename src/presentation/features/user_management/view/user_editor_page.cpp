@@ -1,6 +1,7 @@
 #include "presentation/features/user_management/view/user_editor_page.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
@@ -111,6 +112,7 @@ void UserEditForm::save() {
 UserEditorPage::UserEditorPage(UserAccount account, UserManagementController& controller,
                                QString editorPrivilege, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_title(userEditorTitle(account)) {
+    closeWithOwner(this, parent);
     setObjectName(QStringLiteral("userEditorPage"));
     setWindowTitle(m_title);
     auto* layout = new QVBoxLayout(this);
