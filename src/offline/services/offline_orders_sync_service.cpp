@@ -139,14 +139,16 @@ QCoro::Task<QList<OfflineOrderRow>> OfflineOrdersSyncService::listFailed() {
 }
 
 QCoro::Task<QList<OfflineOrderRow>> OfflineOrdersSyncService::listAwaitingSync() {
-    const QList<OfflineOrderRow> syncing = co_await store().listOrders(OfflineOrderSyncStatus::syncing);
+    // Nothing of the service after the first wait: the sending screen that owns it may close
+    // while the store reads, and the store outlives it.
+    OfflineDatabase& db = store();
+    const QList<OfflineOrderRow> syncing = co_await db.listOrders(OfflineOrderSyncStatus::syncing);
     for (const OfflineOrderRow& row : syncing) {
         if (oos_detail::inFlight().contains(row.uuid)) continue;
-        co_await store().updateOrderStatus(row.uuid, OfflineOrderSyncStatus::failed,
-                                           interruptedSendMessage());
+        co_await db.updateOrderStatus(row.uuid, OfflineOrderSyncStatus::failed, interruptedSendMessage());
     }
-    QList<OfflineOrderRow> out = co_await listPending();
-    out.append(co_await listFailed());
+    QList<OfflineOrderRow> out = co_await db.listOrders(OfflineOrderSyncStatus::pending);
+    out.append(co_await db.listOrders(OfflineOrderSyncStatus::failed));
     co_return out;
 }
 
@@ -174,11 +176,12 @@ OfflineOrderValidation OfflineOrdersSyncService::validateOrder(const OfflineOrde
 }
 
 QCoro::Task<bool> OfflineOrdersSyncService::dismissOrder(QString uuid) {
-    const std::optional<OfflineOrderRow> order = co_await store().getOrder(uuid);
+    OfflineDatabase& db = store();  // as in listAwaitingSync
+    const std::optional<OfflineOrderRow> order = co_await db.getOrder(uuid);
     if (!order || order->status == OfflineOrderSyncStatus::synced ||
         order->status == OfflineOrderSyncStatus::syncing)
         co_return false;
-    co_return co_await store().dismissOrder(uuid);
+    co_return co_await db.dismissOrder(uuid);
 }
 
 QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::syncOne(QString uuid, OfflineSyncOptions options) {
