@@ -462,7 +462,6 @@ void VarkenDialog::build() {
                actions->sizeHint().height();
     };
     auto* scroll = new varken_dialog_detail::BodyScroll(body, room, card);
-    m_body = scroll;
     cardColumn->addWidget(scroll, 1);
     cardColumn->addSpacing(kActionsGap);
     cardColumn->addWidget(actions);

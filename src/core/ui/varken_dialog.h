@@ -16,7 +16,6 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace vk {
 
@@ -133,7 +132,6 @@ class VarkenDialog : public QDialog {
     QLabel* m_message = nullptr;
     QLabel* m_chip = nullptr;
     QWidget* m_iconBox = nullptr;  // the icon and its gap, dropped on a screen too short for them
-    QScrollArea* m_body = nullptr;
     // Keeps a scanner's Enter in a field from confirming the dialog (see showEvent).
     QObject* m_fieldEnterGate = nullptr;
 };
