@@ -10,6 +10,7 @@
 #include "platform/zip_library.h"
 #include "services/fiscal_export/fiscal_export_source.h"
 #include "services/fiscal_export/marked_orders_pdf.h"
+#include "utils/named_few.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -214,6 +215,13 @@ QString FiscalTermosExportService::pedidosNaoLidosMensagem(const QStringList& nu
                    "Tente "
                    "novamente.")
             .arg(numbers.first());
+    // A package over many days may miss many orders: the count and the first five say enough.
+    if (!named_few::namesEvery(numbers))
+        return QStringLiteral(
+                   "Não foi possível consultar %1 pedidos no servidor (%2). O pacote fiscal não foi gerado. "
+                   "Tente novamente.")
+            .arg(numbers.size())
+            .arg(named_few::joined(numbers));
     return QStringLiteral(
                "Não foi possível consultar os pedidos %1 no servidor. O pacote fiscal não foi gerado. Tente "
                "novamente.")

@@ -349,6 +349,32 @@ class FiscalTermosExportTest : public QObject {
     // An order whose lines, attachments or stored term could not be read is never packed as an
     // order without lines or without a term: the export stops, names the order, and leaves no
     // package behind.
+    // The orders a package could not read are named; past five, the count and the first five, so
+    // a package over a year of orders fails with one line.
+    void unreadOrdersMessage_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one") << 1
+                             << "Não foi possível consultar o pedido 1 no servidor. O pacote fiscal não foi "
+                                "gerado. Tente novamente.";
+        QTest::newRow("five") << 5
+                              << "Não foi possível consultar os pedidos 1, 2, 3, 4, 5 no servidor. O pacote "
+                                 "fiscal não foi gerado. Tente novamente.";
+        QTest::newRow("six")
+            << 6
+            << "Não foi possível consultar 6 pedidos no servidor (1, 2, 3, 4, 5 e outros). O "
+               "pacote fiscal não foi gerado. Tente novamente.";
+        QTest::newRow("two hundred") << 200
+                                     << "Não foi possível consultar 200 pedidos no servidor (1, 2, 3, 4, 5 e "
+                                        "outros). O pacote fiscal não foi gerado. Tente novamente.";
+    }
+    void unreadOrdersMessage() {
+        QFETCH(int, count);
+        QStringList numbers;
+        for (int i = 1; i <= count; ++i) numbers << QString::number(i);
+        QTEST(FiscalTermosExportService::pedidosNaoLidosMensagem(numbers), "message");
+    }
+
     void anOrderNotReadStopsTheExport_data() {
         QTest::addColumn<QString>("falha");  // "itens", "anexos" or "termo"; empty: the server answers
         QTest::addColumn<int>("status");

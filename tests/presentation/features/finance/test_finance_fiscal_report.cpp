@@ -628,6 +628,28 @@ class FinanceFiscalReportTest : public QObject {
         QCOMPARE(other.itens[0].total, 12.0);
     }
 
+    // The report's failure names the orders whose items went unread; past five, the count and the
+    // first five, so a month of 200 orders fails with one line.
+    void unreadOrdersMessage_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one") << 1 << "Não foi possível carregar os itens do pedido 1. Tente novamente.";
+        QTest::newRow("five")
+            << 5 << "Não foi possível carregar os itens dos pedidos 1, 2, 3, 4, 5. Tente novamente.";
+        QTest::newRow("six") << 6
+                             << "Não foi possível carregar os itens de 6 pedidos (1, 2, 3, 4, 5 e outros). "
+                                "Tente novamente.";
+        QTest::newRow("two hundred")
+            << 200
+            << "Não foi possível carregar os itens de 200 pedidos (1, 2, 3, 4, 5 e outros). Tente novamente.";
+    }
+    void unreadOrdersMessage() {
+        QFETCH(int, count);
+        QStringList numbers;
+        for (int i = 1; i <= count; ++i) numbers << QString::number(i);
+        QTEST(FinanceFiscalReportAssembly::pedidosNaoLidosMensagem(numbers), "message");
+    }
+
     // Orders whose items could not be read are named, never printed as orders without items.
     void unreadItemsStopTheReportAndNameTheOrders() {
         namespace d = finance_fiscal_report_test_detail;

@@ -274,6 +274,25 @@ class OrdersExportRulesTest : public QObject {
             orders_export::fiscalExportQuestion().startsWith(QStringLiteral("Gera uma pasta (e ZIP, se")));
     }
 
+    // Marked orders that could not be read are named; past five, the count and the first five,
+    // so that a PDF of 200 marked orders fails with a line and not half a window of numbers.
+    void unreadMarkedOrders_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one") << 1 << "Não foi possível consultar o pedido 1. Tente novamente.";
+        QTest::newRow("five") << 5 << "Não foi possível consultar os pedidos 1, 2, 3, 4, 5. Tente novamente.";
+        QTest::newRow("six")
+            << 6 << "Não foi possível consultar 6 pedidos (1, 2, 3, 4, 5 e outros). Tente novamente.";
+        QTest::newRow("two hundred")
+            << 200 << "Não foi possível consultar 200 pedidos (1, 2, 3, 4, 5 e outros). Tente novamente.";
+    }
+    void unreadMarkedOrders() {
+        QFETCH(int, count);
+        QStringList numbers;
+        for (int i = 1; i <= count; ++i) numbers << QString::number(i);
+        QTEST(orders_export::unreadMarkedOrdersMessage(numbers), "message");
+    }
+
     void pdfMixedGrouped() {
         namespace t = test_orders_export_rules_detail;
         const QDateTime ts(QDate(2026, 1, 15), QTime(9, 30, 5));

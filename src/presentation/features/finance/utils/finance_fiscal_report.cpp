@@ -6,6 +6,7 @@
 #include "core/time/api_date_time.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "utils/named_few.h"
 
 #include <QLocale>
 #include <QSet>
@@ -484,6 +485,11 @@ QString FinanceFiscalReportAssembly::pedidosNaoLidosMensagem(const QStringList& 
     if (numeros.size() == 1)
         return QStringLiteral("Não foi possível carregar os itens do pedido %1. Tente novamente.")
             .arg(numeros.first());
+    // A report over a month's orders would fill the window: the count and the first five.
+    if (!named_few::namesEvery(numeros))
+        return QStringLiteral("Não foi possível carregar os itens de %1 pedidos (%2). Tente novamente.")
+            .arg(numeros.size())
+            .arg(named_few::joined(numeros));
     return QStringLiteral("Não foi possível carregar os itens dos pedidos %1. Tente novamente.")
         .arg(numeros.join(QStringLiteral(", ")));
 }

@@ -13,6 +13,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller_support.h"
 #include "presentation/features/orders/utils/orders_export_rules.h"
+#include "utils/named_few.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -679,12 +680,10 @@ QString OrdersController::itemsUnreadMessage(const QStringList& orderNumbers) {
         return QStringLiteral("Não foi possível carregar os itens do pedido %1. Tente novamente.")
             .arg(orderNumbers.first());
     // A long list would fill the window: the count and the first five say enough.
-    constexpr qsizetype kNamed = 5;
-    if (orderNumbers.size() > kNamed)
-        return QStringLiteral(
-                   "Não foi possível carregar os itens de %1 pedidos (%2 e outros). Tente novamente.")
+    if (!named_few::namesEvery(orderNumbers))
+        return QStringLiteral("Não foi possível carregar os itens de %1 pedidos (%2). Tente novamente.")
             .arg(orderNumbers.size())
-            .arg(orderNumbers.first(kNamed).join(QStringLiteral(", ")));
+            .arg(named_few::joined(orderNumbers));
     return QStringLiteral("Não foi possível carregar os itens dos pedidos %1. Tente novamente.")
         .arg(orderNumbers.join(QStringLiteral(", ")));
 }

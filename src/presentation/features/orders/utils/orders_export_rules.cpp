@@ -4,6 +4,7 @@
 #include "core/json/json_variant.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
+#include "utils/named_few.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -183,6 +184,11 @@ QString unreadMarkedOrdersMessage(const QStringList& numbers) {
     if (numbers.size() == 1)
         return QStringLiteral("Não foi possível consultar o pedido %1. Tente novamente.")
             .arg(numbers.first());
+    // Every marked order may be missing: the count and the first five say enough.
+    if (!named_few::namesEvery(numbers))
+        return QStringLiteral("Não foi possível consultar %1 pedidos (%2). Tente novamente.")
+            .arg(numbers.size())
+            .arg(named_few::joined(numbers));
     return QStringLiteral("Não foi possível consultar os pedidos %1. Tente novamente.")
         .arg(numbers.join(QStringLiteral(", ")));
 }
