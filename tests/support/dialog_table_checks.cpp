@@ -47,8 +47,13 @@ Opened waitForDialog(const QString& title, const QString& primary, const QString
 
 namespace {
 
-QStringList defaultButtonFaults(QDialog* dialog, QAbstractButton* primary) {
+QStringList defaultButtonFaults(QDialog* dialog, QAbstractButton* primary, bool enterTakesNothing) {
     QStringList faults;
+    if (enterTakesNothing)
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible() && button->isDefault())
+                faults
+                    << QStringLiteral("Enter would take \"%1\", and nothing guards it").arg(button->text());
     if (!primary) return faults;
     // The default button is the primary action; Enter on it is its own click.
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
@@ -62,11 +67,7 @@ QStringList defaultButtonFaults(QDialog* dialog, QAbstractButton* primary) {
 
 QStringList escapeFaults(const Opened& opened) {
     QDialog* dialog = opened.dialog;
-    if (opened.escapeKeepsIt) {
-        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
-        if (!opened.dialog || !opened.dialog->isVisible())
-            return {QStringLiteral("Escape dismisses it, and what was typed with it")};
-    } else if (opened.escapeRejects) {
+    if (opened.escapeRejects) {
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
         if (opened.dialog && (opened.dialog->isVisible() || opened.dialog->result() != QDialog::Rejected))
             return {QStringLiteral("Escape does not answer as \"Cancelar\" does")};
@@ -192,7 +193,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
     faults += misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog);
     faults += tabChainFaults(dialog);
-    faults += defaultButtonFaults(dialog, opened.primary);
+    faults += defaultButtonFaults(dialog, opened.primary, opened.enterTakesNothing);
     faults += escapeFaults(opened);
     verifyRowFaults(name, faults, knownFault);
 }

@@ -14,14 +14,14 @@ namespace vk::test {
 
 // A dialog as a table's row opens it: the dialog, the button Enter should press and the one
 // Escape answers as. A plain dialog whose "Cancelar" only rejects it answers Escape by rejecting
-// it too; without a way out Escape still closes it. A dialog that keeps what is being typed
-// against a slip of the hand is not dismissed by Escape at all.
+// it too; without a way out Escape still closes it. A question whose action destroys something
+// (and no typed code guards it) leaves Enter to no action: no button is its default.
 struct Opened {
     QPointer<QDialog> dialog;
     QPointer<QAbstractButton> primary;
     QPointer<QAbstractButton> wayOut;
     bool escapeRejects = false;
-    bool escapeKeepsIt = false;
+    bool enterTakesNothing = false;
 };
 
 // The visible button under dialog that shows `text`, or null.

@@ -90,6 +90,9 @@ VarkenCodeConfirmDialog::VarkenCodeConfirmDialog(VarkenCodeConfirmRequest reques
     mutableOptions().details = new VarkenDialogDetailCard(cardAccent, content, this);
     build();
     setBarrierDismissible(false);
+    // Enter in the code field confirms, destructive or not (the typed code is the guard), so the
+    // confirm button is the default a screen reader announces.
+    if (QPushButton* confirm = actionButton(request.confirmLabel)) confirm->setDefault(true);
 
     connect(m_field, &QLineEdit::textChanged, this, [this] { setError(QString()); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });

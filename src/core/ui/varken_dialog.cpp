@@ -17,8 +17,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSvgRenderer>
@@ -109,8 +111,19 @@ class BodyScroll : public QScrollArea {
     }
 
   private:
+    // Every area from the control out to this one scrolled as far as the whole control needs:
+    // Qt's own scrolling keeps only a text field's cursor line in view, so a field of several
+    // lines at the bottom would show its first line alone.
     void showFocused(QWidget* focused) {
-        if (focused && widget() && widget()->isAncestorOf(focused)) ensureWidgetVisible(focused, 0, 8);
+        static constexpr int kRoom = 8;
+        if (!focused || !widget() || !widget()->isAncestorOf(focused)) return;
+        for (QWidget* w = focused->parentWidget(); w && w != parentWidget(); w = w->parentWidget()) {
+            auto* area = qobject_cast<QScrollArea*>(w);
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(focused)) continue;
+            const QRect box(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
+            area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + kRoom,
+                                box.height() / 2 + kRoom);
+        }
     }
 
     std::function<int()> m_room;
@@ -556,6 +569,8 @@ int VarkenDialog::cancelActionIndex() const {
         const VarkenDialogAction& action = m_options.actions[i];
         if (!action.destructive && wayOut.contains(action.label.trimmed())) return i;
     }
+    // A notice's lone "OK" is its way out too.
+    if (m_options.actions.size() == 1 && !m_options.actions.front().destructive) return 0;
     return -1;
 }
 

@@ -93,7 +93,8 @@ class VarkenDialog : public QDialog {
     // is not destructive; -1 when there is none (a destructive action is never the default).
     int defaultActionIndex() const;
     // The action Escape takes: the one marked `escapes`, else the first non-destructive one
-    // labelled "Cancelar", "Não" or "Voltar"; -1 when there is none.
+    // labelled "Cancelar", "Não" or "Voltar", else a notice's lone non-destructive action; -1
+    // when there is none.
     int cancelActionIndex() const;
 
     // One button per line below 520 px of screen width or with more than two actions.

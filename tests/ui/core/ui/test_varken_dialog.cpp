@@ -244,9 +244,9 @@ class VarkenDialogTest : public QObject {
         QCOMPARE(test::await(std::move(task)), expected);
     }
 
-    // Escape answers the question's way out, whatever it is called, as a click on it would; a
-    // destructive "Não" is no way out, and a question without one is dismissed only where a
-    // click outside would dismiss it.
+    // Escape answers the question's way out, whatever it is called, as a click on it would (a
+    // notice's lone action is its way out); a destructive "Não" is no way out, and a question
+    // without one is dismissed only where a click outside would dismiss it.
     void escapeTakesTheWayOut_data() {
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<int>("destructiveIndex");  // -1: none
@@ -266,6 +266,9 @@ class VarkenDialogTest : public QObject {
             << QStringList{"Depois", "Agora"} << -1 << -1 << critical << kStillOpen;
         QTest::newRow("none, dismissible")
             << QStringList{"Depois", "Agora"} << -1 << -1 << normal << kDismissed;
+        QTest::newRow("a notice's lone OK") << QStringList{"OK"} << -1 << -1 << critical << 0;
+        QTest::newRow("a lone destructive action is no way out")
+            << QStringList{"Excluir"} << 0 << -1 << critical << kStillOpen;
     }
     void escapeTakesTheWayOut() {
         QFETCH(QStringList, labels);

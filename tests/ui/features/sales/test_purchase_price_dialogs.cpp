@@ -73,8 +73,16 @@ class PurchasePriceDialogsTest : public QObject {
                            "para continuar."));
         QCOMPARE(dialog->actionButtons().size(), 1);
         test::grabToPng(dialog, QStringLiteral("compra_preco_conflito"));
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        // A tap outside (the window's close) does not close it; Escape answers "Entendi", its one
+        // button, as a click would.
+        dialog->close();
         QVERIFY(dialog && dialog->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog);
+        QVERIFY(!PurchasePriceDialogs::validatePurchaseLinePricing(m_window.get(), cobre, price));
+        dialog = test_purchase_price_dialogs_detail::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
         QTest::mouseClick(dialog->actionButton(QStringLiteral("Entendi")), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dialog);

@@ -260,9 +260,11 @@ class SuppliesScreenTest : public QObject {
                                  "Qtd: 30 • Unit.: R$ 6,33 • Subtotal: R$ 189,90"})
             QVERIFY2(texts.contains(QString::fromUtf8(line)), line);
         test::grabToPng(dialog, QStringLiteral("supplies_despesa_detalhes"));
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        // A tap outside (the window's close) leaves it open; Escape answers "Fechar", its one
+        // button, as a click would.
+        dialog->close();
         QVERIFY(dialog->isVisible());
-        test::click(dialog->actionButton(QStringLiteral("Fechar")));
+        QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(test::waitFor([&] { return d::openDialog() == nullptr; }));
 
         // A recurring expense is titled by its name and tells its day.

@@ -8,6 +8,8 @@
 #include "presentation/features/caixa/widgets/caixa_movement_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
+#include "presentation/features/clients/widgets/client_account_entry_dialog.h"
+#include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/score_criteria_dialog.h"
 #include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
 #include "presentation/features/employees/widgets/ponto_manual_dialog.h"
@@ -21,6 +23,7 @@
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/clients/clients_screen_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -151,8 +154,10 @@ const QList<QPair<QString, Opener>>& dialogs() {
                  QTest::keyClicks(typed->codeField(), typed->expectedCode());
                  test::click(code.primary);
              }
-             return waitForDialog(QStringLiteral("Confirmação irreversível"),
-                                  QStringLiteral("Excluir definitivamente"), QStringLiteral("Cancelar"));
+             Opened o =
+                 waitForDialog(QStringLiteral("Confirmação irreversível"), {}, QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
          }},
         {QStringLiteral("Exclusão bloqueada"),
          [](Desk& desk, QWidget* host) {
@@ -204,19 +209,18 @@ const QList<QPair<QString, Opener>>& dialogs() {
              };
              ClientConfidenceScoreTab::showScoreCriteriaDialog(host, result);
              Opened o;
+             // "Fechar" accepts it, Escape rejects it: both only close it.
              (void)test::waitFor([&] {
                  return (o.dialog = host->findChild<ScoreCriteriaDialog*>()) && o.dialog->isVisible();
              });
-             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Fechar"));
              return o;
          }},
         {QStringLiteral("Horario da empresa"),
          [](Desk& desk, QWidget* host) {
              spawn(host, mostrarDialogoJornadaEmpresa(host, *desk.fx.dataSource, PontoJornadaConfig{}),
                    [](bool) {});
-             Opened o = waitForDialog(QStringLiteral("Horario da empresa"), QStringLiteral("Salvar"), {});
-             o.escapeKeepsIt = true;
-             return o;
+             return waitForDialog(QStringLiteral("Horario da empresa"), QStringLiteral("Salvar"),
+                                  QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Escala"),
          [](Desk& desk, QWidget* host) {
@@ -224,10 +228,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
                    mostrarDialogoEscalaColaborador(host, 7, *desk.fx.dataSource, PontoJornadaConfig{},
                                                    QStringLiteral("Ana Luíza Conceição")),
                    [](std::optional<bool>) {});
-             Opened o =
-                 waitForDialog(QStringLiteral("Escala - Ana Luíza Conceição"), QStringLiteral("Salvar"), {});
-             o.escapeKeepsIt = true;
-             return o;
+             return waitForDialog(QStringLiteral("Escala - Ana Luíza Conceição"), QStringLiteral("Salvar"),
+                                  QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Incluir ponto manual"),
          [](Desk& desk, QWidget* host) {
@@ -249,8 +251,9 @@ const QList<QPair<QString, Opener>>& dialogs() {
         {QStringLiteral("Fechar Caixa"),
          [](Desk&, QWidget* host) {
              spawn(host, showCaixaClosingDialog(host), [](bool) {});
-             return waitForDialog(QStringLiteral("Fechar Caixa"), QStringLiteral("Fechar caixa"),
-                                  QStringLiteral("Cancelar"));
+             Opened o = waitForDialog(QStringLiteral("Fechar Caixa"), {}, QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
          }},
         {QStringLiteral("Registrar saída"),
          [](Desk&, QWidget* host) {
@@ -275,8 +278,10 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](Desk&, QWidget* host) {
              spawn(host, showCaixaEstornoDialog(host, QStringLiteral("Saída em dinheiro"), 150.75),
                    [](std::optional<QString>) {});
-             return waitForDialog(QStringLiteral("Estornar movimentação"),
-                                  QStringLiteral("Confirmar estorno"), QStringLiteral("Cancelar"));
+             Opened o =
+                 waitForDialog(QStringLiteral("Estornar movimentação"), {}, QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
          }},
         {QStringLiteral("Observação do movimento"),
          [](Desk&, QWidget* host) {
@@ -339,45 +344,13 @@ const QList<QPair<QString, std::function<QMenu*(Desk&, QWidget*)>>>& menus() {
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
     static const QHash<QString, QString> known = {
-        {QStringLiteral("Reabrir pedido"),
-         QStringLiteral(
-             "at 150 and 200 % the house dialog is taller than the screen: its body does not scroll")},
-        {QStringLiteral("Edição bloqueada"),
-         QStringLiteral("Escape does not answer a lone \"OK\"; at 150 and 200 % the message is cut")},
-        {QStringLiteral("Excluir pedido"),
-         QStringLiteral(
-             "the typed code's \"Continuar\" is not the default Enter takes; the body does not scroll")},
-        {QStringLiteral("Confirmação irreversível"),
-         QStringLiteral("the destructive action is not default, and the row expects it to be")},
-        {QStringLiteral("Exclusão bloqueada"),
-         QStringLiteral("Escape does not answer a lone \"OK\"; at 200 % the message is cut")},
-        {QStringLiteral("Comprovantes"),
-         QStringLiteral("the list's scroll area is a Tab stop that shows nothing")},
-        {QStringLiteral("Como montamos a nota"),
-         QStringLiteral("the criteria's scroll area is a Tab stop that shows nothing")},
         {QStringLiteral("Horario da empresa"),
-         QStringLiteral(
-             "the week's scroll area is a Tab stop, its body is 400 px tall at every scale, the days "
-             "chain out of reading order and Escape dismisses it")},
+         QStringLiteral("its week is 400 px tall at every scale and its cards are made after the dialog's "
+                        "buttons, out of reading order")},
         {QStringLiteral("Escala"),
          QStringLiteral(
-             "the week's scroll area is a Tab stop, its body is 400 px tall at every scale, the days "
-             "chain out of reading order and Escape dismisses it")},
-        {QStringLiteral("Incluir ponto manual"),
-         QStringLiteral(
-             "the employee's choice box is named by its value; at 150 and 200 % the body does not scroll")},
-        {QStringLiteral("Abrir Caixa"),
-         QStringLiteral("at 200 % the house dialog is taller than the screen")},
-        {QStringLiteral("Fechar Caixa"),
-         QStringLiteral("the destructive action is not default, and the row expects it to be")},
-        {QStringLiteral("Registrar saída"),
-         QStringLiteral("at 150 and 200 % the house dialog's body does not scroll")},
-        {QStringLiteral("Estornar movimentação"),
-         QStringLiteral("the destructive action is not default; at 150 and 200 % the body does not scroll")},
-        {QStringLiteral("Observação do movimento"),
-         QStringLiteral("at 200 % the house dialog is taller than the screen")},
-        {QStringLiteral("Histórico de sessões"),
-         QStringLiteral("the list's scroll area is a Tab stop and is 380 px tall at every scale")},
+             "the days' choices between the rule's value and their own are rebuilt on every change, "
+             "after the dialog's buttons, out of reading order")},
     };
     return known.value(dialog);
 }
@@ -443,5 +416,127 @@ class ScreenDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
+// The clients list's dialogs and its row menu, opened as the list opens them on a window of the
+// screen's size, checked as above.
+class ClientsDialogsKeysAndLayoutTest : public test::ClientsScreenFixture {
+    Q_OBJECT
+
+    using Opener = std::function<test::Opened(ClientsDialogsKeysAndLayoutTest&, QWidget*)>;
+
+    // The list on a window of the host's size, a row's entry chosen from its menu.
+    ClientsScreen& openOver(QWidget* host) { return open(host->width(), host->height()); }
+
+    template <typename T>
+    static test::Opened shown(const QString& primary, const QString& wayOut) {
+        test::Opened o;
+        (void)test::waitFor([&] { return (o.dialog = test::openDialog<T>()); });
+        o.primary = test::buttonTitled(o.dialog, primary);
+        o.wayOut = test::buttonTitled(o.dialog, wayOut);
+        return o;
+    }
+
+    static const QList<QPair<QString, Opener>>& dialogs() {
+        static const QList<QPair<QString, Opener>> all = {
+            {QStringLiteral("Cadastrar cliente"),
+             [](ClientsDialogsKeysAndLayoutTest& t, QWidget* host) {
+                 test::click(t.openOver(host).createButton());
+                 return shown<ClientFormDialog>(QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+             }},
+            {QStringLiteral("Alterar cadastro"),
+             [](ClientsDialogsKeysAndLayoutTest& t, QWidget* host) {
+                 t.openOver(host);
+                 t.choose(QStringLiteral("Ana Souza"), QStringLiteral("Alterar cadastro"));
+                 return shown<ClientFormDialog>(QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+             }},
+            {QStringLiteral("Novo lançamento"),
+             [](ClientsDialogsKeysAndLayoutTest& t, QWidget* host) {
+                 t.openOver(host);
+                 t.choose(QStringLiteral("Ana Souza"), QStringLiteral("Novo lançamento"));
+                 return shown<ClientAccountEntryDialog>(QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+             }},
+            {QStringLiteral("Atribuir tabela"),
+             [](ClientsDialogsKeysAndLayoutTest& t, QWidget* host) {
+                 t.openOver(host);
+                 t.choose(QStringLiteral("Ana Souza"), QStringLiteral("Atribuir tabela"));
+                 return test::waitForDialog(QStringLiteral("Atribuir tabela para Ana Souza"),
+                                            QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+             }},
+            {QStringLiteral("Excluir cadastro"),
+             [](ClientsDialogsKeysAndLayoutTest& t, QWidget* host) {
+                 t.openOver(host);
+                 t.choose(QStringLiteral("Ana Souza"), QStringLiteral("Excluir"));
+                 test::Opened o =
+                     test::waitForDialog(QStringLiteral("Excluir cadastro"), {}, QStringLiteral("Cancelar"));
+                 o.enterTakesNothing = true;
+                 return o;
+             }},
+        };
+        return all;
+    }
+
+    // As for the table above: the list only shrinks.
+    static QString knownFaults(const QString& dialog) {
+        static const QHash<QString, QString> known = {
+            {QStringLiteral("Cadastrar cliente"),
+             QStringLiteral(
+                 "Enter in each field moves to the next one, so \"Salvar\" is not the default; the name "
+                 "field lies above stops made before it (the code row), out of reading order")},
+            {QStringLiteral("Alterar cadastro"),
+             QStringLiteral(
+                 "Enter in each field moves to the next one, so \"Salvar\" is not the default; the name "
+                 "field lies above stops made before it (the code row), out of reading order")},
+            {QStringLiteral("Novo lançamento"),
+             QStringLiteral("at 200 % its form needs 468x400 of a 683x368 screen: it does not scroll")},
+        };
+        return known.value(dialog);
+    }
+
+  private Q_SLOTS:
+    void init() { ClientsScreenFixture::init(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        ClientsScreenFixture::cleanup();
+    }
+
+    void everyDialogPassesTheChecks_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("scale");
+        for (qsizetype i = 0; i < dialogs().size(); ++i)
+            for (const char* look : {"light", "dark"})
+                for (const int scale : {100, 150, 200})
+                    QTest::addRow("%s %s %d", qPrintable(dialogs().at(i).first), look, scale)
+                        << static_cast<int>(i) << QString::fromLatin1(look) << scale;
+    }
+    void everyDialogPassesTheChecks() {
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = dialogs().at(index);
+        test::verifyDialogRow(
+            name, [this, &open](QWidget* host) { return open(*this, host); }, look, scale, knownFaults(name));
+    }
+
+    void rowMenuPassesTheChecks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("scale");
+        for (const char* look : {"light", "dark"})
+            for (const int scale : {100, 150, 200})
+                QTest::addRow("%s %d", look, scale) << QString::fromLatin1(look) << scale;
+    }
+    void rowMenuPassesTheChecks() {
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        test::verifyMenuRow(QStringLiteral("Ações do cliente"),
+                            [this](QWidget* host) -> QMenu* {
+                                openOver(host);
+                                if (menuOf(QStringLiteral("Ana Souza")).isEmpty()) return nullptr;
+                                return m_screen->openMenu();
+                            },
+                            look, scale, {});
+    }
+};
+
 VK_TEST_CLASS(ScreenDialogsKeysAndLayoutTest)
+VK_TEST_CLASS(ClientsDialogsKeysAndLayoutTest)
 #include "test_screen_dialogs_keys_and_layout.moc"

@@ -110,7 +110,11 @@ CaixaSessionHistoryDialog::CaixaSessionHistoryDialog(SalesCashOps& dataSource, Q
     m_scroll->setObjectName(QStringLiteral("caixaHistoricoLista"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFixedHeight(380);
+    // 380 high where the screen has room; on a short screen (a large scale) the list gives way
+    // first, so "Fechar" stays in the window. Its cards show the focus, the area none.
+    m_scroll->setMinimumHeight(120);
+    m_scroll->setMaximumHeight(380);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_view = new LoadStateView(m_scroll, this);
     m_view->setObjectName(QStringLiteral("caixaHistoricoEstado"));
     m_view->setEmptyText(QStringLiteral("Nenhuma sessão encontrada no período selecionado."));

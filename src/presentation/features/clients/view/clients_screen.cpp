@@ -603,6 +603,7 @@ OwnedTask<std::optional<QString>> ClientsScreen::pickTableOwned(QString clientNa
     QLabel* caption = form_parts::caption(QStringLiteral("Tabela de preços"), box);
     auto* combo = new QComboBox(box);
     combo->setObjectName(QStringLiteral("assignTableCombo"));
+    combo->setAccessibleName(QStringLiteral("Tabela de preços"));
     combo->addItems(tableNames);
     combo->setCurrentIndex(std::max(0, static_cast<int>(tableNames.indexOf(current))));
     column->addWidget(caption);

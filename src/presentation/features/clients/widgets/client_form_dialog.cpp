@@ -289,6 +289,8 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
         outer->addLayout(actions);
         connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     } else {
+        // The sheet's way out is its top bar's "Voltar": Escape takes it as the wide form's "Cancelar".
+        escapePresses(this, m_back);
         connect(m_back, &QToolButton::clicked, this, [this] { QDialog::reject(); });
     }
 

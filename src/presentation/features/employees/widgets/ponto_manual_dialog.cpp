@@ -80,6 +80,7 @@ OwnedTask<std::optional<bool>> mostrarDialogoRegistroPontoManual(std::optional<q
         layout->addWidget(form_parts::caption(QStringLiteral("Colaborador *"), corpo));
         colaborador = new QComboBox(corpo);
         colaborador->setObjectName(QStringLiteral("pontoManualColaborador"));
+        colaborador->setAccessibleName(QStringLiteral("Colaborador"));
         colaborador->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         colaborador->setMinimumContentsLength(24);
         const QIcon pessoa = appIcon(AppIcon::person, corpo->palette().color(QPalette::Text), 18);
