@@ -3,6 +3,7 @@
 #include "core/theme/contrast.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -270,15 +271,27 @@ QStringList unnamedControls(QWidget* root) {
         auto* button = qobject_cast<QAbstractButton*>(w);
         auto* combo = qobject_cast<QComboBox*>(w);
         auto* field = qobject_cast<QLineEdit*>(w);
-        if (field && qobject_cast<QComboBox*>(field->parentWidget())) continue;  // the combo's own
+        if (field && (qobject_cast<QComboBox*>(field->parentWidget()) ||
+                      qobject_cast<QAbstractSpinBox*>(field->parentWidget())))
+            continue;  // the combo's or the spin box's own
         const bool iconOnly = button && button->text().trimmed().isEmpty() && !button->icon().isNull();
-        if (!iconOnly && !combo && !field && !(button && !button->text().trimmed().isEmpty())) continue;
+        // Any other stop the keys reach (a table, a list, a text area, a spin box, a control that
+        // paints itself) is named too; a tab bar is read by its tabs' texts, and a widget that
+        // hands its focus on (a tab widget to its bar) is no stop of its own.
+        const bool otherStop = !button && !combo && !field && (w->focusPolicy() & Qt::TabFocus) &&
+                               w->isEnabled() && !w->focusProxy() && !qobject_cast<QTabBar*>(w);
+        if (!iconOnly && !combo && !field && !otherStop && !(button && !button->text().trimmed().isEmpty()))
+            continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
         const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
         if (name.isEmpty()) {
             faults << d::describe(w) + QStringLiteral(": no name to read aloud");
             continue;
         }
+        // A stop of no kind of its own reads as a filler: it says neither what it is nor how to
+        // work it.
+        if (otherStop && face->role() == QAccessible::Client)
+            faults << d::describe(w) + QStringLiteral(": no role (read as a filler)");
         if (combo && name == combo->currentText().trimmed() && w->accessibleName().isEmpty())
             faults << d::describe(w) + QStringLiteral(": named by the value it shows");
         if (!name.front().isLetterOrNumber())

@@ -45,8 +45,9 @@ QString enterFault(QDialog* dialog, QAbstractButton* primary);
 
 // Every visible control under root that a screen reader cannot name as a person would: a button
 // showing an icon and no text, a text field or a choice box without a name (its own, or its
-// label's); a choice box named by the value it shows; a name that starts with a symbol ("+",
-// "⊕") read aloud before the words.
+// label's), any other Tab stop (a table, a list, a text area, a drum) without one or read as a
+// filler, with no role of its own; a choice box named by the value it shows; a name that starts
+// with a symbol ("+", "⊕") read aloud before the words.
 QStringList unnamedControls(QWidget* root);
 
 }  // namespace vk::test

@@ -1,5 +1,6 @@
 #include "presentation/widgets/finance_kit.h"
 #include "core/theme/css_color.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/painted_card.h"
 
 #include "core/theme/contrast.h"
@@ -325,6 +326,8 @@ FinanceGradientKpiCard::FinanceGradientKpiCard(Options options, QWidget* parent)
     if (tappable()) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        // Pressed with a click, Enter or Space: a button under its title.
+        giveAccessibleRole(this, QAccessible::Button);
     }
     setAccessibleName(m_options.title);
     layoutChildren();
@@ -474,6 +477,8 @@ class PickArea : public QWidget {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
+        giveAccessibleRole(this, QAccessible::Button);
+        setAccessibleDescription(QStringLiteral("Escolher outro mês"));
     }
 
   protected:
@@ -517,6 +522,7 @@ FinanceMonthSelector::FinanceMonthSelector(Options options, QWidget* parent)
     layout->setSpacing(4);
     m_previous = new QToolButton(row);
     m_previous->setToolTip(QStringLiteral("Mês anterior"));
+    m_previous->setAccessibleName(QStringLiteral("Mês anterior"));
     m_previous->setAutoRaise(true);
     connect(m_previous, &QToolButton::clicked, this, [this] {
         if (m_options.onPrevious) m_options.onPrevious();
@@ -529,6 +535,7 @@ FinanceMonthSelector::FinanceMonthSelector(Options options, QWidget* parent)
     auto* pickLayout = new QVBoxLayout(m_pick);
     pickLayout->setContentsMargins(8, 8, 8, 8);
     pickLayout->setSpacing(2);
+    m_pick->setAccessibleName(m_options.label);
     m_label = new QLabel(m_options.label, m_pick);
     m_label->setAlignment(Qt::AlignCenter);
     m_hint = new QLabel(QStringLiteral("Toque para escolher outro mês"), m_pick);
@@ -538,6 +545,7 @@ FinanceMonthSelector::FinanceMonthSelector(Options options, QWidget* parent)
     pickLayout->addWidget(m_hint);
     m_next = new QToolButton(row);
     m_next->setToolTip(QStringLiteral("Próximo mês"));
+    m_next->setAccessibleName(QStringLiteral("Próximo mês"));
     m_next->setAutoRaise(true);
     connect(m_next, &QToolButton::clicked, this, [this] {
         if (m_options.nextEnabled && m_options.onNext) m_options.onNext();
@@ -556,6 +564,7 @@ FinanceMonthSelector::FinanceMonthSelector(Options options, QWidget* parent)
 void FinanceMonthSelector::setLabel(const QString& label) {
     m_options.label = label;
     m_label->setText(label);
+    m_pick->setAccessibleName(label);
 }
 
 void FinanceMonthSelector::setNextEnabled(bool enabled) {

@@ -1,5 +1,7 @@
 #include "presentation/widgets/wheel_selector.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -68,6 +70,27 @@ int roundAway(double v) {
     return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 
+// What a screen reader hears of the drum: a choice box (one option of a few, turned with the
+// arrows) under its name, its value the option at rest; a plain widget would read as a filler.
+class WheelSelectorAccessible : public QAccessibleWidget {
+  public:
+    explicit WheelSelectorAccessible(WheelSelector* drum) : QAccessibleWidget(drum, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        const auto* drum = static_cast<const WheelSelector*>(widget());
+        const int at = drum->lastReportedIndex();
+        return at >= 0 && at < drum->items().size() ? drum->items().at(at) : QString();
+    }
+};
+
+QAccessibleInterface* accessibleDrum(const QString& className, QObject* object) {
+    if (className != QLatin1String(WheelSelector::staticMetaObject.className()) || !object ||
+        !object->isWidgetType())
+        return nullptr;
+    return new WheelSelectorAccessible(static_cast<WheelSelector*>(object));
+}
+
 }  // namespace wheel_selector_detail
 
 WheelSelector::WheelSelector(QStringList items, int selectedIndex, ChangedCallback onChanged, bool enabled,
@@ -85,6 +108,12 @@ WheelSelector::WheelSelector(QStringList items, int selectedIndex, ChangedCallba
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A keyboard screen: the drum is reached with Tab and turned with the arrows.
     setFocusPolicy(Qt::StrongFocus);
+    // Qt's accessibility asks its factories for every class it meets: the drum's, once.
+    static const bool faceInstalled = [] {
+        QAccessible::installFactory(&wheel_selector_detail::accessibleDrum);
+        return true;
+    }();
+    Q_UNUSED(faceInstalled);
     m_lastReported = clampIndex(selectedIndex);
     m_position = m_lastReported;
     recomputeSlotWidths();
@@ -360,6 +389,10 @@ void WheelSelector::onAnimComplete() {
     m_position = i;
     if (i != m_lastReported) {
         m_lastReported = i;
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(this, m_items.value(i));
+            QAccessible::updateAccessibility(&changed);
+        }
         if (m_onChanged) m_onChanged(i);
     }
     runSnapPulse();

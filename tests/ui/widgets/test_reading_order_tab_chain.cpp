@@ -1,4 +1,5 @@
 #include "core/theme/focus_ring_rule.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "support/app_look.h"
@@ -6,6 +7,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,10 +16,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <memory>
 
 using namespace vk;
@@ -280,6 +286,46 @@ class ReadingOrderTabChainTest : public QObject {
         row->addWidget(searchCaption);
         const QStringList faults = test::unnamedControls(&root);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Every other stop the keys reach is named too (a table, a text area, a spin box, a control
+    // that paints itself), and one that paints itself says what it is: a plain widget reads as a
+    // filler. A tab widget hands its focus to its bar, whose tabs are read by their texts.
+    void everyStopIsNamedAndHasARole() {
+        QWidget root;
+        auto* row = new QHBoxLayout(&root);
+        auto* table = new QTableView(&root);
+        auto* notes = new QPlainTextEdit(&root);
+        auto* count = new QSpinBox(&root);
+        auto* strip = new QWidget(&root);
+        strip->setFocusPolicy(Qt::StrongFocus);
+        strip->setMinimumSize(40, 20);
+        auto* tabs = new QTabWidget(&root);
+        tabs->addTab(new QWidget, QStringLiteral("Estoque"));
+        for (QWidget* w : std::initializer_list<QWidget*>{table, notes, count, strip, tabs})
+            row->addWidget(w);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const QStringList before = test::unnamedControls(&root);
+        QCOMPARE(before.size(), 4);
+        QVERIFY2(!before.join(QLatin1Char('\n')).contains(QStringLiteral("QTabWidget")),
+                 qPrintable(before.join(QLatin1Char('\n'))));
+
+        table->setAccessibleName(QStringLiteral("Recebimentos"));
+        notes->setAccessibleName(QStringLiteral("Observação"));
+        auto* countCaption = new QLabel(QStringLiteral("Quantidade"), &root);
+        countCaption->setBuddy(count);
+        row->addWidget(countCaption);
+        // Named first, as most controls are built: the role still takes.
+        strip->setAccessibleName(QStringLiteral("Ver materiais"));
+        QCOMPARE(test::unnamedControls(&root),
+                 QStringList{QStringLiteral("QWidget: no role (read as a filler)")});
+        giveAccessibleRole(strip, QAccessible::Button);
+        const QStringList faults = test::unnamedControls(&root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(strip);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Ver materiais"));
     }
 };
 

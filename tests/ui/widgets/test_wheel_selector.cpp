@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -323,6 +324,24 @@ class WheelSelectorTest : public QObject {
         QVERIFY(!m_wheel->isMoving());
         QCOMPARE(m_changes, (QList<int>{2, 0}));
         test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_focused"));
+    }
+
+    // A screen reader hears the drum as a choice box under its name, its value the option at
+    // rest, and hears the value change when the arrows settle it on another.
+    void aScreenReaderHearsAChoiceBoxAndItsValue() {
+        namespace d = wheel_selector_test_detail;
+        build(d::kShort, 1);
+        m_wheel->setAccessibleName(QStringLiteral("Comprovante"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(m_wheel);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::ComboBox);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Comprovante"));
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("B"));
+        m_wheel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_wheel, Qt::Key_Right);
+        m_clock->advance(400);
+        QCOMPARE(m_changes, QList<int>{2});
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("C"));
     }
 
     void hoverFollowsThePointerAfterTheEvent() {

@@ -11,9 +11,11 @@
 #include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -132,6 +134,11 @@ class FinanceScreensTest : public QObject {
         QTest::mouseClick(&tappable, Qt::LeftButton);
         QTest::keyClick(&tappable, Qt::Key_Return);
         QCOMPARE(taps, 2);
+        // A screen reader hears a button under the card's title, not a filler.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&tappable);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Total Despesas"));
     }
 
     void monthSelectorNextDisabled() {
@@ -155,6 +162,15 @@ class FinanceScreensTest : public QObject {
         QCOMPARE(picks, 1);
         QVERIFY(finance_screens_test_detail::showsText(&selector,
                                                        QStringLiteral("Toque para escolher outro mês")));
+        // The arrows and the month are named, the month read as a button that picks another.
+        const QStringList unnamed = test::unnamedControls(&selector);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        QAccessibleInterface* pick = QAccessible::queryAccessibleInterface(selector.pickArea());
+        QVERIFY(pick);
+        QCOMPARE(pick->role(), QAccessible::Button);
+        QCOMPARE(pick->text(QAccessible::Name), QStringLiteral("Janeiro de 2026"));
+        selector.setLabel(QStringLiteral("Fevereiro de 2026"));
+        QCOMPARE(pick->text(QAccessible::Name), QStringLiteral("Fevereiro de 2026"));
     }
 
     void theTabShowsTodaysFigures() {

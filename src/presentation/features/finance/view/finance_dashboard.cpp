@@ -12,6 +12,7 @@
 #include "presentation/features/finance/view/finance_page_view.h"
 #include "presentation/features/finance/view/finance_revenue_pie.h"
 #include "presentation/state/load_state.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/load_state_view.h"
@@ -147,6 +148,11 @@ FinanceDashboard::FinanceDashboard(SalesLocalDataSource& dataSource, Services se
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pageView = new FinanceHojePageView;
     m_pageView->setObjectName(QStringLiteral("financeHojePages"));
+    // A stop of its own (the arrows turn its panels): read as the panels it holds.
+    m_pageView->setAccessibleName(QStringLiteral("Composição de hoje"));
+    m_pageView->setAccessibleDescription(
+        QStringLiteral("Despesas e receitas; as setas para os lados mudam de painel"));
+    giveAccessibleRole(m_pageView, QAccessible::Pane);
     m_body->addWidget(spinnerPage);
     m_body->addWidget(m_pageView);
     // Totals that could not be read are the failed face, with "Tentar novamente": never panels

@@ -8,6 +8,7 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/flow_layout.h"
@@ -302,6 +303,7 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
     m_handle->setFixedHeight(40);
     m_handle->setCursor(Qt::PointingHandCursor);
     m_handle->setAccessibleName(QStringLiteral("Ver materiais"));
+    giveAccessibleRole(m_handle, QAccessible::Button);
     m_handle->setFocusPolicy(Qt::StrongFocus);
     m_handle->installEventFilter(this);
     auto* handleRow = new QHBoxLayout(m_handle);
