@@ -2,12 +2,14 @@
 #include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
 #include "core/io/pending_io.h"
+#include "core/theme/contrast.h"
 #include "data/repositories/auth_repository_impl.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/widgets/connectivity_icon.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/fake_clock.h"
@@ -22,13 +24,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace vk;
@@ -202,6 +208,45 @@ class LoginScreenTest : public QObject {
         // A screen reader names every control, the offline corner's cloud included.
         const QStringList unnamed = test::unnamedControls(m_page.get());
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+    }
+
+    // "Lembrar usuário e senha" is seen on the card's dark green in both looks, ticked or not: in
+    // the light look the application draws a box's edge for a light window, which vanished there.
+    void theRememberBoxStandsOutOnTheCard_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("ticked");
+        for (const char* look : {"light", "dark"})
+            for (const bool ticked : {false, true})
+                QTest::addRow("%s%s", look, ticked ? ", ticked" : "") << QString::fromLatin1(look) << ticked;
+    }
+    void theRememberBoxStandsOutOnTheCard() {
+        QFETCH(QString, look);
+        QFETCH(bool, ticked);
+        test::ScopedAppLook restore;
+        test::applyLook(look);
+        showPage();
+        auto* box = child<QCheckBox>("loginRemember");
+        QVERIFY(box && box->isVisible());
+        if (ticked) clickRemember();
+        QCOMPARE(box->isChecked(), ticked);
+        vk::test::grabToPng(m_page.get(), QStringLiteral("login_lembrar_") + QTest::currentDataTag());
+        // The box as it shows on the card, the card's own green around it.
+        const QImage shown = m_page->grab(QRect(box->mapTo(m_page.get(), QPoint(0, 0)), box->size()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY(!indicator.isEmpty());
+        const QColor card(0x12, 0x3D, 0x27);
+        bool onTheCard = false;
+        for (int x = 0; x < shown.width() && !onTheCard; ++x) onTheCard = QColor(shown.pixel(x, 0)) == card;
+        QVERIFY(onTheCard);
+        double strongest = 1.0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                strongest = std::max(strongest, contrastRatio(QColor(shown.pixel(x, y)), card));
+        QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
     }
 
     // The keys start in "Usuário"; with a remembered user filled in, in "Senha", so Enter logs in.
