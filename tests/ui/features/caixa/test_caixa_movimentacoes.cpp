@@ -12,6 +12,7 @@
 #include "support/async.h"
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -453,6 +454,9 @@ class CaixaMovimentacoesTest : public QObject {
         QVERIFY(test::waitFor([&] { return (page = test::openDialog<AppQrScannerPage>()) != nullptr; }));
         QVERIFY(test::waitFor([&] { return page->field()->hasFocus(); }));
         test::grabToPng(page, QStringLiteral("caixa_qr_reader_page"));
+        // The code's field and the page's buttons are named for a screen reader.
+        const QStringList unnamed = test::unnamedControls(page);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
         QTest::keyClick(page->field(), Qt::Key_Return);  // empty: nothing happens
         QVERIFY(page->isVisible());
         QTest::keyClicks(page->field(), QStringLiteral("  4000 "));

@@ -13,6 +13,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
+#include "support/keyboard_checks.h"
 #include "support/multipart_reader.h"
 #include "support/share_counts.h"
 #include "support/test_registry.h"
@@ -357,6 +358,9 @@ class CaixaRecebimentosTabTest : public QObject {
         QCOMPARE(area->width(), width);
         QTEST(m_tab->showsTable(), "table");
         QCOMPARE(m_tab->showsCards(), !m_tab->showsTable());
+        // The table or the cards, whichever shows, is named for a screen reader, as is the rest.
+        const QStringList unnamed = test::unnamedControls(m_tab);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }
 
     void emptyList() {
