@@ -1,7 +1,10 @@
 #include "core/auth/permission_service.h"
+#include "core/theme/theme_controller.h"
 #include "presentation/features/quick_notes/controller/quick_notes_controller.h"
 #include "presentation/features/quick_notes/view/quick_notes_overlay.h"
+#include "support/app_look.h"
 #include "support/async.h"
+#include "support/keyboard_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,6 +117,42 @@ class QuickNotesOverlayTest : public QObject {
         QVERIFY(page->geometry().bottom() < button.top());
         QCOMPARE(page->height(), overlay->height() - overlay->reservedBand());
         test::grabToPng(&window, QStringLiteral("quick_notes_band"));
+    }
+
+    // The floating button with the keys on it, in both looks: dimmed while the pointer is away,
+    // it shows at full strength with the focus, and its ring reads 3:1 on the page.
+    void theButtonShowsItsRingWithTheKeys_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void theButtonShowsItsRingWithTheKeys() {
+        QFETCH(QString, look);
+        test::ScopedAppLook restore;
+        test::applyLook(look);
+        test::await(ThemeController::instance().setThemeMode(
+            look == QLatin1String("dark") ? AppThemeMode::dark : AppThemeMode::light));
+        const auto defaults = qScopeGuard([] { test::await(ThemeController::instance().restoreDefaults()); });
+        QWidget window;
+        window.resize(900, 600);
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* receive = new QPushButton(QStringLiteral("Receber"), page);
+        column->addWidget(receive);
+        column->addStretch(1);
+        auto* overlay = new QuickNotesOverlay(page, &window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(overlay);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(overlay->notesButton()->isVisible());
+        const QStringList faults = test::tabChainFaults(&window, {}, receive);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        overlay->notesButton()->setFocus(Qt::TabFocusReason);
+        test::grabToPng(&window, QStringLiteral("quick_notes_focus_") + look);
     }
 };
 

@@ -244,7 +244,9 @@ void QuickNotesOverlay::render() {
                                           theme.components.scaffoldBackground, container, QString(), 24));
     m_dot->setVisible(s.hasNote);
     m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(c.primary.name()));
-    m_buttonOpacity->setOpacity(m_hovered || s.open ? 1.0 : 0.42);
+    // Dimmed while nobody points at it; whole under the pointer, open, or with the keys on it,
+    // where a dimmed ring would not read on the page.
+    m_buttonOpacity->setOpacity(m_hovered || s.open || m_button->hasFocus() ? 1.0 : 0.42);
 
     const bool epi = s.visibleTab() == 1;
     const bool shown = s.loaded && s.open;
@@ -296,6 +298,8 @@ bool QuickNotesOverlay::eventFilter(QObject* watched, QEvent* event) {
         m_hovered = event->type() == QEvent::Enter;
         render();
     }
+    if (watched == m_button && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        render();
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_controller->focusChanged(event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);
