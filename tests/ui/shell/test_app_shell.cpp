@@ -17,8 +17,10 @@
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "services/notifications/in_app_notification_center.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -301,6 +303,33 @@ class AppShellTest : public QObject {
         saveShot(m_view.get(), QStringLiteral("shell_sair_") +
                                    QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
         QVERIFY2(ratio >= 3.0, qPrintable(detail + QStringLiteral(": ") + QString::number(ratio, 'f', 2)));
+    }
+
+    // The shell's bar with the keys, in both looks: "Menu" (a filled blue button) and "Sair"
+    // show a ring that reads 3:1 on the bar, the light one too.
+    void theBarsKeysShowTheirRings_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void theBarsKeysShowTheirRings() {
+        QFETCH(QString, look);
+        test::ScopedAppLook restore;
+        test::applyLook(look);
+        test::await(ThemeController::instance().setThemeMode(
+            look == QLatin1String("dark") ? AppThemeMode::dark : AppThemeMode::light));
+        loginAs(QStringLiteral("gerente"),
+                PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        router().go(QStringLiteral("/caixa"));
+        AppShell* frame = shell();
+        QVERIFY(frame);
+        auto* menu = frame->appBar()->findChild<DesktopDrawerMenuButton*>();
+        QVERIFY(menu && menu->isVisible());
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        const QStringList faults = test::tabChainFaults(frame->appBar(), {}, menu);
+        saveShot(m_view.get(), QStringLiteral("barra_foco_") + look);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Someone with every right sees every module: each entry, "Ler cupom" and "Sair" draw their
