@@ -294,8 +294,12 @@ QStringList unnamedControls(QWidget* root) {
             faults << d::describe(w) + QStringLiteral(": no role (read as a filler)");
         if (combo && name == combo->currentText().trimmed() && w->accessibleName().isEmpty())
             faults << d::describe(w) + QStringLiteral(": named by the value it shows");
-        if (!name.front().isLetterOrNumber())
-            faults << d::describe(w) + QStringLiteral(": the name \"%1\" starts with a symbol").arg(name);
+        // A choice box with a name of its own is read by it and its value ("-" for none) after;
+        // here Qt gives the value as its name and the name through its label.
+        const QString spoken =
+            combo && !w->accessibleName().trimmed().isEmpty() ? w->accessibleName().trimmed() : name;
+        if (!spoken.front().isLetterOrNumber())
+            faults << d::describe(w) + QStringLiteral(": the name \"%1\" starts with a symbol").arg(spoken);
     }
     return faults;
 }

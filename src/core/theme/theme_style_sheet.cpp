@@ -366,6 +366,11 @@ QString ResolvedTheme::focusRingSheet(const QString& scope, const QColor& surrou
               QStringLiteral("3px 11px"));
     focusRing(QStringLiteral("QToolButton[vkSegment=\"true\"]:focus, QPushButton[vkSegment=\"true\"]:focus"),
               seg.background, ringPadding);
+    // The chosen segment's fill is another colour (white on the dark look's black): its ring is
+    // chosen against that fill too, or it would vanish into it.
+    focusRing(QStringLiteral("QToolButton[vkSegment=\"true\"]:checked:focus, "
+                             "QPushButton[vkSegment=\"true\"]:checked:focus"),
+              seg.selectedBackground, ringPadding);
     focusRing(QStringLiteral("QToolButton:focus"), QColor(), QStringLiteral("2px"));
     w.rule(within(scope, QStringLiteral("QCheckBox:focus, QRadioButton:focus, QSlider:focus")),
            {{"border", border(focusRingColor(surround))}});

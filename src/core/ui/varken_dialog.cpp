@@ -613,6 +613,10 @@ void VarkenDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_fieldEnterGate) m_fieldEnterGate = new varken_dialog_detail::FieldEnterGate(this);
     for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(m_fieldEnterGate);
+    // Enter on a focused button is that button's click (keyPressEvent); no button of the
+    // details becomes the default in the dialog's action's place while it holds the focus.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (!m_buttons.contains(button)) button->setAutoDefault(false);
     // The focus starts on the default action, else the first action that destroys nothing,
     // unless the screen already put it somewhere (a field of its own).
     if (focusWidget()) return;

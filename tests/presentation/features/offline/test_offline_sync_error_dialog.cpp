@@ -129,13 +129,14 @@ class OfflineSyncErrorDialogTest : public QObject {
                         if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible()) dialog = d;
                 return dialog != nullptr;
             }));
-            // Escape does not dismiss it.
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            QVERIFY(dialog->isVisible());
-            QPushButton* button = dialog->actionButton(cancel ? QStringLiteral("Cancelar envio")
-                                                              : QStringLiteral("Continuar cadastro novo"));
-            QVERIFY(button);
-            QTest::mouseClick(button, Qt::LeftButton);
+            if (cancel) {
+                // Escape answers "Cancelar envio", as a click on it would.
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            } else {
+                QPushButton* button = dialog->actionButton(QStringLiteral("Continuar cadastro novo"));
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
             QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }));
             if (cancel)
                 QVERIFY(!answer->has_value());

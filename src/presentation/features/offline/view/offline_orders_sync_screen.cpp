@@ -13,6 +13,7 @@
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QCheckBox>
@@ -192,6 +193,7 @@ void OfflineOrdersSyncScreen::appendUnbuilt(int count) {
     for (int built = 0; built < count && !m_unbuilt.isEmpty(); ++built)
         m_list->insertWidget(m_list->count() - 1,
                              buildOrderRow(m_unbuilt.takeFirst()));  // before the stretch
+    tabAfterLastStopOf(m_listHost, {m_sendSelected, m_sendAll});
 }
 
 void OfflineOrdersSyncScreen::appendUnbuiltIfNearTheEnd() {

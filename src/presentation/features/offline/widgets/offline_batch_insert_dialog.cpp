@@ -170,6 +170,8 @@ OfflineBatchInsertDialog::OfflineBatchInsertDialog(OfflineBatchDialogRequest req
     m_finish = new QPushButton(QStringLiteral("Finalizar"), this);
     m_finish->setObjectName(QStringLiteral("offlineBatchFinish"));
     m_finish->setAutoDefault(false);
+    // Enter takes it wherever no field answers Enter (the fields keep theirs: they add).
+    m_finish->setDefault(true);
     m_finish->setProperty("vkButton", QStringLiteral("filled"));
     actions->addWidget(cancel);
     actions->addWidget(m_finish);
@@ -194,9 +196,7 @@ OfflineBatchInsertDialog::OfflineBatchInsertDialog(OfflineBatchDialogRequest req
     connect(m_unitPrice, &QLineEdit::textEdited, this, clearError);
 
     rebuildEntries();
-    QTimer::singleShot(0, m_quantity, [field = QPointer<QLineEdit>(m_quantity)] {
-        if (field) field->setFocus(Qt::OtherFocusReason);
-    });
+    m_quantity->setFocus(Qt::OtherFocusReason);
 }
 
 void OfflineBatchInsertDialog::showError() {

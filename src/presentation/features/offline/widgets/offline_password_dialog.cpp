@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -74,15 +72,10 @@ OfflinePasswordDialog::OfflinePasswordDialog(QWidget* parent)
         m_error->clear();
         m_error->hide();
     });
+    // Enter in the field submits through the field itself; "Entrar" stays the default a screen
+    // reader announces, and takes Enter where no field answers it.
     connect(m_field, &QLineEdit::returnPressed, this, &OfflinePasswordDialog::submit);
-    // Enter belongs to the field: it submits, it does not press a default button.
-    for (QPushButton* button : actionButtons()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    QTimer::singleShot(0, m_field, [field = QPointer<QLineEdit>(m_field)] {
-        if (field) field->setFocus(Qt::OtherFocusReason);
-    });
+    m_field->setFocus(Qt::OtherFocusReason);
 }
 
 QString OfflinePasswordDialog::errorText() const {

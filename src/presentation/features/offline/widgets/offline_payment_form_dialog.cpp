@@ -89,6 +89,7 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* body = new QWidget(scroll);
     auto* form = new QVBoxLayout(body);
     scroll->setWidget(body);
@@ -137,9 +138,12 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     auto* pixPage = new QWidget(m_groups);
     auto* pixLayout = new QVBoxLayout(pixPage);
     pixLayout->setContentsMargins(0, 0, 0, 0);
-    pixLayout->addWidget(form_parts::caption(QStringLiteral("Tipo da chave"), pixPage));
+    QLabel* tipoCaption = form_parts::caption(QStringLiteral("Tipo da chave"), pixPage);
+    pixLayout->addWidget(tipoCaption);
     m_tipoChave = new QComboBox(pixPage);
     m_tipoChave->setObjectName(QStringLiteral("tipoChave"));
+    m_tipoChave->setAccessibleName(tipoCaption->text());
+    tipoCaption->setBuddy(m_tipoChave);
     m_tipoChave->addItems(d::pixKeyTypes());
     pixLayout->addWidget(m_tipoChave);
     m_chavePixCtrl = addField(pixLayout, QStringLiteral("chavePix"), QStringLiteral("Chave PIX"));

@@ -123,8 +123,10 @@ VarkenDialog* createOfflineSyncErrorDialog(QWidget* context, const OfflineSyncEr
         options.actions.append(VarkenDialogAction{OfflineSyncResolutions::label(choice, isPagamentoSync),
                                                   QVariant(static_cast<int>(choice)),
                                                   OfflineSyncResolutions::isPrimary(choice), false});
-    // The null value closes the dialog with no choice.
-    options.actions.append(VarkenDialogAction{QStringLiteral("Cancelar envio"), QVariant(), false, false});
+    // The null value closes the dialog with no choice; Escape takes it as a click would (a tap
+    // outside does not).
+    options.actions.append(
+        VarkenDialogAction{QStringLiteral("Cancelar envio"), QVariant(), false, false, true});
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setBarrierDismissible(false);
     return dialog;

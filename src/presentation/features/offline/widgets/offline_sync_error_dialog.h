@@ -18,7 +18,7 @@ class VarkenDialog;
 
 // The dialog for a failed send of a queued purchase or an offline payee (isPagamentoSync): its
 // title, icon and lead text by kind, one button per choice the kind offers, then "Cancelar
-// envio". Not closed by a click outside or Escape.
+// envio", which Escape answers. Not closed by a click outside.
 VarkenDialog* createOfflineSyncErrorDialog(QWidget* context, const OfflineSyncErrorInfo& info,
                                            const QString& contextLabel, bool isPagamentoSync = false);
 

@@ -1,0 +1,314 @@
+#include "core/async/guarded_spawn.h"
+#include "core/io/pending_io.h"
+#include "core/json/json.h"
+#include "core/json/json_object.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/varken_dialog.h"
+#include "offline/models/offline_sync_error.h"
+#include "offline/services/offline_pagamento_service.h"
+#include "offline/storage/offline_database.h"
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
+#include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
+#include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
+#include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
+#include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
+#include "support/async.h"
+#include "support/close_dialogs.h"
+#include "support/data_source_fixture.h"
+#include "support/dialog_table_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace vk;
+
+namespace test_offline_dialogs_keys_and_layout_detail {
+
+using test::buttonTitled;
+using test::Opened;
+using test::waitForDialog;
+
+// A purchase kept on this machine while the server was out of reach.
+Json queuedPurchase() {
+    Json item = Json::object();
+    item["material"] = "Cobre mel";
+    item["material_id"] = 1;
+    item["quantity"] = 12.5;
+    item["unitPrice"] = 38.5;
+    item["total"] = 481.25;
+    Json purchase = Json::object();
+    purchase["type"] = "purchase";
+    purchase["supplier"] = "Ferro Velho Ávila";
+    purchase["supplierId"] = 7;
+    purchase["client_id"] = 7;
+    purchase["total"] = 481.25;
+    purchase["items"] = Json::array({item});
+    purchase["timestamp"] = "2026-01-15T09:30:00.000";
+    return purchase;
+}
+
+// What the rows open their dialogs on: the fake server, and the offline store with one queued
+// purchase and one payee registered offline.
+struct Desk {
+    test::DataSourceFixture fx;
+    OfflineDatabase store{fx.home.file(QStringLiteral("offline.db"))};
+    OfflinePagamentoService payees{nullptr, &store};
+
+    Desk() {
+        fx.signIn();
+        OfflineDatabase::setInstance(&store);
+        OfflineSupplierRow avila;
+        avila.id = 7;
+        avila.name = QStringLiteral("Ferro Velho Ávila");
+        (void)test::await(
+            store.replaceCatalog({OfflineMaterialRow{1, QStringLiteral("COB"), QStringLiteral("Cobre mel"),
+                                                     QStringLiteral("KG"), 38.5, 9}},
+                                 {avila}));
+        (void)test::await(
+            store.insertOrder(JsonObject(queuedPurchase()), 7, QStringLiteral("Ferro Velho Ávila"), 481.25));
+        OfflinePagamentoInput payee;
+        payee.nomeCompleto = QStringLiteral("Maria da Conceição Souza");
+        payee.cpfCnpj = QStringLiteral("52998224725");
+        payee.paymentKind = OfflinePaymentKind::pix;
+        payee.chavePix = QStringLiteral("maria@exemplo.com");
+        payee.tipoChavePix = QStringLiteral("E-mail");
+        (void)test::await(payees.createLocal(payee));
+    }
+    ~Desk() {
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+        OfflineDatabase::setInstance(nullptr);
+    }
+
+    // The payee the rows edit, as the store keeps it.
+    OfflinePagamentoRecord maria() {
+        const QList<OfflinePagamentoRecord> pending = test::await(payees.listPendingForSync());
+        return pending.isEmpty() ? OfflinePagamentoRecord{} : pending.first();
+    }
+};
+
+using Opener = std::function<Opened(Desk&, QWidget*)>;
+
+// The dialog a helper of the offline mode shows over the host, found by its object name.
+QDialog* shownDialogNamed(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name) return d;
+    return nullptr;
+}
+
+// The payees' sending list over the host, its one payee listed.
+OfflinePagamentosSyncScreen* payeeSending(Desk& desk, QWidget* host) {
+    auto* screen = new OfflinePagamentosSyncScreen(desk.fx.dataSource.get(), host);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+    (void)test::waitFor([&] { return !screen->isLoading() && screen->pending().size() == 1; });
+    return screen;
+}
+
+// The dialogs of the offline mode and of its sending back once online, each opened over the
+// host window as the mode opens it; the plain question a screen places on the window too.
+const QList<QPair<QString, Opener>>& dialogs() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Acessar offline"),
+         [](Desk&, QWidget* host) {
+             spawn(host, showOfflinePasswordDialog(host), [](std::optional<QString>) {});
+             return waitForDialog(QStringLiteral("Acessar offline"), QStringLiteral("Entrar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Enviar pedidos offline"),
+         [](Desk& desk, QWidget* host) {
+             OfflineOrdersSyncScreen::Services services;
+             services.dataSource = desk.fx.dataSource.get();
+             services.store = &desk.store;
+             auto* screen = new OfflineOrdersSyncScreen(services, host);
+             screen->setAttribute(Qt::WA_DeleteOnClose);
+             screen->open();
+             (void)test::waitFor([&] { return screen->controller().state().orders.size() == 1; });
+             Opened o;
+             o.dialog = screen;
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Enviar cadastros PIX - Conta"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             o.dialog = payeeSending(desk, host);
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Não importar cadastro"),
+         [](Desk& desk, QWidget* host) {
+             OfflinePagamentosSyncScreen* screen = payeeSending(desk, host);
+             QAbstractButton* skip = nullptr;
+             (void)test::waitFor([&] {
+                 skip = buttonTitled(screen, QStringLiteral("Nao importar"));
+                 return skip && skip->isEnabled();
+             });
+             if (skip) test::click(skip);
+             Opened o = waitForDialog(QStringLiteral("Não importar cadastro?"), QString(),
+                                      QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Pedido possivelmente duplicado"),
+         [](Desk&, QWidget* host) {
+             OfflineSyncErrorInfo info;
+             info.kind = OfflineSyncErrorKind::orderDuplicate;
+             info.message = QStringLiteral("Um pedido igual a este já foi recebido pelo servidor hoje.");
+             info.hints = {QStringLiteral("Confira a lista de pedidos antes de enviar de novo.")};
+             spawn(host, showOfflineSyncErrorDialog(host, info, QStringLiteral("OFF-1")),
+                   [](std::optional<OfflineSyncResolution>) {});
+             Opened o = waitForDialog(QStringLiteral("Pedido possivelmente duplicado"),
+                                      QStringLiteral("Tentar novamente"), QStringLiteral("Cancelar envio"));
+             return o;
+         }},
+        {QStringLiteral("Documento já cadastrado"),
+         [](Desk&, QWidget* host) {
+             OfflineSyncErrorInfo info;
+             info.kind = OfflineSyncErrorKind::paymentDocumentDuplicate;
+             info.message = QStringLiteral("Já existe um cadastro online com este CPF.");
+             spawn(host,
+                   showOfflineSyncErrorDialog(host, info, QStringLiteral("MARIA DA CONCEIÇÃO SOUZA"), true),
+                   [](std::optional<OfflineSyncResolution>) {});
+             Opened o = waitForDialog(QStringLiteral("Documento já cadastrado"),
+                                      QStringLiteral("Usar cadastro online existente"),
+                                      QStringLiteral("Cancelar envio"));
+             return o;
+         }},
+        {QStringLiteral("Inserir itens em lote"),
+         [](Desk&, QWidget* host) {
+             OfflineBatchDialogRequest request;
+             request.materialName = QStringLiteral("Cobre mel");
+             request.materialUnit = QStringLiteral("kg");
+             request.unitPrice = 38.5;
+             auto* dialog = new OfflineBatchInsertDialog(request, host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             Opened o;
+             o.dialog = dialog;
+             o.primary = dialog->finishButton();
+             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Novo PIX - Conta"),
+         [](Desk& desk, QWidget* host) {
+             auto* dialog = new OfflinePaymentFormDialog(desk.payees, std::nullopt, std::nullopt, host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             Opened o;
+             o.dialog = dialog;
+             o.primary = buttonTitled(dialog, QStringLiteral("Salvar"));
+             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Editar cadastro"),
+         [](Desk& desk, QWidget* host) {
+             auto* dialog = new OfflinePaymentFormDialog(desk.payees, desk.maria(), std::nullopt, host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             Opened o;
+             o.dialog = dialog;
+             o.primary = buttonTitled(dialog, QStringLiteral("Salvar"));
+             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Finalizar compra offline"),
+         [](Desk& desk, QWidget* host) {
+             OfflineFinalizeDialogRequest request;
+             request.pagamentoService = &desk.payees;
+             request.initialPayee = desk.maria();
+             request.lineCount = 2;
+             request.orderLabel = QStringLiteral("OFF-2");
+             request.total = 962.5;
+             request.supplierId = 7;
+             request.supplierName = QStringLiteral("Ferro Velho Ávila");
+             OfflineFinalizeDialogHooks hooks;
+             hooks.requirePayee = []() -> QCoro::Task<bool> { co_return true; };
+             spawn(host, showOfflineFinalizePurchaseDialog(host, request, hooks),
+                   [](std::optional<OfflineFinalizePurchaseDialogResult>) {});
+             return waitForDialog(QStringLiteral("Finalizar compra"), QStringLiteral("Finalizar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Pergunta da tela"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   showConfirmActionDialog(host, QStringLiteral("Excluir registro?"),
+                                           QStringLiteral("O registro de Maria da Conceição Souza será "
+                                                          "excluído e não poderá ser recuperado."),
+                                           QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),
+                   [](bool) {});
+             Opened o =
+                 waitForDialog(QStringLiteral("Excluir registro?"), QString(), QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {};
+    return known.value(dialog);
+}
+
+}  // namespace test_offline_dialogs_keys_and_layout_detail
+
+// The dialogs of the offline mode (its entry, its purchase's batch and finalize, its payee form)
+// and of the sending of what it kept, with their questions, opened over a window of a 1366 x 768
+// screen at 100, 150 and 200 %, in both looks: each fits the screen, no control cut or under
+// another, no label cut, every control named, every Tab stop shows its ring in reading order,
+// Enter presses its primary action and Escape answers it as its way out.
+class OfflineDialogsKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_offline_dialogs_keys_and_layout_detail::Desk> m_desk;
+
+  private Q_SLOTS:
+    void init() { m_desk = std::make_unique<test_offline_dialogs_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
+
+    void everyDialogPassesTheChecks_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("scale");
+        const auto& all = test_offline_dialogs_keys_and_layout_detail::dialogs();
+        for (qsizetype i = 0; i < all.size(); ++i)
+            for (const char* look : {"light", "dark"})
+                for (const int scale : {100, 150, 200})
+                    QTest::addRow("%s %s %d", qPrintable(all.at(i).first), look, scale)
+                        << static_cast<int>(i) << QString::fromLatin1(look) << scale;
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_offline_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::dialogs().at(index);
+        test::verifyDialogRow(
+            name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
+            d::knownFaults(name));
+    }
+};
+
+VK_TEST_CLASS(OfflineDialogsKeysAndLayoutTest)
+#include "test_offline_dialogs_keys_and_layout.moc"
