@@ -6,9 +6,11 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 #include "services/ponto/ponto_sync_service.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -51,6 +53,15 @@ QWidget* fieldBox(const QString& caption, QWidget* field, QLabel* error, QWidget
     v->setSpacing(2);
     QLabel* c = form_parts::caption(caption, box);
     if (captionOut) *captionOut = c;
+    // The caption names its field (a row of a field and its button: the field), and follows a
+    // caption that changes with the pay model.
+    QWidget* named = field;
+    if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field) &&
+        !qobject_cast<QAbstractButton*>(field))
+        if (auto* edit = field->findChild<QLineEdit*>()) named = edit;
+    c->setBuddy(named);
+    // A choice box is read aloud by its value unless it has a name of its own.
+    if (qobject_cast<QComboBox*>(named)) named->setAccessibleName(caption);
     v->addWidget(c);
     v->addWidget(field);
     if (error) v->addWidget(error);
@@ -105,6 +116,10 @@ EmployeeColaboradorFormDialog::EmployeeColaboradorFormDialog(std::optional<Emplo
     m_fechar->setIcon(appIcon(AppIcon::close, palette().color(QPalette::WindowText), 20));
     m_fechar->setFlat(true);
     m_fechar->setToolTip(QStringLiteral("Fechar"));
+    m_fechar->setAccessibleName(m_fechar->toolTip());
+    // A pointer's way out: the keys have Escape and "Cancelar", which do what it does, and a
+    // focused icon would take the dialog's default from "Salvar".
+    m_fechar->setFocusPolicy(Qt::NoFocus);
     header->addWidget(m_fechar);
     outer->addLayout(header);
     auto* line1 = new QFrame(this);
@@ -114,6 +129,9 @@ EmployeeColaboradorFormDialog::EmployeeColaboradorFormDialog(std::optional<Emplo
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
+    // The whole field in view, not only its cursor line, however the focus came there.
+    keepFocusInView(scroll);
     auto* form = new QWidget(scroll);
     auto* v = new QVBoxLayout(form);
     scroll->setWidget(form);
@@ -168,6 +186,7 @@ EmployeeColaboradorFormDialog::EmployeeColaboradorFormDialog(std::optional<Emplo
                       fieldBox(QStringLiteral("Data efetivacao"), m_efetivacaoButton, nullptr, form), form));
     m_nascimentoEdit = lineEdit("dataNascimento", form);
     m_nascimentoEdit->setReadOnly(true);
+    m_nascimentoEdit->setAccessibleName(QStringLiteral("Data nascimento"));
     m_nascimentoButton = new QPushButton(QStringLiteral("Escolher"), form);
     m_nascimentoButton->setObjectName(QStringLiteral("escolherNascimento"));
     auto* nascRow = new QWidget(form);
@@ -289,6 +308,11 @@ EmployeeColaboradorFormDialog::EmployeeColaboradorFormDialog(std::optional<Emplo
     }
     m_nascimentoEdit->setText(dayText(m_nascimento, QStringLiteral("yyyy-MM-dd"), QString()));
     m_efetivacaoButton->setText(dayText(m_efetivacao, QStringLiteral("dd/MM/yyyy"), QStringLiteral("-")));
+    // Read aloud by its caption and the day it shows ("-" alone says nothing).
+    m_efetivacaoButton->setAccessibleName(
+        QString(QStringLiteral("Data efetivacao ") +
+                dayText(m_efetivacao, QStringLiteral("dd/MM/yyyy"), QString()))
+            .trimmed());
 
     applyMask(m_cpf, &formatCpfCnpj);
     applyMask(m_telefone, &formatPhone);
@@ -436,6 +460,8 @@ OwnedTask<void> EmployeeColaboradorFormDialog::pickDate(bool nascimento) {
     } else {
         m_efetivacao = picked->startOfDay();
         m_efetivacaoButton->setText(picked->toString(QStringLiteral("dd/MM/yyyy")));
+        m_efetivacaoButton->setAccessibleName(QStringLiteral("Data efetivacao ") +
+                                              m_efetivacaoButton->text());
     }
 }
 

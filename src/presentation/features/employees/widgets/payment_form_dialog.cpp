@@ -63,8 +63,10 @@ OwnedTask<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWidge
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(4);
 
-    layout->addWidget(form_parts::caption(QStringLiteral("Valor"), corpo));
+    QLabel* valorCaption = form_parts::caption(QStringLiteral("Valor"), corpo);
+    layout->addWidget(valorCaption);
     QLineEdit* valor = pfd_d::campoTexto(QStringLiteral("pagamentoValor"), corpo);
+    valorCaption->setBuddy(valor);
     valor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     valor->setText(form->valor);
     layout->addWidget(valor);
@@ -76,9 +78,11 @@ OwnedTask<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWidge
     data->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
     layout->addWidget(data);
     layout->addSpacing(6);
-    if (!form->lembrete) layout->addWidget(form_parts::caption(QStringLiteral("Tipo"), corpo));
+    QLabel* tipoCaption = form->lembrete ? nullptr : form_parts::caption(QStringLiteral("Tipo"), corpo);
+    if (tipoCaption) layout->addWidget(tipoCaption);
     auto* tipo = new QComboBox(corpo);
     tipo->setObjectName(QStringLiteral("pagamentoTipo"));
+    if (tipoCaption) tipoCaption->setBuddy(tipo);
     if (form->lembrete) {
         tipo->setAccessibleName(QStringLiteral("Tipo"));
         for (const auto& [rotulo, valor] : ep::tiposLembrete()) tipo->addItem(rotulo, valor);
@@ -92,14 +96,18 @@ OwnedTask<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWidge
     auto* eb = new QVBoxLayout(especifiqueBloco);
     eb->setContentsMargins(0, 6, 0, 0);
     eb->setSpacing(4);
-    eb->addWidget(form_parts::caption(QStringLiteral("Especifique"), especifiqueBloco));
+    QLabel* especifiqueCaption = form_parts::caption(QStringLiteral("Especifique"), especifiqueBloco);
+    eb->addWidget(especifiqueCaption);
     QLineEdit* especifique = pfd_d::campoTexto(QStringLiteral("pagamentoEspecifique"), especifiqueBloco);
+    especifiqueCaption->setBuddy(especifique);
     especifique->setText(form->especifique);
     eb->addWidget(especifique);
     layout->addWidget(especifiqueBloco);
     layout->addSpacing(6);
-    layout->addWidget(form_parts::caption(QStringLiteral("Observação"), corpo));
+    QLabel* observacaoCaption = form_parts::caption(QStringLiteral("Observação"), corpo);
+    layout->addWidget(observacaoCaption);
     QLineEdit* observacao = pfd_d::campoTexto(QStringLiteral("pagamentoObservacao"), corpo);
+    observacaoCaption->setBuddy(observacao);
     observacao->setText(form->observacao);
     layout->addWidget(observacao);
     layout->addStretch(1);

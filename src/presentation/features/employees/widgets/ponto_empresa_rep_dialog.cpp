@@ -72,6 +72,8 @@ QWidget* rotulado(const QString& rotulo, QWidget* widget, QWidget* parent) {
     l->setSpacing(2);
     QLabel* caption = form_parts::caption(rotulo, w);
     caption->setBuddy(widget);
+    // A choice box is read aloud by its value unless it has a name of its own.
+    if (qobject_cast<QComboBox*>(widget)) widget->setAccessibleName(rotulo);
     l->addWidget(caption);
     widget->setParent(w);
     l->addWidget(widget);

@@ -108,6 +108,7 @@ OwnedTask<std::optional<PontoInvalidarResultado>> mostrarDialogoInvalidarPontoRe
         layout->addWidget(form_parts::caption(QStringLiteral("Categoria"), corpo));
         categoria = new QComboBox(corpo);
         categoria->setObjectName(QStringLiteral("invalidarCategoria"));
+        categoria->setAccessibleName(QStringLiteral("Categoria"));
         for (const PontoCategoriaInvalidacao& c : PontoCategoriaInvalidacao::values())
             categoria->addItem(c.rotulo(), int(c.value));
         categoria->setCurrentIndex(categoria->findData(int(categoriaInicial.value)));

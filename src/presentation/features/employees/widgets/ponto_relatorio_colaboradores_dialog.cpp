@@ -30,7 +30,8 @@ OwnedTask<std::optional<QList<PontoColaboradorOpcao>>> mostrarDialogoColaborador
     if (opcoes.isEmpty()) co_return std::nullopt;
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("relatorioColaboradoresCorpo"));
-    corpo->setMinimumWidth(420);
+    // As wide as the house dialog gives its details: a wider body ran under its right edge,
+    // cutting the title and "Desmarcar todos".
     auto* l = new QVBoxLayout(corpo);
     l->setContentsMargins(0, 0, 0, 0);
     auto* texto = new QLabel(
@@ -44,6 +45,7 @@ OwnedTask<std::optional<QList<PontoColaboradorOpcao>>> mostrarDialogoColaborador
     alternar->setAutoDefault(false);
     l->addWidget(alternar, 0, Qt::AlignRight);
     auto* rolagem = new QScrollArea(corpo);
+    rolagem->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
     auto* lista = new QWidget(rolagem);

@@ -31,6 +31,10 @@ QWidget* bloco(const QString& nome, const QString& rotulo, QWidget* campo, const
     c->setObjectName(nome + QStringLiteral("Rotulo"));
     l->addWidget(c);
     campo->setParent(b);
+    // The caption names the field, also when it changes with the pay model; a choice box is
+    // read aloud by its value unless it has a name of its own.
+    c->setBuddy(campo);
+    if (qobject_cast<QComboBox*>(campo)) campo->setAccessibleName(rotulo);
     l->addWidget(campo);
     if (!dica.isEmpty()) {
         auto* d = new QLabel(dica, b);

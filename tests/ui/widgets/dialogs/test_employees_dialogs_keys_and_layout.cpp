@@ -1,0 +1,244 @@
+#include "core/async/guarded_spawn.h"
+#include "core/io/pending_io.h"
+#include "domain/entities/ponto_dispositivo_config.h"
+#include "presentation/features/employees/utils/employee_payments_rules.h"
+#include "presentation/features/employees/utils/salario_base_rules.h"
+#include "presentation/features/employees/view/employee_colaborador_form_dialog.h"
+#include "presentation/features/employees/view/ponto_time_control_dialogs.h"
+#include "presentation/features/employees/widgets/payment_form_dialog.h"
+#include "presentation/features/employees/widgets/ponto_empresa_rep_dialog.h"
+#include "presentation/features/employees/widgets/ponto_invalidacao_dialogs.h"
+#include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
+#include "presentation/features/employees/widgets/salario_base_dialog.h"
+#include "presentation/features/employees/widgets/sugestao_ponto_dialog.h"
+#include "services/ponto/pagamento_sugestao.h"
+#include "services/ponto/ponto_colaborador_resolver.h"
+#include "support/close_dialogs.h"
+#include "support/closed_address.h"
+#include "support/data_source_fixture.h"
+#include "support/dialog_table_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+using namespace vk;
+
+namespace test_employees_dialogs_keys_and_layout_detail {
+
+using test::buttonTitled;
+using test::Opened;
+using test::waitForDialog;
+
+// What the rows open their dialogs on: the fake server, with the company the clock form reads.
+struct Desk {
+    test::DataSourceFixture fx;
+
+    Desk() {
+        fx.signIn();
+        fx.server.onJson("GET", "/empresa/logada", 200,
+                         R"({"empresa":{"razao_social":"Reciclagem São João Ltda","rua":"Rua das Acácias",)"
+                         R"("numero":"1200","cidade":"São José dos Pinhais","uf":"PR",)"
+                         R"("cnpj":"12.345.678/0001-90"}})");
+    }
+    ~Desk() {
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+    }
+};
+
+// A clock of the yard; at a port where nothing answers, so what it holds is never read.
+PontoDispositivoConfig portaria() {
+    PontoDispositivoConfig clock;
+    clock.id = QStringLiteral("p");
+    clock.nome = QStringLiteral("Portaria");
+    clock.host = QStringLiteral("127.0.0.1");
+    clock.porta = test::closedLoopbackPort();
+    clock.padrao = true;
+    return clock;
+}
+
+PontoColaboradorOpcao colaborador(qint64 codigo, const QString& nome) {
+    PontoColaboradorOpcao opcao;
+    opcao.refPonto = QString::number(codigo);
+    opcao.nome = nome;
+    opcao.codigoFuncionario = codigo;
+    return opcao;
+}
+
+using Opener = std::function<Opened(Desk&, QWidget*)>;
+
+// The dialogs of the employees' view (the form, the payments, the base salary) and of the time
+// control besides its schedules, each opened over the host window as its screen opens it.
+const QList<QPair<QString, Opener>>& dialogs() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Cadastrar colaborador"),
+         [](Desk&, QWidget* host) {
+             auto* dialog = new EmployeeColaboradorFormDialog(
+                 std::nullopt, {portaria()},
+                 [](EmployeeCampos, std::optional<qint64>) -> QCoro::Task<bool> { co_return false; }, {},
+                 host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             Opened o;
+             o.dialog = dialog;
+             o.primary = buttonTitled(dialog, QStringLiteral("Salvar"));
+             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Adicionar pagamento"),
+         [](Desk&, QWidget* host) {
+             employee_payments::FormularioPagamento form = employee_payments::formularioAdicionar(
+                 QStringLiteral("Ana Luíza Conceição"), 1850.0, QDateTime(QDate(2026, 1, 30), QTime(0, 0)));
+             spawn(host, mostrarFormularioPagamento(host, form),
+                   [](std::optional<employee_payments::PagamentoEnviado>) {});
+             return waitForDialog(form.titulo, form.botao, QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Alterar salario base"),
+         [](Desk&, QWidget* host) {
+             salario_base::Entrada entrada;
+             entrada.nome = QStringLiteral("Ana Luíza Conceição");
+             entrada.salarioAtual = 1850.0;
+             entrada.periodicidade = QStringLiteral("mensal");
+             entrada.dia = 5;
+             spawn(host, mostrarSalarioBaseDialog(host, entrada),
+                   [](std::optional<salario_base::Resultado>) {});
+             return waitForDialog(QStringLiteral("Alterar salario base"), QStringLiteral("Salvar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Sugestao pelo ponto"),
+         [](Desk&, QWidget* host) {
+             spawn(
+                 host,
+                 mostrarSugestaoPonto(host, {LinhaSugestao{QStringLiteral("Período: 01/01/2026 a 15/01/2026"),
+                                                           LinhaSugestao::Estilo::negrito},
+                                             LinhaSugestao{QStringLiteral("Dias trabalhados: 11 de 11")},
+                                             LinhaSugestao{QStringLiteral("Horas extras: 3h20")},
+                                             LinhaSugestao{QStringLiteral("Valor sugerido: R$ 925,00"),
+                                                           LinhaSugestao::Estilo::negrito, true}}),
+                 [](std::optional<bool>) {});
+             return waitForDialog(QStringLiteral("Sugestao pelo ponto"), QStringLiteral("Usar no pagamento"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Invalidar batida"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   mostrarDialogoInvalidarPontoRegistro(
+                       host, false, QStringLiteral("O dia ficará com número ímpar de batidas.")),
+                   [](std::optional<PontoInvalidarResultado>) {});
+             // Invalidating takes the punch out of the day's count: Enter takes no action there.
+             Opened o =
+                 waitForDialog(QStringLiteral("Invalidar batida?"), QString(), QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Reativar batida"),
+         [](Desk&, QWidget* host) {
+             spawn(host, mostrarDialogoInvalidarPontoRegistro(host, true),
+                   [](std::optional<PontoInvalidarResultado>) {});
+             return waitForDialog(QStringLiteral("Reativar batida?"), QStringLiteral("Reativar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Confirmar invalidacao"),
+         [](Desk&, QWidget* host) {
+             spawn(host, mostrarDialogoConfirmarInvalidacaoRh(host), [](std::optional<QString>) {});
+             return waitForDialog(QStringLiteral("Confirmar invalidacao?"), QStringLiteral("Confirmar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Colaboradores no relatorio"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   mostrarDialogoColaboradoresRelatorioPonto(
+                       host, {colaborador(7, QStringLiteral("Ana Luíza Conceição")),
+                              colaborador(8, QStringLiteral("José Antônio da Silva")),
+                              colaborador(9, QStringLiteral("Márcia Gonçalves"))}),
+                   [](std::optional<QList<PontoColaboradorOpcao>>) {});
+             return waitForDialog(QStringLiteral("Colaboradores no relatorio"), QStringLiteral("Gerar PDF"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Importar registros do ponto"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   mostrarDialogoImportarDesde(host, QDateTime(QDate(2026, 1, 15), QTime(8, 0)),
+                                               QStringLiteral("Portaria Norte")),
+                   [](std::optional<QDateTime>) {});
+             return waitForDialog(QStringLiteral("Importar registros do ponto"), QStringLiteral("Importar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Empresa no REP"),
+         [](Desk& desk, QWidget* host) {
+             spawn(host, mostrarDialogoCadastroEmpresaRep(host, *desk.fx.dataSource, {portaria()}),
+                   [](bool) {});
+             Opened o = waitForDialog(QStringLiteral("Empresa no REP"), QStringLiteral("Salvar no REP"),
+                                      QStringLiteral("Cancelar"));
+             (void)test::waitFor([&] {
+                 auto* form =
+                     o.dialog ? o.dialog->findChild<QWidget*>(QStringLiteral("empresaRepForm")) : nullptr;
+                 return form && form->isVisibleTo(o.dialog);
+             });
+             return o;
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {};
+    return known.value(dialog);
+}
+
+}  // namespace test_employees_dialogs_keys_and_layout_detail
+
+// The dialogs of the employees' view and of the time control besides its schedules, opened over
+// a window of a 1366 x 768 screen at 100, 150 and 200 %, in both looks: each fits the screen, no
+// control cut or under another, no label cut, every control named, every Tab stop shows its ring
+// in reading order, Enter presses its primary action and Escape answers it as its way out.
+class EmployeesDialogsKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_employees_dialogs_keys_and_layout_detail::Desk> m_desk;
+
+  private Q_SLOTS:
+    void init() { m_desk = std::make_unique<test_employees_dialogs_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
+
+    void everyDialogPassesTheChecks_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("scale");
+        const auto& all = test_employees_dialogs_keys_and_layout_detail::dialogs();
+        for (qsizetype i = 0; i < all.size(); ++i)
+            for (const char* look : {"light", "dark"})
+                for (const int scale : {100, 150, 200})
+                    QTest::addRow("%s %s %d", qPrintable(all.at(i).first), look, scale)
+                        << static_cast<int>(i) << QString::fromLatin1(look) << scale;
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_employees_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::dialogs().at(index);
+        test::verifyDialogRow(
+            name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
+            d::knownFaults(name));
+    }
+};
+
+VK_TEST_CLASS(EmployeesDialogsKeysAndLayoutTest)
+#include "test_employees_dialogs_keys_and_layout.moc"
