@@ -18,6 +18,7 @@
 #include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/search_field_icon.h"
 #include "utils/auth_preferences.h"
@@ -144,6 +145,7 @@ InventoryMaterialsSelectDialog::InventoryMaterialsSelectDialog(QList<InventoryIt
     column->addLayout(toggleRow);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_listHost = new QWidget(scroll);
@@ -247,6 +249,7 @@ void InventoryMaterialsSelectDialog::rebuildList() {
         m_checks.insert(code, check);
     }
     m_list->addStretch(1);
+    tabAfterLastStopOf(m_listHost, {m_cancel, m_continue});
     refreshCounters();
 }
 
