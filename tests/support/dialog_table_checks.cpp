@@ -192,7 +192,8 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     settleLayouts(dialog);
     grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
     faults += misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog);
-    faults += tabChainFaults(dialog);
+    // A dialog in two columns reads each column in turn: its marked regions, one after the other.
+    faults += tabChainFaults(dialog, readingRegions(dialog));
     faults += defaultButtonFaults(dialog, opened.primary, opened.enterTakesNothing);
     faults += escapeFaults(opened);
     verifyRowFaults(name, faults, knownFault);

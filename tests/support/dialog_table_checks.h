@@ -38,10 +38,11 @@ Opened waitForDialog(const QString& title, const QString& primary, const QString
 // One row of a dialog table: opens the dialog with `open` over a window of a 1366 x 768 screen
 // at `scale` % in `look`, and verifies that it fits the screen, that no control is cut or under
 // another, no label is cut, every control is named, every Tab stop shows its ring in reading
-// order, the default button is the primary action and Escape answers as the way out. The dialog
-// is grabbed (test::grabAtScale) as "dialogo_<name>_<look>_<scale>". A row whose dialog has
-// `knownFault` is an expected failure that prints what it found; one that passes says so, to
-// take it off its table's list.
+// order (the regions the dialog marks, test::readingRegions, one after the other), the default
+// button is the primary action and Escape answers as the way out. The dialog is grabbed
+// (test::grabAtScale) as "dialogo_<name>_<look>_<scale>". A row whose dialog has `knownFault` is
+// an expected failure that prints what it found; one that passes says so, to take it off its
+// table's list.
 void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>& open, const QString& look,
                      int scale, const QString& knownFault);
 

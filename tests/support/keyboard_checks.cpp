@@ -11,11 +11,15 @@
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,6 +88,27 @@ bool readsAfter(const QRect& previous, const QRect& next) {
     const bool sameLine = next.top() < previous.bottom() && previous.top() < next.bottom();
     if (sameLine) return next.left() >= previous.left();
     return next.top() >= previous.top();
+}
+
+// Where a region lies as a person reads it, outermost first: the box of the outermost scroll
+// area holding it, in its window, then the box of each scroll area inside in the content of the
+// one around it, and last its own box in the content of the innermost. Two regions are compared
+// at the first place they differ: content scrolled out of view is read where its list puts it,
+// and all of it before what follows the list.
+QList<QRect> placeInReading(const QWidget* w) {
+    QList<const QWidget*> levels{w};
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<const QScrollArea*>(p);
+            area && area->widget() && area->widget()->isAncestorOf(levels.first()))
+            levels.prepend(area);
+    QList<QRect> place;
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        const QWidget* level = levels.at(i);
+        const QWidget* frame =
+            i == 0 ? level->window() : qobject_cast<const QScrollArea*>(levels.at(i - 1))->widget();
+        place << QRect(level->mapTo(frame, QPoint(0, 0)), level->size());
+    }
+    return place;
 }
 
 }  // namespace keyboard_checks_detail
@@ -208,6 +233,24 @@ QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions, QWidge
         stop = next;
     }
     return faults;
+}
+
+QList<QWidget*> readingRegions(QWidget* root) {
+    namespace d = keyboard_checks_detail;
+    QList<QWidget*> marked;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->property("vkReadingRegion").toBool() && w->isVisible()) marked << w;
+    std::stable_sort(marked.begin(), marked.end(), [](const QWidget* a, const QWidget* b) {
+        const QList<QRect> ka = d::placeInReading(a);
+        const QList<QRect> kb = d::placeInReading(b);
+        for (qsizetype i = 0; i < std::min(ka.size(), kb.size()); ++i) {
+            if (ka.at(i) == kb.at(i)) continue;
+            const bool sameBand = ka.at(i).top() < kb.at(i).bottom() && kb.at(i).top() < ka.at(i).bottom();
+            return sameBand ? ka.at(i).left() < kb.at(i).left() : ka.at(i).top() < kb.at(i).top();
+        }
+        return ka.size() < kb.size();
+    });
+    return marked << root;
 }
 
 QString escapeFault(QDialog* dialog, QAbstractButton* wayOut) {

@@ -24,6 +24,11 @@ namespace vk::test {
 QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions = {}, QWidget* first = nullptr,
                            double minimumRing = 3.0);
 
+// The parts under root marked as read one after the other (property "vkReadingRegion": a top
+// bar, then a view's or a dialog's two columns), in reading order, and root itself last for
+// every stop outside them; root alone when it marks none. The regions tabChainFaults walks.
+QList<QWidget*> readingRegions(QWidget* root);
+
 // The contrast of the focus ring `focused` shows over `unfocused` (two grabs of the same control's
 // box with `margin` pixels around it, the focus on it and away): the ring is what changed in the
 // band along the box's edge, its colour the commonest changed one, what it sits on the commonest

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -414,6 +415,25 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QCOMPARE(dialog->height(), dialogHeight);
         test::click(dialog->findChild<QWidget*>(QStringLiteral("caixaFinancialClose")));
         QVERIFY(test::waitFor([&] { return m_done; }));
+    }
+
+    // On a small screen at a large scale (1366 x 768 at 200 % leaves some 683 x 368) the frame
+    // keeps to the screen, its body scrolling, so that "Confirmar" stays on it.
+    void theFrameKeepsToTheScreen_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("1366x768 at 100 %") << QSize(1366, 736) << QSize(1366, 736) << QSize(980, 688);
+        QTest::newRow("1366x768 at 200 %") << QSize(683, 368) << QSize(683, 368) << QSize(683, 368);
+        QTest::newRow("a short window on a tall screen")
+            << QSize(1366, 400) << QSize(1920, 1040) << QSize(980, 420);
+        QTest::newRow("no screen known") << QSize(683, 368) << QSize() << QSize(683, 420);
+    }
+    void theFrameKeepsToTheScreen() {
+        QFETCH(QSize, window);
+        QFETCH(QSize, screen);
+        QFETCH(QSize, frame);
+        QCOMPARE(CaixaFinancialConfirmationDialog::dialogSize(window, screen), frame);
     }
 
     // The cashier's hands are on the amount: the dialog opens with the first part's value

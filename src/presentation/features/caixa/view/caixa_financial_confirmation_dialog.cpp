@@ -28,10 +28,12 @@
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "utils/user_facing_error.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -42,6 +44,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -134,6 +137,9 @@ CaixaFinancialConfirmationDialog::CaixaFinancialConfirmationDialog(CashPaymentLo
     m_controller = std::make_unique<CaixaFinancialConfirmationController>(std::move(payment), caixaAberto,
                                                                           m_args.extras, *this, services);
     build();
+    // The first stop met from the header lies in the body's scroll area, which Qt scrolls only
+    // for a Tab pressed inside it.
+    keepFocusInView(m_body);
     connect(m_controller.get(), &StateControllerBase::stateChanged, this, [this] { render(); });
     connect(m_controller.get(), &CaixaFinancialConfirmationController::materialsSheetRequested, this,
             [this] { openMateriaisSheet(); });
@@ -157,22 +163,49 @@ CaixaFinancialConfirmationDialog::~CaixaFinancialConfirmationDialog() {
     if (m_controller) m_controller->markClosed();
 }
 
-QSize CaixaFinancialConfirmationDialog::dialogSize(const QSize& window) {
+QSize CaixaFinancialConfirmationDialog::dialogSize(const QSize& window, const QSize& screen) {
     const int width = std::min(980, window.width());
     // A short window still gives the form its 420 px: below that the columns cannot be read.
     const int height = std::max(420, window.height() - 48);
-    return QSize(width, height);
+    // But never taller than the screen (a large scale on a small screen): the body scrolls
+    // instead of "Confirmar" running off the screen.
+    return QSize(width, screen.isValid() ? std::min(height, screen.height()) : height);
 }
 
 void CaixaFinancialConfirmationDialog::showEvent(QShowEvent* event) {
     QSize host;
+    QScreen* shownOn = screen() ? screen() : QApplication::primaryScreen();
+    const QSize available = shownOn ? shownOn->availableSize() : QSize();
     if (QWidget* p = parentWidget())
         host = p->window()->size();
-    else if (QScreen* screen = QApplication::primaryScreen())
-        host = screen->availableSize();
-    if (host.isValid()) resize(dialogSize(host));
+    else
+        host = available;
+    if (host.isValid()) resize(dialogSize(host, available));
     applyStyle();
     QDialog::showEvent(event);
+    placeColumns();
+    // The amount the hands are on may lie under the order once the columns are stacked.
+    if (QWidget* focused = focusWidget(); focused && m_body->isAncestorOf(focused)) {
+        m_body->widget()->layout()->activate();
+        m_body->ensureWidgetVisible(focused);
+    }
+}
+
+void CaixaFinancialConfirmationDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeColumns();
+}
+
+void CaixaFinancialConfirmationDialog::placeColumns() {
+    // Side by side the two columns need some 760 px; a narrower frame (a large scale on a small
+    // screen) puts the payment under the order, read the same way, instead of crushing both.
+    const bool stacked = width() < kStackedBelowWidth;
+    const QBoxLayout::Direction direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_columns->direction() == direction) return;
+    m_columns->setDirection(direction);
+    m_columns->setStretchFactor(m_leftColumn, stacked ? 0 : 1);
+    m_columns->setAlignment(m_leftColumn, Qt::AlignTop);
+    m_columns->setAlignment(m_rightColumn, Qt::AlignTop);
 }
 
 void CaixaFinancialConfirmationDialog::keyPressEvent(QKeyEvent* event) {
@@ -202,33 +235,41 @@ void CaixaFinancialConfirmationDialog::build() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 16, 24, 16);
 
-    auto* header = new QHBoxLayout;
-    m_title = new QLabel(title, this);
+    // The header, the two columns and the footer are read one after the other, each in turn.
+    auto* headerBar = new QWidget(this);
+    headerBar->setObjectName(QStringLiteral("caixaFinancialHeader"));
+    headerBar->setProperty("vkReadingRegion", true);
+    auto* header = new QHBoxLayout(headerBar);
+    header->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(title, headerBar);
     m_title->setObjectName(QStringLiteral("caixaFinancialTitle"));
     QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.45);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     header->addWidget(m_title, 1);
-    m_close = new QToolButton(this);
+    m_close = new QToolButton(headerBar);
     m_close->setObjectName(QStringLiteral("caixaFinancialClose"));
     setButtonAppIcon(m_close, AppIcon::close, QStringLiteral("Fechar"));
     m_close->setAutoRaise(true);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(m_close);
-    root->addLayout(header);
+    root->addWidget(headerBar);
 
     auto* scroll = new QScrollArea(this);
+    m_body = scroll;
     scroll->setObjectName(QStringLiteral("caixaFinancialBody"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
-    auto* columns = new QHBoxLayout(body);
-    columns->setContentsMargins(0, 8, 8, 8);
-    columns->setSpacing(24);
-    columns->addWidget(buildLeftColumn(), 1, Qt::AlignTop);
-    columns->addWidget(buildRightColumn(), 1, Qt::AlignTop);
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    m_columns->setContentsMargins(0, 8, 8, 8);
+    m_columns->setSpacing(24);
+    m_leftColumn = buildLeftColumn();
+    m_rightColumn = buildRightColumn();
+    m_columns->addWidget(m_leftColumn, 1, Qt::AlignTop);
+    m_columns->addWidget(m_rightColumn, 1, Qt::AlignTop);
     scroll->setWidget(body);
     root->addWidget(scroll, 1);
 
@@ -246,6 +287,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildLeftColumn() {
     const CaixaFinancialConfirmationState& s = m_controller->state();
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("caixaFinancialLeftColumn"));
+    column->setProperty("vkReadingRegion", true);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -373,6 +415,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
     const CaixaFinancialConfirmationState& s = m_controller->state();
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("caixaFinancialRightColumn"));
+    column->setProperty("vkReadingRegion", true);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -528,6 +571,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
     const CaixaFinancialConfirmationState& s = m_controller->state();
     auto* footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("caixaFinancialFooter"));
+    footer->setProperty("vkReadingRegion", true);
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 8, 0, 0);
     m_readingProof = new QLabel(QStringLiteral("Lendo o arquivo..."), footer);

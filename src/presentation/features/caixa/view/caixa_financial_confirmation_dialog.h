@@ -28,6 +28,8 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QResizeEvent;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -76,8 +78,12 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     CaixaFinancialConfirmationController& controller() { return *m_controller; }
     const std::optional<CaixaFinancialConfirmPayload>& payload() const { return m_payload; }
 
-    // The frame: at most 980 wide and the window's height less 48 tall (never below 420).
-    static QSize dialogSize(const QSize& window);
+    // Narrower than this the two columns are laid one under the other.
+    static constexpr int kStackedBelowWidth = 760;
+
+    // The frame: at most 980 wide and the window's height less 48 tall (never below 420), and
+    // never taller than the screen's available area when it is given.
+    static QSize dialogSize(const QSize& window, const QSize& screen = QSize());
 
     QCoro::Task<bool> askFinalPaymentConfirmation(QString orderNumber, QList<CaixaTextLine> lines) override;
     OwnedTask<bool> askFinalPaymentConfirmationOwned(QString orderNumber, QList<CaixaTextLine> lines);
@@ -117,6 +123,7 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
@@ -133,6 +140,7 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     };
 
     void build();
+    void placeColumns();
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
     QWidget* buildFooter();
@@ -157,6 +165,10 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     std::optional<CaixaFinancialConfirmPayload> m_payload;
     bool m_closing = false;
 
+    QScrollArea* m_body = nullptr;
+    QBoxLayout* m_columns = nullptr;
+    QWidget* m_leftColumn = nullptr;
+    QWidget* m_rightColumn = nullptr;
     QLabel* m_title = nullptr;
     QToolButton* m_close = nullptr;
     QPushButton* m_dateButton = nullptr;

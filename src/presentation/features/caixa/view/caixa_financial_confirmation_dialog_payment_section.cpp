@@ -9,6 +9,7 @@
 #include "core/formatting/br_format.h"
 #include "core/qr/qr_code.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
@@ -66,7 +67,8 @@ void CaixaFinancialConfirmationDialog::renderPaymentSection() {
     const bool bank = section.kind == CaixaOrderPaymentSection::Kind::bank;
     const QColor primary = themeOf(this).colors.primary.isValid() ? themeOf(this).colors.primary
                                                                   : palette().color(QPalette::Highlight);
-    const QColor pixColor = kPixColor;
+    const QColor pixColor = pixInk(isDarkPalette(palette()));
+    const QColor window = palette().color(QPalette::Window);
     if (!section.unfolded) {
         auto* unfold = new QPushButton(
             bank ? QStringLiteral("Exibir dados bancários") : QStringLiteral("Exibir dados de pagamento"),
@@ -78,7 +80,8 @@ void CaixaFinancialConfirmationDialog::renderPaymentSection() {
         unfold->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
                            " padding: 8px 12px; background: transparent; font-weight: 600; }")
-                .arg(color.name()));
+                .arg(color.name()) +
+            focusRingRule(QStringLiteral("QPushButton"), window, QColor(), QStringLiteral("7px 11px"), 8));
         connect(unfold, &QPushButton::clicked, this, [this] { m_controller->setShowPaymentData(true); });
         bodyLayout->addWidget(unfold);
         m_paymentBody->show();
@@ -111,7 +114,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildPaymentPanel(const CaixaOrderPay
     const bool bank = section.kind == CaixaOrderPaymentSection::Kind::bank;
     auto* panel = new QFrame(m_paymentBody);
     panel->setObjectName(QStringLiteral("caixaPaymentPanel"));
-    const QColor pixColor = kPixColor;
+    const QColor pixColor = pixInk(isDarkPalette(palette()));
     const QString border = bank ? QStringLiteral("rgba(128,128,128,0.45)")
                                 : QStringLiteral("rgba(%1,%2,%3,0.45)")
                                       .arg(pixColor.red())
@@ -192,7 +195,9 @@ QWidget* CaixaFinancialConfirmationDialog::buildPaymentPanel(const CaixaOrderPay
             key->setStyleSheet(
                 QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
                                " padding: 2px; }")
-                    .arg(pixColor.name()));
+                    .arg(pixColor.name()) +
+                focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window), QColor(),
+                              QStringLiteral("0px"), 4));
             connect(key, &QPushButton::clicked, this, [this] { m_controller->copyPixKey(); });
             layout->addWidget(key, 0, Qt::AlignHCenter);
         }

@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/contrast.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -13,6 +14,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/search_field_icon.h"
 
@@ -26,9 +28,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRectF>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -66,6 +70,14 @@ class PayeeRow : public QFrame {
         QPainter p(this);
         if (underMouse() || hasFocus()) p.fillRect(rect(), m_hover);
         p.fillRect(QRect(0, height() - 1, width(), 1), m_divider);
+        // The hover's tint alone is too faint to tell the focused row (1.2:1): the ring of the
+        // application's controls, inside the row's edge.
+        if (hasFocus()) {
+            const QColor ring = focusRingColor(palette().color(QPalette::Window), m_hover);
+            p.setPen(QPen(ring, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
     }
     void enterEvent(QEnterEvent* event) override {
         QFrame::enterEvent(event);
@@ -310,7 +322,11 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     column->addWidget(m_busy);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("paymentUsersList"));
+    // The rows take the focus; the list around them shows none and is no stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
+    // Its first row is reached by Tab from the search above, which Qt's scrolling does not follow.
+    keepFocusInView(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget(m_scroll);
     m_listColumn = new QVBoxLayout(m_list);
