@@ -22,6 +22,7 @@
 #include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
@@ -80,6 +81,7 @@ enum class Kind {
     dialogHelper,  // a dialog helper over a screen, the screen destroyed while the server has its request
     purchaseGate,  // the purchase's payee check over the purchase tab, the tab destroyed while it reads
     windowDialog,  // a dialog a screen placed on the window, open when the screen is destroyed
+    payeeNew,      // "Novo" of the payee register, the screen destroyed while the server has the create
 };
 
 using test::kLogin;
@@ -94,6 +96,23 @@ const QByteArray kOneOrderUnknownPayment =
 // The users the administration's users tab lists.
 const QByteArray kUsers = R"({"users":[{"id":1,"usuario":"chefe","privilegio":"master"},)"
                           R"({"id":2,"usuario":"ana","privilegio":"gerente"}]})";
+
+// The payee register with its form answered as the operator fills it (a name and an address)
+// and the name confirmed; the save is the screen's own.
+class FilledFormRegister : public PaymentUserManagementScreen {
+  public:
+    using PaymentUserManagementScreen::PaymentUserManagementScreen;
+    QCoro::Task<std::optional<JsonObject>> showUserForm() override {
+        JsonObject endereco;
+        endereco.set("cep", QStringLiteral("80010-000"));
+        endereco.set("cidade", QStringLiteral("Curitiba"));
+        JsonObject form;
+        form.set("nome_completo", QStringLiteral("Maria Souza"));
+        form.set("endereco", endereco);
+        co_return form;
+    }
+    QCoro::Task<bool> confirmHolderName(QString) override { co_return true; }
+};
 
 bool isConnectionProbe(const QString& path) {
     return path == QLatin1String("/generate_204") || path == QLatin1String("/site") ||
@@ -490,6 +509,48 @@ class ScreenLifecycleTest : public QObject {
         QCOMPARE(notices.first().body, told);
     }
 
+    // "Novo" of the payee register (embedded, as the clients screen shows it), its form filled
+    // with an address; the screen is destroyed with the page it sits on while the server holds
+    // the create. The payee the server made gets the address typed, once, on the program's
+    // follow-ups, and the bell says the payee exists.
+    static void closePayeeRegister(Session& s) {
+        s.fx.server.on("POST", QStringLiteral("/api/usuarios-pagamento"), [](const test::RecordedRequest&) {
+            test::FakeResponse response =
+                test::FakeResponse::json(200, R"({"data":{"id":9,"nome_completo":"MARIA SOUZA"}})");
+            response.held = true;
+            return response;
+        });
+        auto* page = new QWidget(s.window.get());
+        QPointer<QWidget> guard(page);
+        page->resize(1000, 640);
+        auto* column = new QVBoxLayout(page);
+        PaymentUserManagementScreen::Options options;
+        options.embedded = true;
+        auto* screen = new test_screen_lifecycle_detail::FilledFormRegister(s.app->salesLocalDataSource(),
+                                                                            options, page);
+        column->addWidget(screen);
+        page->show();
+        s.settle();
+        test::click(screen->newButton());
+        const QString createPath = QStringLiteral("/api/usuarios-pagamento");
+        QVERIFY(s.waitFor([&s, &createPath] { return s.requestsTo("POST", createPath) == 1; }));
+        s.settle();
+        page->hide();
+        page->deleteLater();
+        QVERIFY(s.waitGone(guard));
+        QVERIFY(s.releaseEverything());
+        const QString addressPath = QStringLiteral("/api/usuarios-pagamento/9/endereco");
+        QCOMPARE(s.requestsTo("POST", createPath), 1);
+        QCOMPARE(s.requestsTo("PUT", addressPath), 1);
+        const QJsonObject sent = test::bodyOf(s.fx.server.requestsTo("PUT", addressPath).first());
+        QCOMPARE(sent.value(QStringLiteral("cep")).toString(), QStringLiteral("80010-000"));
+        QCOMPARE(sent.value(QStringLiteral("cidade")).toString(), QStringLiteral("Curitiba"));
+        const QList<InAppNotificationItem>& notices = s.app->inAppNotifications().items();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().title, QStringLiteral("Cadastro de beneficiário"));
+        QCOMPARE(notices.first().body, QStringLiteral("Beneficiário MARIA SOUZA cadastrado."));
+    }
+
     // The payee check before a purchase is stored, over the desk's purchase tab as the tab's flow
     // hands it: the tab is destroyed with its view while the server holds the company's payee
     // rule. The check ends there (its owner is gone): the payee's register is never read, and
@@ -671,6 +732,8 @@ class ScreenLifecycleTest : public QObject {
                Kind::dialogHelper, {}, QStringLiteral("endereco"));
         addRow(QStringLiteral("beneficiário: endereço recusado, tela destruída"), Kind::dialogHelper, {},
                QStringLiteral("endereco-recusado"));
+        addRow(QStringLiteral("beneficiário: Novo da tela de cadastros com endereço, tela destruída"),
+               Kind::payeeNew, {});
         addRow(QStringLiteral("compra: cadastro PIX/Conta conferido, aba destruída"), Kind::purchaseGate, {});
         addRow(QStringLiteral("janela: pergunta aberta, tela destruída"), Kind::windowDialog, {},
                QStringLiteral("pergunta"));
@@ -728,6 +791,9 @@ class ScreenLifecycleTest : public QObject {
                 break;
             case Kind::windowDialog:
                 closeWindowDialog(s, action);
+                break;
+            case Kind::payeeNew:
+                closePayeeRegister(s);
                 break;
         }
         if (QTest::currentTestFailed()) return;

@@ -49,6 +49,9 @@ struct ScriptedRegister : PaymentUserManagementController::Prompts {
     std::optional<std::optional<JsonObject>> closedWith;
     int forms = 0;
     QStringList savedNames;
+    // The address handed with each create, and whether the save says it was refused.
+    QList<JsonObject> addresses;
+    bool refuseAddress = false;
 
     QCoro::Task<std::optional<JsonObject>> showUserForm() override {
         ++forms;
@@ -56,8 +59,11 @@ struct ScriptedRegister : PaymentUserManagementController::Prompts {
     }
     QCoro::Task<bool> confirmHolderName(QString) override { co_return confirmName; }
     QCoro::Task<std::optional<JsonObject>> saveNewPayee(std::optional<QString>, QString nome,
-                                                        std::optional<QString>) override {
+                                                        std::optional<QString>,
+                                                        NewPayeeFollowUp then) override {
         savedNames << nome;
+        addresses << then.address;
+        if (refuseAddress) *then.addressRefused = true;
         co_return saved;
     }
     QCoro::Task<void> showDetailSheet(JsonObject user, bool editMode, bool, std::function<void()>) override {
@@ -297,11 +303,11 @@ class PayeeRegisterControllersTest : public QObject {
         QCOMPARE(echo.messages, QStringList{"Cadastro excluído com sucesso."});
     }
 
-    void creationConfirmsAndSavesTheAddress() {
+    // The address typed goes with the create: the save sends it once the payee exists, on the
+    // program's follow-ups (also when the screen goes meanwhile), so the controller sends none.
+    void creationConfirmsAndHandsTheAddressOn() {
         namespace d = payee_register_controllers_test_detail;
         m_fx->server.onJson("GET", "/api/usuarios-pagamento", 200, d::kList);
-        m_fx->server.onJson("PUT", "/api/usuarios-pagamento/7/endereco", 200,
-                            R"({"data":{"cep":"80010000"}})");
         m_fx->server.onJson("GET", "/api/usuarios-pagamento/7", 200, d::kAna);
         d::ScriptedRegister prompts;
         prompts.form =
@@ -314,12 +320,18 @@ class PayeeRegisterControllersTest : public QObject {
         QVERIFY(created);
         QCOMPARE(prompts.savedNames, QStringList{"ANA LIMA"});
         QCOMPARE(prompts.messages, QStringList{"Usuário criado com sucesso!"});
-        QCOMPARE(test::bodyOf(m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").first())
-                     .value("cep")
-                     .toString(),
-                 QStringLiteral("80010000"));
+        QCOMPARE(prompts.addresses.size(), 1);
+        QCOMPARE(prompts.addresses.first().text("cep"), QStringLiteral("80010000"));
+        QVERIFY(m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").isEmpty());
         QCOMPARE(prompts.sheets.size(), 1);
-        // Blank address values only: nothing is sent.
+        // A refused address the save said already: no success message covers it.
+        prompts.messages.clear();
+        prompts.refuseAddress = true;
+        QVERIFY(test::await(controller.createUser(false, false, true)));
+        QVERIFY(prompts.messages.isEmpty());
+        QVERIFY(prompts.errors.isEmpty());
+        prompts.refuseAddress = false;
+        // Blank address values only: the controller sends nothing either.
         m_fx->server.clear();
         prompts.form = JsonObject::fromVariantMap(
             {{"nome_completo", "ana lima"}, {"endereco", QVariantMap{{"cep", " "}, {"numero", ""}}}});

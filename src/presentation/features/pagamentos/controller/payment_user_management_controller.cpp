@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace vk {
 
 namespace payment_user_management_detail {
@@ -19,12 +21,6 @@ using Self = QPointer<PaymentUserManagementController>;
 
 QString falhaCadastro() {
     return loadFailedMessage(QStringLiteral("o cadastro Conta/PIX"));
-}
-
-bool anyAddressValue(const JsonObject& endereco) {
-    for (const QString& key : endereco.keys())
-        if (!endereco.text(key.toUtf8().constData()).isEmpty()) return true;
-    return false;
 }
 
 std::optional<QString> optionalText(const JsonObject& map, const char* key) {
@@ -149,26 +145,22 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUser
     const std::optional<QString> documento = d::optionalText(answer, "cpf_cnpj");
     const std::optional<QString> telefone = d::optionalText(answer, "telefone");
     const QString nomeSalvo = PaymentBeneficiaryRules::normalizeNameForSave(nome);
-    std::optional<JsonObject> created = co_await m_prompts.saveNewPayee(documento, nomeSalvo, telefone);
+    // The address goes with the create, on the program's follow-ups: saved once the payee exists
+    // even when the screen goes while the create is out. What needs the screen (the message, the
+    // list, the sheet) stays here.
+    NewPayeeFollowUp then;
+    then.address = answer.object("endereco");
+    const std::shared_ptr<bool> addressRefused = then.addressRefused;
+    std::optional<JsonObject> created =
+        co_await m_prompts.saveNewPayee(documento, nomeSalvo, telefone, std::move(then));
     if (!self || !m_prompts.isShown()) co_return std::nullopt;
     if (!created) {
         m_prompts.showMessage(QStringLiteral("Erro ao criar usuário."), true);
         co_return std::nullopt;
     }
-    const JsonObject endereco = answer.object("endereco");
-    const qint64 id = created->integer("id");
-    if (id > 0 && d::anyAddressValue(endereco)) {
-        // Best effort: the payee exists already, its address can be completed in the sheet.
-        try {
-            const std::optional<JsonObject> saved =
-                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, endereco);
-            if (!self) co_return std::nullopt;
-            if (saved) created->set("endereco", *saved);
-        } catch (...) {
-        }
-        if (!self || !m_prompts.isShown()) co_return std::nullopt;
-    }
-    if (showSuccessFeedback) m_prompts.showMessage(QStringLiteral("Usuário criado com sucesso!"), false);
+    // A refused address was said already, and that the payee exists with it.
+    if (showSuccessFeedback && !*addressRefused)
+        m_prompts.showMessage(QStringLiteral("Usuário criado com sucesso!"), false);
     if (refreshListAfterCreate) {
         const QString query = m_search.trimmed();
         co_await load(query);

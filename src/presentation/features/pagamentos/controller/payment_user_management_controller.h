@@ -38,10 +38,13 @@ class PaymentUserManagementController : public StateController<PaymentUserManage
         // The new-payee form: "nome_completo", optionally "telefone", "cpf_cnpj", "endereco".
         virtual QCoro::Task<std::optional<JsonObject>> showUserForm() = 0;
         virtual QCoro::Task<bool> confirmHolderName(QString displayName) = 0;
-        // The save with the similar-record challenge (it shows its own messages).
+        // The save with the similar-record challenge (it shows its own messages), and what
+        // follows the payee once the server made it: these run to their end on the program's
+        // write follow-ups when the screen goes meanwhile.
         virtual QCoro::Task<std::optional<JsonObject>> saveNewPayee(std::optional<QString> cpfCnpj,
                                                                     QString nome,
-                                                                    std::optional<QString> telefone) = 0;
+                                                                    std::optional<QString> telefone,
+                                                                    NewPayeeFollowUp then) = 0;
         // The detail sheet until it closes; onChanged after each change it stores.
         virtual QCoro::Task<void> showDetailSheet(JsonObject user, bool editMode, bool closeAfterAddressSave,
                                                   std::function<void()> onChanged) = 0;

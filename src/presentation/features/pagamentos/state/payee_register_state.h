@@ -8,9 +8,25 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace vk {
+
+// What follows a new payee once the server made it. The create and these steps run on the
+// program's write follow-ups, not on the screen, so they finish when the screen goes while the
+// create is out; what they could not do is told on the screen while it is there, else through
+// the notification bell (which then also says whether the payee exists).
+struct NewPayeeFollowUp {
+    // Saved once the payee exists, when any of its values is set; the saved copy becomes the
+    // record's "endereco".
+    JsonObject address;
+    // The PIX key dialog comes next: with the screen gone, the bell says the key is missing.
+    bool keyNext = false;
+    // Set once the address was refused and the screen told so, for the caller that waits: its
+    // own success message would cover that one. Shared, as the steps may outlive the caller.
+    std::shared_ptr<bool> addressRefused = std::make_shared<bool>(false);
+};
 
 struct PaymentUserManagementState {
     QList<JsonObject> rows;  // in the server's order

@@ -565,13 +565,13 @@ OwnedTask<bool> PaymentUserManagementScreen::confirmHolderNameOwned(QString disp
 }
 
 QCoro::Task<std::optional<JsonObject>> PaymentUserManagementScreen::saveNewPayee(
-    std::optional<QString> cpfCnpj, QString nome, std::optional<QString> telefone) {
-    return saveNewPayeeOwned(std::move(cpfCnpj), std::move(nome), std::move(telefone));
+    std::optional<QString> cpfCnpj, QString nome, std::optional<QString> telefone, NewPayeeFollowUp then) {
+    return saveNewPayeeOwned(std::move(cpfCnpj), std::move(nome), std::move(telefone), std::move(then));
 }
 
 OwnedTask<std::optional<JsonObject>> PaymentUserManagementScreen::saveNewPayeeOwned(
-    std::optional<QString> cpfCnpj, QString nome, std::optional<QString> telefone) {
-    co_return co_await salvarUsuarioPagamentoComDesafio(this, cpfCnpj, m_dataSource, false, nome, telefone);
+    std::optional<QString> cpfCnpj, QString nome, std::optional<QString> telefone, NewPayeeFollowUp then) {
+    co_return co_await criarUsuarioPagamentoComDesafio(this, cpfCnpj, m_dataSource, nome, telefone, then);
 }
 
 QCoro::Task<void> PaymentUserManagementScreen::showDetailSheet(JsonObject user, bool editMode,

@@ -73,9 +73,11 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     QCoro::Task<bool> confirmHolderName(QString displayName) override;
     OwnedTask<bool> confirmHolderNameOwned(QString displayName);
     QCoro::Task<std::optional<JsonObject>> saveNewPayee(std::optional<QString> cpfCnpj, QString nome,
-                                                        std::optional<QString> telefone) override;
+                                                        std::optional<QString> telefone,
+                                                        NewPayeeFollowUp then) override;
     OwnedTask<std::optional<JsonObject>> saveNewPayeeOwned(std::optional<QString> cpfCnpj, QString nome,
-                                                           std::optional<QString> telefone);
+                                                           std::optional<QString> telefone,
+                                                           NewPayeeFollowUp then);
     QCoro::Task<void> showDetailSheet(JsonObject user, bool editMode, bool closeAfterAddressSave,
                                       std::function<void()> onChanged) override;
     OwnedTask<void> showDetailSheetOwned(JsonObject user, bool editMode, bool closeAfterAddressSave,

@@ -426,6 +426,7 @@ OwnedTask<std::optional<JsonObject>> createAndFollowUp(WriteFollowUps* owner, Pa
             addressLost = true;
         }
         if (saved && !saved->isEmpty()) created->set("endereco", *saved);
+        if (addressLost && create.then.addressRefused) *create.then.addressRefused = true;
     }
     if (create.asker) {
         if (addressLost)

@@ -6,6 +6,7 @@
 // refused with a dialog naming that payee; similar records make the server ask for a short
 // number the operator types back; an invalid challenge is dropped and the save sent again.
 #include "core/json/json_object.h"
+#include "presentation/features/pagamentos/state/payee_register_state.h"
 
 #include <QString>
 
@@ -27,18 +28,6 @@ class UsuarioPagamentoDocumentoDuplicadoException;
 OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
     QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, bool editMode,
     QString nomeCompleto, std::optional<QString> telefone, qint64 usuarioId = 0);
-
-// What follows a new payee once the server made it. The create and these steps run on the
-// program's write follow-ups, not on the screen, so they finish when the screen goes while the
-// create is out; what they could not do is told on the screen while it is there, else through
-// the notification bell (which then also says whether the payee exists).
-struct NewPayeeFollowUp {
-    // Saved once the payee exists, when any of its values is set; the saved copy becomes the
-    // record's "endereco".
-    JsonObject address;
-    // The PIX key dialog comes next: with the screen gone, the bell says the key is missing.
-    bool keyNext = false;
-};
 
 // The creation of salvarUsuarioPagamentoComDesafio with `then` after it; the dialogs of the
 // challenge stay on context.
