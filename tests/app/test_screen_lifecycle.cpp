@@ -11,7 +11,9 @@
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/payees_ops.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "offline/services/offline_orders_sync_service.h"
 #include "offline/services/offline_pagamento_service.h"
+#include "offline/storage/offline_database.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
@@ -54,6 +56,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -82,6 +85,7 @@ enum class Kind {
     purchaseGate,  // the purchase's payee check over the purchase tab, the tab destroyed while it reads
     windowDialog,  // a dialog a screen placed on the window, open when the screen is destroyed
     payeeNew,      // "Novo" of the payee register, the screen destroyed while the server has the create
+    offlineSend,   // "Enviar todos" of the offline orders, the screen destroyed while the server has one
 };
 
 using test::kLogin;
@@ -551,6 +555,81 @@ class ScreenLifecycleTest : public QObject {
         QCOMPARE(notices.first().body, QStringLiteral("Beneficiário MARIA SOUZA cadastrado."));
     }
 
+    // "Enviar todos" of the offline orders' sending, its one queued purchase out at the server
+    // when the screen it sits on is destroyed (the sending page goes with it). The send still
+    // writes its bookkeeping: the order is marked sent once, with the server's number, so it is
+    // never offered again, or failed with the server's reason and offered again; the bell says
+    // which.
+    static void closeOfflineSend(Session& s, const QString& what) {
+        const bool refused = what == QLatin1String("recusado");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        OfflineDatabase store(folder.filePath(QStringLiteral("offline.db")));
+        JsonObject item;
+        item.set("material", QStringLiteral("Cobre"));
+        item.set("material_id", 1);
+        item.set("quantity", 10.0);
+        item.set("unitPrice", 3.0);
+        JsonObject payload;
+        payload.set("type", QStringLiteral("purchase"));
+        payload.set("supplier", QStringLiteral("Silva"));
+        payload.set("supplierId", 7);
+        payload.set("total", 30.0);
+        payload.set("items", QList<JsonObject>{item});
+        const OfflineOrderInsertResult queued =
+            test::await(store.insertOrder(payload, 7, QStringLiteral("Silva"), 30.0));
+        const QString uuid = queued.uuid;
+        s.fx.server.on("POST", QStringLiteral("/api/orders"), [refused](const test::RecordedRequest&) {
+            test::FakeResponse response =
+                refused ? test::FakeResponse::json(422, R"({"message":"Fornecedor bloqueado para compras."})")
+                        : test::FakeResponse::json(201, R"({"orderNumber":777})");
+            response.held = true;
+            return response;
+        });
+        auto* page = new QWidget(s.window.get());
+        QPointer<QWidget> guard(page);
+        page->resize(900, 640);
+        page->show();
+        OfflineOrdersSyncScreen::Services services;
+        services.dataSource = &s.app->salesLocalDataSource();
+        services.store = &store;
+        QPointer<OfflineOrdersSyncScreen> sending = new OfflineOrdersSyncScreen(services, page);
+        sending->open();
+        QVERIFY(s.waitFor([&] { return sending->sendAllButton()->isEnabled(); }));
+        test::click(sending->sendAllButton());
+        QVERIFY(s.waitFor([&s] { return s.requestsTo("POST", QStringLiteral("/api/orders")) == 1; }));
+        s.settle();
+        page->hide();
+        page->deleteLater();
+        QVERIFY(s.waitGone(guard));
+        QVERIFY(s.waitGone(sending));
+        QVERIFY(s.releaseEverything());
+        const OfflineOrderSyncStatus ended =
+            refused ? OfflineOrderSyncStatus::failed : OfflineOrderSyncStatus::synced;
+        QVERIFY(s.waitFor([&] {
+            const std::optional<OfflineOrderRow> row = test::await(store.getOrder(uuid));
+            return row && row->status == ended;
+        }));
+        const std::optional<OfflineOrderRow> sent = test::await(store.getOrder(uuid));
+        QCOMPARE(s.requestsTo("POST", QStringLiteral("/api/orders")), 1);
+        // Offered again only when the server did not take it.
+        OfflineOrdersSyncService again(&s.app->salesLocalDataSource(), &store);
+        QCOMPARE(test::await(again.listAwaitingSync()).size(), refused ? 1 : 0);
+        QString told = QStringLiteral("Pedido offline ") + queued.label;
+        if (refused) {
+            QVERIFY(sent->lastError.value_or(QString()).contains(QStringLiteral("Fornecedor bloqueado")));
+            told += QStringLiteral(" não foi enviado e continua aguardando envio: ") +
+                    OfflineSyncErrorInfo::humanizeStored(sent->lastError);
+        } else {
+            QCOMPARE(sent->serverOrderNumber, std::optional<qint64>(777));
+            told += QStringLiteral(" enviado como pedido 777.");
+        }
+        const QList<InAppNotificationItem>& notices = s.app->inAppNotifications().items();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().title, QStringLiteral("Envio de pedidos offline"));
+        QCOMPARE(notices.first().body, told);
+    }
+
     // The payee check before a purchase is stored, over the desk's purchase tab as the tab's flow
     // hands it: the tab is destroyed with its view while the server holds the company's payee
     // rule. The check ends there (its owner is gone): the payee's register is never read, and
@@ -734,6 +813,10 @@ class ScreenLifecycleTest : public QObject {
                QStringLiteral("endereco-recusado"));
         addRow(QStringLiteral("beneficiário: Novo da tela de cadastros com endereço, tela destruída"),
                Kind::payeeNew, {});
+        addRow(QStringLiteral("pedidos offline: Enviar todos, tela destruída com o pedido no servidor"),
+               Kind::offlineSend, {}, QStringLiteral("aceito"));
+        addRow(QStringLiteral("pedidos offline: pedido recusado, tela destruída"), Kind::offlineSend, {},
+               QStringLiteral("recusado"));
         addRow(QStringLiteral("compra: cadastro PIX/Conta conferido, aba destruída"), Kind::purchaseGate, {});
         addRow(QStringLiteral("janela: pergunta aberta, tela destruída"), Kind::windowDialog, {},
                QStringLiteral("pergunta"));
@@ -794,6 +877,9 @@ class ScreenLifecycleTest : public QObject {
                 break;
             case Kind::payeeNew:
                 closePayeeRegister(s);
+                break;
+            case Kind::offlineSend:
+                closeOfflineSend(s, action);
                 break;
         }
         if (QTest::currentTestFailed()) return;

@@ -11,6 +11,8 @@
 #include "presentation/features/offline/controller/offline_post_login_sync_prompt.h"
 #include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/state/write_follow_ups.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/failing_read.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -147,6 +150,11 @@ class OfflineBackOnlineTest : public QObject {
   private Q_SLOTS:
     void sendsOnlyTheTickedOnesInListOrder() {
         BackOnlineFixture f;
+        InAppNotificationCenter bell;
+        WriteFollowUps followUps;
+        followUps.setNotices(&bell);
+        WriteFollowUps::setInstance(&followUps);
+        const auto restore = qScopeGuard([] { WriteFollowUps::setInstance(nullptr); });
         const QString a = f.queue(1);
         const QString b = f.queue(2);
         const QString c = f.queue(3);
@@ -170,6 +178,8 @@ class OfflineBackOnlineTest : public QObject {
         QCOMPARE(s.state().orders[0].uuid, b);
         QVERIFY(!s.state().syncing);
         QVERIFY(!s.state().statusText);
+        // The screen showed each outcome: nothing for the bell.
+        QVERIFY(bell.items().isEmpty());
     }
 
     // Back online after a login: the prompt counts what the store holds, the payee goes first,
@@ -347,8 +357,15 @@ class OfflineBackOnlineTest : public QObject {
         QVERIFY(await(f.store.getPagamento(local.id)));
     }
 
+    // The order out when the screen closed is still marked sent, and the bell says so, as the
+    // screen no longer shows it.
     void closingMidRunStopsAfterTheCurrentOrder() {
         BackOnlineFixture f;
+        InAppNotificationCenter bell;
+        WriteFollowUps followUps;
+        followUps.setNotices(&bell);
+        WriteFollowUps::setInstance(&followUps);
+        const auto restore = qScopeGuard([] { WriteFollowUps::setInstance(nullptr); });
         f.queue(1);
         f.queue(2);
         OfflineOrdersSyncController* controller = nullptr;
@@ -358,7 +375,16 @@ class OfflineBackOnlineTest : public QObject {
         });
         controller = &f.build();
         await(controller->syncSelected(true));
-        QCOMPARE(f.fx.server.requestsTo("POST", "/api/orders").size(), 1);
+        const auto posts = f.fx.server.requestsTo("POST", "/api/orders");
+        QCOMPARE(posts.size(), 1);
+        const std::optional<OfflineOrderRow> sent =
+            await(f.store.getOrder(QString::fromUtf8(posts.first().header("Idempotency-Key"))));
+        QVERIFY(sent);
+        QCOMPARE(int(sent->status), int(OfflineOrderSyncStatus::synced));
+        QCOMPARE(bell.items().size(), 1);
+        QCOMPARE(bell.items().first().title, QStringLiteral("Envio de pedidos offline"));
+        QCOMPARE(bell.items().first().body, QStringLiteral("Pedido offline ") + sent->displayLabel() +
+                                                QStringLiteral(" enviado como pedido 5."));
     }
 
     // The same load finalized twice: the second is marked before anything is sent and waits

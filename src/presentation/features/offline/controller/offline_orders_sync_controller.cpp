@@ -6,10 +6,12 @@
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/state/load_state.h"
+#include "presentation/state/write_follow_ups.h"
 
 #include <QPointer>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace vk {
@@ -31,7 +33,7 @@ OfflineOrdersSyncController::OfflineOrdersSyncController(Deps deps, Ui ui, QObje
     : StateController<OfflineOrdersSyncState>(OfflineOrdersSyncState{}, parent),
       m_ui(std::move(ui)),
       m_store(deps.store),
-      m_service(std::make_unique<OfflineOrdersSyncService>(deps.dataSource, deps.store)),
+      m_service(std::make_shared<OfflineOrdersSyncService>(deps.dataSource, deps.store)),
       m_pagamentoService(std::make_unique<OfflinePagamentoService>(deps.dataSource, deps.store)) {}
 
 OfflineOrdersSyncController::~OfflineOrdersSyncController() = default;
@@ -146,6 +148,50 @@ QString OfflineOrdersSyncController::resultText(const OfflineSyncProgress& r) {
     const QString failure = QStringLiteral("Falha: ") + OfflineSyncErrorInfo::humanizeStored(r.message);
     return label.isEmpty() ? failure : label + QStringLiteral(" · ") + failure;
 }
+
+namespace offline_orders_sync_detail {
+
+// One send of a queued order and who asked for it.
+struct OrderSend {
+    // Kept by the send: the controller that made it may go while the server has the order.
+    std::shared_ptr<OfflineOrdersSyncService> service;
+    QString uuid;
+    QString label;  // "OFF-7"
+    OfflineSyncOptions options;
+    // The sending screen's controller, and whether its screen still shows: while it does, its
+    // results list says how the send went.
+    QPointer<QObject> asker;
+    std::function<bool()> stillShown;
+};
+
+// What the bell says of a send whose screen went meanwhile.
+QString toldWithoutTheScreen(const OfflineSyncProgress& outcome, const QString& label) {
+    const QString order = QStringLiteral("Pedido offline ") + label;
+    if (outcome.success) {
+        const QString number =
+            outcome.serverOrderNumber ? QString::number(*outcome.serverOrderNumber) : QString();
+        return order + QStringLiteral(" enviado como pedido ") + number + QLatin1Char('.');
+    }
+    const QString why = OfflineSyncErrorInfo::humanizeStored(outcome.message);
+    const QString text = order + QStringLiteral(" não foi enviado e continua aguardando envio");
+    if (why.isEmpty()) return text + QLatin1Char('.');
+    return text + QStringLiteral(": ") + why;
+}
+
+// The send and the queue's bookkeeping after it (the order marked sent with the server's
+// number, or failed with the reason), owned by the program's follow-ups, not by the screen: an
+// order the server took is marked once even when the screen closes meanwhile, so it is never
+// offered again, and the bell then says how it went.
+OwnedTask<OfflineSyncProgress> sendAndFollowUp(WriteFollowUps* owner, OrderSend send) {
+    OfflineSyncProgress outcome = co_await send.service->syncOne(send.uuid, send.options);
+    const bool seen = send.asker && (!send.stillShown || send.stillShown());
+    if (!seen)
+        owner->tell(QPointer<QObject>(), {}, QStringLiteral("Envio de pedidos offline"),
+                    toldWithoutTheScreen(outcome, send.label));
+    co_return outcome;
+}
+
+}  // namespace offline_orders_sync_detail
 
 QString OfflineOrdersSyncController::textoFalhaCarga() {
     return loadFailedMessage(QStringLiteral("os pedidos aguardando envio"));
@@ -264,9 +310,17 @@ OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(O
         p.message = QStringLiteral("Envio cancelado.");
         return p;
     };
+    namespace d = offline_orders_sync_detail;
     while (true) {
         if (!shown()) co_return cancelled();
-        const OfflineSyncProgress answer = co_await m_service->syncOne(order.uuid, options);
+        d::OrderSend send;
+        send.service = m_service;
+        send.uuid = order.uuid;
+        send.label = order.displayLabel();
+        send.options = options;
+        send.asker = this;
+        send.stillShown = m_ui.stillShown;
+        const OfflineSyncProgress answer = co_await d::sendAndFollowUp(&WriteFollowUps::instance(), send);
         if (answer.success) co_return answer;
         OfflineSyncErrorInfo info;
         if (answer.error) {

@@ -100,7 +100,9 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
 
     Ui m_ui;
     OfflineDatabase* m_store = nullptr;
-    std::unique_ptr<OfflineOrdersSyncService> m_service;
+    // Shared with each send under way, which keeps it until the send's bookkeeping is written:
+    // the screen may close meanwhile.
+    std::shared_ptr<OfflineOrdersSyncService> m_service;
     std::unique_ptr<OfflinePagamentoService> m_pagamentoService;
     int m_carga = 0;
 };
