@@ -191,6 +191,24 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
          }},
         {QStringLiteral("Confirmação financeira — Venda"),
          [](QWidget* host) { return confirmation(host, sale(), false); }},
+        {QStringLiteral("Confirmação financeira — Compra, abater dívida"),
+         [](QWidget* host) {
+             CashPaymentLookup owing = purchase();
+             owing.clientAccount = JsonObject::parse(
+                 R"({"clienteId":7,"dividaPendente":350,"operacoesAbertas":[{"tipo":"adiantamento",
+                     "remainingAmount":350}]})");
+             return confirmation(host, owing, true, [](CaixaFinancialConfirmationDialog* dialog) {
+                 test::click(dialog->findChild<QWidget*>(QStringLiteral("caixaUsarAbatimento")));
+             });
+         }},
+        {QStringLiteral("Confirmação financeira — Venda, utilizar crédito"),
+         [](QWidget* host) {
+             CashPaymentLookup credited = sale();
+             credited.clientAccount = JsonObject::parse(R"({"clienteId":12,"creditoDisponivel":120})");
+             return confirmation(host, credited, false, [](CaixaFinancialConfirmationDialog* dialog) {
+                 test::click(dialog->findChild<QWidget*>(QStringLiteral("caixaUsarCredito")));
+             });
+         }},
         {QStringLiteral("Cadastro PIX-Conta"), payeeRegister},
     };
     return all;

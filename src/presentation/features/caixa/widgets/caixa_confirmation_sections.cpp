@@ -172,10 +172,14 @@ CaixaAccountSectionWidget::CaixaAccountSectionWidget(CaixaFinancialConfirmationC
         box = new QCheckBox(check, holder);
         box->setObjectName(checkName);
         column->addWidget(box, 0, Qt::AlignLeft);
-        column->addWidget(small(field, holder));
+        QLabel* caption = small(field, holder);
+        column->addWidget(caption);
         edit = new QLineEdit(holder);
         edit->setObjectName(fieldName);
         edit->setPlaceholderText(field);
+        // The placeholder goes once a figure is typed or proposed: the caption names the field.
+        edit->setAccessibleName(field);
+        caption->setBuddy(edit);
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         column->addWidget(edit);
         return holder;
