@@ -5,6 +5,7 @@
 
 #include "core/io/pending_io.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -185,6 +188,16 @@ bool waitPaced(const std::function<bool()>& reached, FakeClock& clock) {
 bool waitForSignal(QSignalSpy& spy) {
     const qsizetype before = spy.count();
     return waitFor([&] { return spy.count() > before; });
+}
+
+void spontaneousWheel(QWidget* target, int angleY) {
+    const QPointF local(target->width() / 2.0, target->height() / 2.0);
+    QWidget* window = target->window();
+    const QPointF inWindow = target->mapTo(window, local);
+    QWheelEvent event(inWindow, target->mapToGlobal(local), QPoint(), QPoint(0, angleY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    if (QWindow* handle = window->windowHandle()) QApplication::instance()->notify(handle, &event);
 }
 
 QString grabToPng(QWidget* widget, const QString& name) {

@@ -76,6 +76,12 @@ bool waitPaced(const std::function<bool()>& reached, FakeClock& clock);
 // a loaded machine overruns while the signal is on its way.
 bool waitForSignal(QSignalSpy& spy);
 
+// A notch of the mouse wheel over the widget's centre (angleY 120 away from the user, -120
+// towards), delivered as the window system delivers it: to the window, marked spontaneous, so
+// that Qt finds the widget under the pointer, gives the focus to a wheel-focus control there and
+// only then runs the application's filters (sendEvent would clear the mark and skip all of that).
+void spontaneousWheel(QWidget* target, int angleY);
+
 // Saves widget->grab() as <VK_SCREENSHOT_DIR>/<name>.png and returns the file's path. Writes
 // nothing and answers an empty text when VK_SCREENSHOT_DIR is unset or blank.
 QString grabToPng(QWidget* widget, const QString& name);

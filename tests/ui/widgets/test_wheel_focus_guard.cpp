@@ -1,7 +1,7 @@
 #include "presentation/widgets/wheel_focus_guard.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
-#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
@@ -9,7 +9,6 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <memory>
 
@@ -25,19 +24,10 @@ class WheelFocusGuardTest : public QObject {
     QSpinBox* m_spin = nullptr;
     QWidget* m_first = nullptr;
 
-    // One notch down over the widget's centre, delivered as the window system delivers it: to
-    // the window, marked spontaneous, so that Qt finds the widget under the pointer, gives the
-    // focus to a wheel-focus control there and only then runs the filters (sendEvent would
-    // clear the mark and skip all of that).
+    // One notch down over the widget's centre, as the window system delivers it.
     static void wheelDown(QWidget* target) {
-        const QPointF local(target->width() / 2.0, target->height() / 2.0);
-        QWidget* window = target->window();
-        const QPointF inWindow = target->mapTo(window, local);
-        QWheelEvent event(inWindow, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QVERIFY(window->windowHandle());
-        QApplication::instance()->notify(window->windowHandle(), &event);
+        QVERIFY(target->window()->windowHandle());
+        test::spontaneousWheel(target, -120);
     }
 
   private Q_SLOTS:

@@ -3,13 +3,18 @@
 // typed code.
 #include "ui/features/clients/clients_screen_fixture.h"
 
+#include "presentation/widgets/wheel_focus_guard.h"
 #include "support/app_look.h"
 #include "support/keyboard_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace vk;
 using vk::test::ClientsScreenFixture;
@@ -228,6 +233,38 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         test::grabAtScale(form, QStringLiteral("client_form_scale_%1").arg(scale), scale);
         const QStringList faults = test::misplacedControls(form);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Three notches of a real wheel over "Tipo (opcional)", the pointer resting there on the way
+    // down the form: the page scrolls, the client stays "Cliente" and the keys stay in the name.
+    void theWheelOverTheTypeScrollsTheForm() {
+        namespace d = clients_screen_test_detail;
+        WheelFocusGuard::installOnApplication();  // as the program's start installs it
+        const QSize size = test::windowAtScale(150);
+        ClientsScreen& screen = open(size.width(), size.height());
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(test::waitFor([form] { return QApplication::focusWidget() == form->nameField(); }));
+        auto* type = form->findChild<QComboBox*>(QStringLiteral("clientFormType"));
+        QVERIFY(type);
+        QCOMPARE(type->currentText(), QStringLiteral("Cliente"));
+        QScrollArea* scroll = nullptr;
+        for (QWidget* w = type->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea*>(w);
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(type);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the form does not scroll at 150 %");
+        // Towards the end the form can still go, so the page has somewhere to scroll.
+        const int towards = bar->value() < bar->maximum() ? -120 : 120;
+        const int before = bar->value();
+        for (int notch = 0; notch < 3; ++notch) test::spontaneousWheel(type, towards);
+        QVERIFY2(bar->value() != before, "the form did not scroll");
+        QCOMPARE(type->currentText(), QStringLiteral("Cliente"));
+        QCOMPARE(QApplication::focusWidget(), form->nameField());
     }
 
     // A new client is never saved without a code: when the next code cannot be read the form
