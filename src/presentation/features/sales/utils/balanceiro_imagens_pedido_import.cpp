@@ -5,6 +5,7 @@
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
+#include "utils/named_few.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -100,8 +101,13 @@ QCoro::Task<BalanceiroFotosDaLinha> importarImagensBalanceiroParaLinhaPedido(
 }
 
 QString mensagemFotosBalanceiroNaoAnexadas(const QStringList& materiais) {
-    return QStringLiteral("Não foi possível anexar as fotos da pesagem de ") +
-           materiais.join(QStringLiteral(", ")) + QStringLiteral("; os itens foram importados sem elas.");
+    // Past five materials, their count and the first five.
+    const QString quais = named_few::namesEvery(materiais)
+                              ? materiais.join(QStringLiteral(", "))
+                              : QString::number(materiais.size()) + QStringLiteral(" materiais (") +
+                                    named_few::joined(materiais) + QLatin1Char(')');
+    return QStringLiteral("Não foi possível anexar as fotos da pesagem de ") + quais +
+           QStringLiteral("; os itens foram importados sem elas.");
 }
 
 }  // namespace vk

@@ -45,7 +45,8 @@ QCoro::Task<BalanceiroFotosDaLinha> importarImagensBalanceiroParaLinhaPedido(
     std::optional<qint64> itemId, SalesLocalDataSource& dataSource, QList<JsonObject> imagensItem,
     QList<JsonObject> imagensOperacao, QString lineId);
 
-// The import's sentence for the items whose weighing photos could not be attached.
+// The import's sentence for the items whose weighing photos could not be attached (past five
+// materials, their count and the first five).
 QString mensagemFotosBalanceiroNaoAnexadas(const QStringList& materiais);
 
 }  // namespace vk

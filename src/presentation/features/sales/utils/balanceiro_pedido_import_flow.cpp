@@ -13,6 +13,7 @@
 #include "presentation/features/sales/utils/sale_pricing.h"
 #include "presentation/state/checked_read.h"
 #include "presentation/state/load_state.h"
+#include "utils/named_few.h"
 #include "utils/preference_store.h"
 #include "utils/user_facing_error.h"
 
@@ -237,6 +238,11 @@ QCoro::Task<BalanceiroPrecosTabela> aplicarPrecosTabelaBalanceiro(QList<Balancei
 }
 
 QString mensagemSemPrecoTabelaBalanceiro(const QStringList& nomes) {
+    // A long weighing may miss many prices: the count and the first five say enough.
+    if (!named_few::namesEvery(nomes))
+        return QString::number(nomes.size()) + QStringLiteral(" materiais não têm preço na tabela (") +
+               named_few::joined(nomes) +
+               QStringLiteral("). Use \"Eu quero alterar os preços\" para informar manualmente.");
     return QStringLiteral("Alguns materiais não têm preço na tabela (") + nomes.join(QStringLiteral(", ")) +
            QStringLiteral("). Use \"Eu quero alterar os preços\" para informar manualmente.");
 }

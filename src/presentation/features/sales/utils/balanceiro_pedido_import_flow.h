@@ -113,7 +113,8 @@ QCoro::Task<BalanceiroPrecosTabela> aplicarPrecosTabelaBalanceiro(QList<Balancei
                                                                   SalesState state, BalanceiroPedidoTipo tipo,
                                                                   BalanceiroTableNameResolver tableName,
                                                                   BalanceiroTablePriceResolver tablePrice);
-// "Alguns materiais não têm preço na tabela (A, B). Use \"Eu quero alterar os preços\" ...".
+// "Alguns materiais não têm preço na tabela (A, B). Use \"Eu quero alterar os preços\" ...";
+// past five, "12 materiais não têm preço na tabela (A, B, C, D, E e outros). ...".
 QString mensagemSemPrecoTabelaBalanceiro(const QStringList& nomes);
 
 // Whether an operation's client name means nobody was named: empty, or one of the spellings of

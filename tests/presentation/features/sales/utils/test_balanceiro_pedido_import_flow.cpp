@@ -355,6 +355,33 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         QCOMPARE(venda.itens[1].precoUnitario, std::optional<double>(7.5));
     }
 
+    // The materials a weighing's import could not price, or whose photos it could not attach, are
+    // named; past five, their count and the first five, so the notice stays a line or two.
+    void longListsOfMaterials_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("prices");
+        QTest::addColumn<QString>("photos");
+        QTest::newRow("five")
+            << 5
+            << "Alguns materiais não têm preço na tabela (M1, M2, M3, M4, M5). Use \"Eu quero "
+               "alterar os preços\" para informar manualmente."
+            << "Não foi possível anexar as fotos da pesagem de M1, M2, M3, M4, M5; os itens "
+               "foram importados sem elas.";
+        QTest::newRow("twenty")
+            << 20
+            << "20 materiais não têm preço na tabela (M1, M2, M3, M4, M5 e outros). Use \"Eu "
+               "quero alterar os preços\" para informar manualmente."
+            << "Não foi possível anexar as fotos da pesagem de 20 materiais (M1, M2, M3, M4, "
+               "M5 e outros); os itens foram importados sem elas.";
+    }
+    void longListsOfMaterials() {
+        QFETCH(int, count);
+        QStringList names;
+        for (int i = 1; i <= count; ++i) names << QStringLiteral("M%1").arg(i);
+        QTEST(mensagemSemPrecoTabelaBalanceiro(names), "prices");
+        QTEST(mensagemFotosBalanceiroNaoAnexadas(names), "photos");
+    }
+
     void photoFetchRetriesThenAnswers() {
         int calls = 0;
         const QByteArray photo = test_balanceiro_import_flow_detail::jpeg(40, 30);
