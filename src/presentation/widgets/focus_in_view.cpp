@@ -41,18 +41,4 @@ bool focusFirstStop(QWidget* root) {
     return true;
 }
 
-void tabAfterLastStopOf(QWidget* list, const QList<QWidget*>& after) {
-    QWidget* window = list->window();
-    QWidget* last = nullptr;
-    // Rows built at different times need not lie together in the chain: the last one counts.
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if (list->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) last = w;
-    if (!last) return;
-    for (QWidget* next : after) {
-        if (!next) continue;
-        QWidget::setTabOrder(last, next);
-        last = next;
-    }
-}
-
 }  // namespace vk

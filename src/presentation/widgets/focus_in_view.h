@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-
 class QWidget;
 
 namespace vk {
@@ -16,10 +14,5 @@ void keepFocusInView(QWidget* root);
 // view's search field) when that shows and is enabled, else its first Tab stop that shows.
 // False when root holds none yet.
 bool focusFirstStop(QWidget* root);
-
-// Puts `after`, in their order, right after the last Tab stop inside `list` in its window's Tab
-// chain. Rows built once their list is filled come after every control made before them (the
-// actions below the list); Tab then reads the rows first, as they lie.
-void tabAfterLastStopOf(QWidget* list, const QList<QWidget*>& after);
 
 }  // namespace vk

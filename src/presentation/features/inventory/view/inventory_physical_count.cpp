@@ -18,8 +18,8 @@
 #include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/search_field_icon.h"
 #include "utils/auth_preferences.h"
 
@@ -249,7 +249,8 @@ void InventoryMaterialsSelectDialog::rebuildList() {
         m_checks.insert(code, check);
     }
     m_list->addStretch(1);
-    tabAfterLastStopOf(m_listHost, {m_cancel, m_continue});
+    // The rows built now come after the actions below them in the chain made at creation.
+    chainTabsInReadingOrder(this);
     refreshCounters();
 }
 

@@ -13,8 +13,8 @@
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -193,7 +193,8 @@ void OfflineOrdersSyncScreen::appendUnbuilt(int count) {
     for (int built = 0; built < count && !m_unbuilt.isEmpty(); ++built)
         m_list->insertWidget(m_list->count() - 1,
                              buildOrderRow(m_unbuilt.takeFirst()));  // before the stretch
-    tabAfterLastStopOf(m_listHost, {m_sendSelected, m_sendAll});
+    // The rows built now come after the actions below them in the chain made at creation.
+    chainTabsInReadingOrder(this);
 }
 
 void OfflineOrdersSyncScreen::appendUnbuiltIfNearTheEnd() {
