@@ -564,7 +564,7 @@ int VarkenDialog::cancelActionIndex() const {
     for (int i = 0; i < m_options.actions.size(); ++i)
         if (m_options.actions[i].escapes) return i;
     static const QStringList wayOut{QStringLiteral("Cancelar"), QStringLiteral("Não"),
-                                    QStringLiteral("Voltar")};
+                                    QStringLiteral("Voltar"), QStringLiteral("Fechar")};
     for (int i = 0; i < m_options.actions.size(); ++i) {
         const VarkenDialogAction& action = m_options.actions[i];
         if (!action.destructive && wayOut.contains(action.label.trimmed())) return i;

@@ -30,7 +30,7 @@ struct VarkenDialogAction {
     QVariant value;  // handed back when chosen; may be null
     bool primary = false;
     bool destructive = false;
-    // The question's way out ("Não", "Cancelar", "Voltar"): Escape takes it as a click would.
+    // The question's way out ("Não", "Cancelar", "Voltar", "Fechar"): Escape takes it as a click would.
     // Without one marked, Escape takes the non-destructive action labelled one of those words.
     bool escapes = false;
 };
@@ -93,7 +93,7 @@ class VarkenDialog : public QDialog {
     // is not destructive; -1 when there is none (a destructive action is never the default).
     int defaultActionIndex() const;
     // The action Escape takes: the one marked `escapes`, else the first non-destructive one
-    // labelled "Cancelar", "Não" or "Voltar", else a notice's lone non-destructive action; -1
+    // labelled "Cancelar", "Não", "Voltar" or "Fechar", else a notice's lone non-destructive action; -1
     // when there is none.
     int cancelActionIndex() const;
 

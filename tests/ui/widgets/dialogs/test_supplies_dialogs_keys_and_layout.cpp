@@ -1,0 +1,242 @@
+#include "core/io/pending_io.h"
+#include "core/json/json.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/supplies/view/editar_retirada_dialog.h"
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "presentation/features/supplies/view/historico_retiradas_tab.h"
+#include "presentation/features/supplies/view/itens_tab.h"
+#include "presentation/features/supplies/view/retirar_item_dialog.h"
+#include "presentation/features/supplies/view/supplies_compact_card.h"
+#include "support/close_dialogs.h"
+#include "support/dialog_table_checks.h"
+#include "support/fake_supplies_server.h"
+#include "support/supplies_screen_fixture.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace vk;
+
+namespace test_supplies_dialogs_keys_and_layout_detail {
+
+using test::buttonTitled;
+using test::FakeSuppliesServer;
+using test::Opened;
+
+Json withdrawal(qint64 id, qint64 item, const char* nome, const char* origem, const char* quem,
+                const char* data, const Json& qtd) {
+    Json m = FakeSuppliesServer::movimento(item, "SAIDA", qtd);
+    m["id"] = id;
+    m["item_nome"] = nome;
+    m["origem"] = origem;
+    m["data_movimentacao"] = data;
+    if (quem) {
+        m["funcionario_nome"] = quem;
+        m["codigo_funcionario"] = 31;
+        m["matricula_ponto"] = "0042";
+    }
+    m["usuario_login"] = "ana";
+    return m;
+}
+
+// The yard's supplies: gloves handed to the employees and a detergent, with their stock and
+// their withdrawals of March 2025; the items and the withdrawals' tabs for the manager.
+struct Desk : test::SuppliesScreenFixture {
+    Desk()
+        : SuppliesScreenFixture({QStringLiteral("suprimentos.gerenciar")},
+                                QDateTime(QDate(2025, 3, 12), QTime(15, 0))) {
+        srv.categorias = parseJson(R"([{"id":1,"nome":"EPIs"},{"id":2,"nome":"Limpeza e Conservação"}])");
+        srv.itens = Json::array({FakeSuppliesServer::item(7, "Luva de raspa", 1, "par"),
+                                 FakeSuppliesServer::item(8, "Detergente neutro", 2, "l")});
+        srv.movimentos = Json::array({
+            FakeSuppliesServer::movimento(7, "ENTRADA", 10),
+            FakeSuppliesServer::movimento(8, "ENTRADA", 6),
+            withdrawal(1, 7, "Luva de raspa", "EPI_FUNCIONARIO", "João Araújo", "2025-03-11T09:00:00", 2),
+            withdrawal(2, 8, "Detergente neutro", "CONSUMO", nullptr, "2025-03-12T08:00:00", 1.5),
+        });
+        srv.saldos[QStringLiteral("7")] = 8;
+        services.itensEstoque = [this]() -> QWidget* {
+            ItensTab::Services s;
+            s.currentUser = usuario(QStringLiteral("gerente"));
+            return new ItensTab(supplies, s);
+        };
+        services.historicoRetiradas = [this]() -> QWidget* {
+            HistoricoRetiradasTab::Services s;
+            s.currentUser = usuario(QStringLiteral("gerente"));
+            return new HistoricoRetiradasTab(supplies, s);
+        };
+    }
+    ~Desk() {
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+    }
+
+    // The screen over the whole host window.
+    GestaoSuprimentosScreen* screenOn(QWidget* host) {
+        auto* screen = new GestaoSuprimentosScreen(services, host);
+        screen->resize(host->size());
+        screen->show();
+        return screen;
+    }
+};
+
+// The visible house dialog titled `title`, or whose object name is `name`.
+VarkenDialog* shownHouseDialog(const QString& title, const QString& name = {}) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VarkenDialog*>(w);
+            d && d->isVisible() &&
+            (name.isEmpty() ? d->titleLabel()->text() == title : d->objectName() == name))
+            return d;
+    return nullptr;
+}
+
+// The details of the gloves, as the items tab opens them.
+VarkenDialog* itemDetails(Desk& desk, QWidget* host) {
+    ItensTab* tab = test::SuppliesScreenFixture::openTab<ItensTab>(*desk.screenOn(host), 1);
+    if (!tab || tab->rows().isEmpty()) return nullptr;
+    test::click(tab->rows().first()->detailsButton());
+    VarkenDialog* details = nullptr;
+    (void)test::waitFor(
+        [&] { return (details = shownHouseDialog({}, QStringLiteral("itemDetalhesDialog"))); });
+    return details;
+}
+
+// The details of the latest withdrawal (the detergent), as the withdrawals' tab opens them.
+VarkenDialog* withdrawalDetails(Desk& desk, QWidget* host) {
+    HistoricoRetiradasTab* tab =
+        test::SuppliesScreenFixture::openTab<HistoricoRetiradasTab>(*desk.screenOn(host), 2);
+    if (!tab || tab->rows().isEmpty()) return nullptr;
+    test::click(tab->rows().first()->detailsButton());
+    VarkenDialog* details = nullptr;
+    (void)test::waitFor([&] { return (details = shownHouseDialog(QStringLiteral("Detergente neutro"))); });
+    return details;
+}
+
+using Opener = std::function<Opened(Desk&, QWidget*)>;
+
+// The supplies screen's dialogs, each opened over the host window as the screen opens it.
+const QList<QPair<QString, Opener>>& dialogs() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Detalhes do item"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             o.dialog = itemDetails(desk, host);
+             o.primary = buttonTitled(o.dialog, QStringLiteral("Retirar item"));
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Fechar"));
+             return o;
+         }},
+        {QStringLiteral("Retirar item"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             if (VarkenDialog* details = itemDetails(desk, host))
+                 test::click(details->actionButton(QStringLiteral("Retirar item")));
+             RetirarItemDialog* dialog = nullptr;
+             (void)test::waitFor([&] {
+                 return (dialog = qobject_cast<RetirarItemDialog*>(
+                             shownHouseDialog({}, QStringLiteral("retirarItemDialog"))));
+             });
+             o.dialog = dialog;
+             o.primary = dialog ? dialog->retirarButton() : nullptr;
+             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             return o;
+         }},
+        {QStringLiteral("Detalhes da retirada"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             // A record to read: no action of its is Enter's.
+             o.dialog = withdrawalDetails(desk, host);
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Fechar"));
+             return o;
+         }},
+        {QStringLiteral("Editar retirada"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             if (VarkenDialog* details = withdrawalDetails(desk, host))
+                 test::click(details->actionButton(QStringLiteral("Editar")));
+             EditarRetiradaDialog* dialog = nullptr;
+             (void)test::waitFor([&] {
+                 return (dialog = qobject_cast<EditarRetiradaDialog*>(
+                             shownHouseDialog(QStringLiteral("Editar retirada"))));
+             });
+             o.dialog = dialog;
+             o.primary = dialog ? dialog->salvarButton() : nullptr;
+             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             return o;
+         }},
+        {QStringLiteral("Excluir retirada"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             if (VarkenDialog* details = withdrawalDetails(desk, host))
+                 test::click(details->actionButton(QStringLiteral("Excluir")));
+             (void)test::waitFor(
+                 [&] { return (o.dialog = shownHouseDialog(QStringLiteral("Excluir retirada"))); });
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+             // The stock moves back at once: Enter takes no action there.
+             o.enterTakesNothing = true;
+             return o;
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {};
+    return known.value(dialog);
+}
+
+}  // namespace test_supplies_dialogs_keys_and_layout_detail
+
+// The supplies screen's dialogs (an item's details and its withdrawal, a withdrawal's details,
+// its correction and its deletion), opened over a window of a 1366 x 768 screen at 100, 150 and
+// 200 %, in both looks: each fits the screen, no control cut or under another, no label cut,
+// every control named, every Tab stop shows its ring in reading order, Enter presses its primary
+// action and Escape answers it as its way out.
+class SuppliesDialogsKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_supplies_dialogs_keys_and_layout_detail::Desk> m_desk;
+
+  private Q_SLOTS:
+    void init() { m_desk = std::make_unique<test_supplies_dialogs_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
+
+    void everyDialogPassesTheChecks_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("scale");
+        const auto& all = test_supplies_dialogs_keys_and_layout_detail::dialogs();
+        for (qsizetype i = 0; i < all.size(); ++i)
+            for (const char* look : {"light", "dark"})
+                for (const int scale : {100, 150, 200})
+                    QTest::addRow("%s %s %d", qPrintable(all.at(i).first), look, scale)
+                        << static_cast<int>(i) << QString::fromLatin1(look) << scale;
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_supplies_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::dialogs().at(index);
+        test::verifyDialogRow(
+            name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
+            d::knownFaults(name));
+    }
+};
+
+VK_TEST_CLASS(SuppliesDialogsKeysAndLayoutTest)
+#include "test_supplies_dialogs_keys_and_layout.moc"
