@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,7 +26,16 @@ QWidget* captioned(const QString& text, QWidget* input, QWidget* parent, int spa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     QLabel* label = caption(text, box);
-    label->setBuddy(input);
+    // A plain box of a field and its buttons (a password and its eye) lends the caption to its
+    // field.
+    QWidget* named = input;
+    const QMetaObject* kind = input->metaObject();
+    if (kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject)
+        if (auto* field = input->findChild<QLineEdit*>()) named = field;
+    label->setBuddy(named);
+    // A choice box is read aloud by its value unless it has a name of its own.
+    if (auto* combo = qobject_cast<QComboBox*>(named); combo && combo->accessibleName().isEmpty())
+        combo->setAccessibleName(text);
     column->addWidget(label);
     column->addWidget(input);
     return box;
@@ -55,6 +67,7 @@ QVBoxLayout* scrollingFormColumn(QWidget* host) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);

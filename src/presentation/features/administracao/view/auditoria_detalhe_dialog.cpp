@@ -111,6 +111,7 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
     }
 
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -78,6 +78,7 @@ PriceTableColorPicker::PriceTableColorPicker(const std::optional<QColor>& select
     root->setSpacing(12);
     root->addWidget(d::boldLabel(QStringLiteral("Escolha uma cor"), 20, QFont::Bold, this));
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* grid = new QWidget(scroll);
@@ -222,6 +223,7 @@ PriceTableEditorDialog::PriceTableEditorDialog(PriceTableEditorInput input, QWid
     connect(m_change, &QPushButton::clicked, this, &PriceTableEditorDialog::pickColor);
 
     auto* scroll = new QScrollArea(m_frame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("priceTableEditorList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -424,6 +426,7 @@ PriceTableScreen::PriceTableScreen(QList<MaterialItem> materials, PriceTableProm
     body->addWidget(divider);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);

@@ -80,6 +80,7 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
     outer->addWidget(heading);
 
     auto* scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -197,6 +198,9 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
     m_salvar->setObjectName(QStringLiteral("balancaSalvar"));
     m_salvar->setProperty("vkButton", QStringLiteral("filled"));
     m_salvar->setAutoDefault(false);
+    // Enter takes it; without a default the dialog gave Enter to the first button it met,
+    // "Detectar balanca nas portas COM".
+    m_salvar->setDefault(true);
     actions->addWidget(m_salvar);
     outer->addLayout(actions);
 

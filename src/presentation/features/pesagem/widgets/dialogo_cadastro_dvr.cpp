@@ -105,6 +105,7 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     outer->addWidget(heading);
 
     auto* scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("dvrCadastroScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -190,6 +191,8 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     senhaRow->addWidget(m_olho);
     QWidget* senhaField = form_parts::captioned(QStringLiteral("Senha"), senhaBox);
     senhaField->findChild<QLabel*>()->setBuddy(m_senha);
+    // A password field gives a screen reader no name from its label: it says its own.
+    m_senha->setAccessibleName(QStringLiteral("Senha"));
     column->addWidget(senhaField);
     column->addWidget(d::note(QStringLiteral("Senhas com @ são codificadas automaticamente (%40).")));
 

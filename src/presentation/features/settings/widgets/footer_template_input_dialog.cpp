@@ -1,11 +1,14 @@
 #include "presentation/features/settings/widgets/footer_template_input_dialog.h"
 
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/varken_dialog.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -68,10 +71,13 @@ FooterTemplateInputDialog::FooterTemplateInputDialog(Options options, QWidget* p
     m_cancel->setAutoDefault(false);
     m_confirm = new QPushButton(QStringLiteral("Usar mensagem"));
     m_confirm->setAutoDefault(false);
-    // Blue 700 under white text (4.6:1).
+    m_confirm->setDefault(true);
+    // Blue 700 under white text (4.6:1), with the house ring over the dialog's own surface.
     m_confirm->setStyleSheet(
         QStringLiteral("QPushButton { background: #1976D2; color: white; border: none; border-radius: 8px; "
-                       "padding: 6px 16px; font-weight: 600; }"));
+                       "padding: 6px 16px; font-weight: 600; }") +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      QColor(0x19, 0x76, 0xD2), QStringLiteral("4px 14px"), 8));
     actions->addWidget(m_cancel);
     actions->addWidget(m_confirm);
     column->addSpacing(8);
@@ -79,6 +85,15 @@ FooterTemplateInputDialog::FooterTemplateInputDialog(Options options, QWidget* p
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &FooterTemplateInputDialog::submit);
     field()->setFocus();
+}
+
+void FooterTemplateInputDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_line && focusWidget() == m_line) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QWidget* FooterTemplateInputDialog::field() const {

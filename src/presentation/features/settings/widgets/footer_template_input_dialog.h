@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,6 +45,11 @@ class FooterTemplateInputDialog : public QDialog {
 
     // Opens the dialog over `parent`; the confirmed text, or none when cancelled.
     static OwnedTask<std::optional<QString>> prompt(QWidget* parent, Options options);
+
+  protected:
+    // Enter in the one-line field is the field's own (it submits once); elsewhere it presses
+    // "Usar mensagem", the default.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void submit();
