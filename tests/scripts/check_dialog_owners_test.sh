@@ -36,6 +36,24 @@ struct Row {
 };
 }  // namespace
 C
+    # Allowed too: two widgets on the window, each tied by its name (one held by a struct's
+    # member), and a member given the window whose dialog is tied where it is built.
+    cat > "$work/src/presentation/x/y.cpp" <<'C'
+OwnedTask<void> both(QWidget* context) {
+    Overlay overlay;
+    overlay.dialog = new BusyOverlay(context->window());
+    closeWithOwner(overlay.dialog, context);
+    QPointer<XDialog> second(new XDialog(context->window()));
+    closeWithOwner(second.data(), context);
+}
+void YScreen::remember() {
+    m_host = window();
+}
+void YScreen::build() {
+    auto* d = new QDialog(m_host);
+    closeWithOwner(d, this);
+}
+C
     cat > "$work/src/core/ui/host.cpp" <<'C'
 QWidget* hostOf(QWidget* w) {
     return new QDialog(w->window());
@@ -63,6 +81,11 @@ void A::g() {\n    auto* d = new QDialog(topLevelWidget());\n}|x.cpp:22: a widge
 void A::h() {\n    auto d = std::make_unique<QDialog>(window());\n}|x.cpp:22: a widget placed on a window
 void A::i(QWidget* panel) {\n    panel->setParent(m_field->window(), Qt::Dialog);\n}|x.cpp:22: a widget placed on a window
 auto A::j() -> OwnedTask<void> {\n    spawn(this, [](A* self) -> OwnedTask<void> {\n        auto* d = new QDialog(self->window());\n        co_return;\n    }(this));\n}|x.cpp:23: a widget placed on a window
+OwnedTask<void> two(QWidget* context) {\n    auto* a = new QDialog(context->window());\n    closeWithOwner(a, context);\n    auto* b = new QDialog(context->window());\n}|x.cpp:24: a widget placed on a window (b)
+void A::k() {\n    m_host = window();\n}\nvoid A::l() {\n    auto* d = new QDialog(m_host);\n}|x.cpp:25: a widget placed on a window (d)
+void A::m() {\n    auto* d = new QDialog(QApplication::topLevelWidgets().first());\n}|x.cpp:22: a widget placed on a window (d)
+void A::n() {\n    auto* d = new QDialog(nativeParentWidget());\n}|x.cpp:22: a widget placed on a window (d)
+A::A(QWidget* parent) : QDialog(parent->window()) {\n    m_child = new QDialog(this);\n    closeWithOwner(m_child, parent);\n}|x.cpp:21: a widget placed on a window stays open
 ROWS
 
 exit $failed
