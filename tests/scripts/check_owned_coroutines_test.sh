@@ -57,6 +57,45 @@ OwnedTask<void> XView::save() {
     co_await other();
 }
 C
+    # Allowed, the other spellings: an owned hook that tests its owner before its first wait (it
+    # may start without one), a helper that tests the widget it was given after a wait (null from
+    # the start, it is unowned), a QPointer only a callback tests, an owned lambda that captures a
+    # QPointer it tests, a continuation given its context first or holding values only, an alias
+    # of a std::function that hands out a task, and a task alias over plain values.
+    cat > "$work/src/presentation/features/x/view/x_allowed.cpp" <<'C'
+#include "x_view.h"
+using Ask = std::function<QCoro::Task<bool>(QWidget*)>;
+using Later = QCoro::Task<int>;
+Later countLater(int n) {
+    co_return co_await other(n);
+}
+void XView::hooks() {
+    m_hook = ownedBy(this, [](auto self, int n) -> OwnedTask<bool> {
+        if (!self) co_return false;
+        co_return co_await ask(self.data(), n);
+    });
+    const QPointer<XView> guard(this);
+    m_other = ownedBy(this, [guard](auto self) -> OwnedTask<void> {
+        co_await self->load();
+        if (guard) guard->update();
+    });
+    load().then(this, [this](int n) { m_n = n; });
+    count(1).then([n = 2](int m) { log(n + m); });
+    auto sync = [this](int n) { return load(n); };
+}
+OwnedTask<std::optional<int>> pickOver(QWidget* context) {
+    co_await other();
+    if (!context) co_return std::nullopt;
+    co_return 1;
+}
+OwnedTask<void> XView::poll() {
+    const QPointer<XView> self(this);
+    m_ticker.start([self] {
+        if (self) self->tick();
+    });
+    co_await other();
+}
+C
     cat > "$work/src/services/s.h" <<'H'
 #pragma once
 class S : public QObject {
@@ -189,6 +228,38 @@ presentation/features/x/view/x_forms.cpp|QCoro::Task<void> Deck::load(Services s
 presentation/features/x/view/x_forms.cpp|auto trailing(XContext c) -> QCoro::Task<void> {\n    co_await other();\n}|trailing takes c
 presentation/features/x/view/x_forms.cpp|void A::m() {\n    auto f = [](int n, const XContext& c) -> QCoro::Task<void> { co_await other(); };\n}|lambda coroutine that takes c (const XContext&
 presentation/features/x/view/x_forms.cpp|void A::n() {\n    XContext context;\n    auto f = [context]() -> QCoro::Task<void> { co_await other(); };\n}|captures \[context\]
+presentation/features/x/view/x_view.cpp|using Plain = QCoro::Task<void>;\nPlain XView::save() {\n    co_await other();\n}|x_view.cpp:7: XView::save
+presentation/features/x/view/x_view.cpp|::QCoro::Task<void> XView::save() {\n    co_await other();\n}|x_view.cpp:6: XView::save
+presentation/features/x/view/x_forms.cpp|namespace Q = QCoro;\nQ::Task<bool> askOver(QWidget* context) {\n    co_return co_await ask(context);\n}|x_forms.cpp:20: askOver takes the QObject context
+presentation/features/x/view/x_forms.cpp|using UiTask = QCoro::Task<void>;\nvoid A::p() {\n    auto f = [this]() -> UiTask { co_await load(); };\n}|x_forms.cpp:21: a lambda coroutine that captures \[this\]
+presentation/features/x/view/x_forms.cpp|template <class T>\nusing Soon = QCoro::Task<T>;\nvoid A::p() {\n    auto f = [this]() -> Soon<bool> { co_return co_await ask(); };\n}|captures \[this\]
+presentation/features/x/view/x_forms.cpp|using Base = QCoro::Task<void>;\nusing Again = Base;\nstatic Again refresh(XView* view) {\n    co_await view->load();\n}|refresh takes the QObject view
+presentation/features/x/view/x_forms.cpp|typedef QCoro::Task<void> Old;\nvoid A::q() {\n    std::function<Old()> f = [=]() -> Old { co_await load(); };\n    m_later = f;\n}|captures \[=\]
+presentation/features/x/view/x_forms.cpp|void A::q() {\n    auto f = [this]() -> QCoro::Task<> { co_await load(); };\n    m_later = f;\n}|captures \[this\]
+presentation/features/x/view/x_forms.cpp|void A::r() {\n    std::function<QCoro::Task<void>(QWidget&)> f = [](QWidget& w) -> QCoro::Task<void> {\n        co_await other();\n        w.show();\n    };\n    m_later = f;\n}|takes the QObject w
+presentation/features/x/view/x_forms.cpp|void A::r() {\n    auto f = []<class W>(W* w) -> QCoro::Task<void> { co_await other(); w->show(); };\n}|takes a W\* that may be a QObject (w)
+presentation/features/x/view/x_forms.cpp|void A::r() {\n    auto f = [this] mutable -> QCoro::Task<void> { co_await load(); };\n}|captures \[this\]
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> held(std::shared_ptr<XView> view) {\n    co_await view->load();\n}|held takes the QObject view
+presentation/features/x/view/x_forms.cpp|void A::r() {\n    auto f = [](QSharedPointer<QDialog> d) -> QCoro::Task<void> { co_await other(); d->show(); };\n}|takes the QObject d
+presentation/features/x/view/x_forms.cpp|using ViewPtr = XView*;\nQCoro::Task<void> viaAlias(ViewPtr v) {\n    co_await other();\n}|viaAlias takes the QObject v
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> ticking(int n, QTimer* timer) {\n    co_await other();\n    timer->start();\n}|ticking takes the QObject timer
+presentation/features/x/view/x_forms.cpp|QCoro::Task<void> notNull(gsl::not_null<QWidget*> w) {\n    co_await other();\n}|notNull takes the QObject w
+presentation/features/x/view/x_forms.cpp|template <class D> QCoro::Task<bool> oneLine(D* d) { co_await other(); co_return true; }|oneLine takes a D\* that may be a QObject (d)
+presentation/features/x/view/x_forms.cpp|void A::s() {\n    auto f = [w = window()]() -> QCoro::Task<void> { co_await other(); w->raise(); };\n}|captures \[w = window()\]
+presentation/features/x/view/x_forms.cpp|void A::s() {\n    auto f = [p = parentWidget()]() -> QCoro::Task<void> { co_await other(); p->update(); };\n}|captures \[p = parentWidget()\]
+presentation/features/x/view/x_forms.cpp|void A::s() {\n    auto f = [w = QPointer(this)]() -> QCoro::Task<void> { co_await other(); w->update(); };\n}|captures \[w = QPointer(this)\]
+presentation/features/x/view/x_forms.cpp|void A::s() {\n    auto f = [&self = *this]() -> QCoro::Task<void> { co_await other(); self.update(); };\n}|captures \[&self = \*this\]
+presentation/features/x/view/x_forms.cpp|class ZView : public QWidget {\n    Q_OBJECT\n    QDialog* m_picker = nullptr;\n};\nvoid ZView::s() {\n    auto f = [d = m_picker]() -> QCoro::Task<void> { co_await other(); d->show(); };\n}|captures \[d = m_picker\]
+presentation/features/x/view/x_forms.cpp|void A::t() {\n    load().then([this](bool ok) { m_ok = ok; });\n}|x_forms.cpp:20: a continuation .then(...) that captures \[this\]
+presentation/features/x/view/x_forms.cpp|void A::t() {\n    auto apply = [self = this](int n) { self->m_n = n; };\n    count(1).then(apply);\n}|continuation .then(...) that captures \[self = this\]
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::closing() {\n    QPointer<XView> self(this);\n    const auto gone = [&self] { return !self or self->m_closed; };\n    co_await other();\n    if (gone()) co_return;\n}|x_forms.cpp:20: a QPointer of the owner (self)
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::tick() {\n    const QPointer<XView> self(this);\n    m_ticker.start([self] { if (self) self->poll(); });\n    co_await other();\n    if (!self) co_return;\n}|QPointer of the owner (self)
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::nulled() {\n    QPointer<XView> g(this);\n    co_await other();\n    if (g.isNull()) co_return;\n}|QPointer of the owner (g)
+presentation/features/x/view/x_forms.cpp|void A::v() {\n    m_go = [](QPointer<XView> self) -> OwnedTask<void> {\n        if (!self) co_return;\n        co_await self->load();\n        if (self) co_await self->load();\n    };\n}|x_forms.cpp:23: a check of the owner (self) right after a wait
+presentation/features/x/view/x_forms.cpp|void A::v() {\n    m_hook = ownedBy(this, [](auto self, int n) -> OwnedTask<bool> {\n        if (!self) co_return false;\n        const bool ok = co_await ask(self.data(), n);\n        if (!ok or !self) co_return false;\n        co_return true;\n    });\n}|check of the owner (self) right after a wait
+presentation/features/x/view/x_forms.cpp|void A::w() {\n    spawn(this, [this](QWidget* dialog) -> OwnedTask<void> {\n        co_await other(dialog);\n        m_done = true;\n    }(m_dialog));\n}|x_forms.cpp:20: an OwnedTask lambda that captures \[this\]
+presentation/features/x/view/x_forms.cpp|using Self = QPointer<XView>;\nOwnedTask<void> XView::aliased() {\n    d::Self self(this);\n    co_await other();\n    if (!self) co_return;\n}|x_forms.cpp:21: a QPointer of the owner (self)
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> showOver(XView& view) {\n    const QPointer<XView> guard(&view);\n    co_await other();\n    if (!guard) co_return;\n}|QPointer of the owner (guard)
 ROWS
 
 exit $failed

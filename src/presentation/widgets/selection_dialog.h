@@ -267,7 +267,8 @@ OwnedTask<std::optional<T>> showSelectionDialog(QWidget* context,
         failed = loadFailedMessage(QStringLiteral("a lista"));
     }
     closeSelectionLoadingDialog(loading);
-    if (!host) co_return std::nullopt;
+    // A helper called without a parent has no owner to end it: it shows nothing.
+    if (!context) co_return std::nullopt;
 
     auto shared = std::make_shared<d::Shared<T>>();
     shared->items = std::move(items);

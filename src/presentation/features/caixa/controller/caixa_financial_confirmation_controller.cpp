@@ -148,7 +148,7 @@ OwnedTask<void> CaixaFinancialConfirmationController::confirm() {
 
 OwnedTask<void> CaixaFinancialConfirmationController::runConfirm() {
     QPointer<CaixaFinancialConfirmationController> self(this);
-    const auto gone = [&self] { return !self || self->m_closed; };
+    const auto gone = [this] { return m_closed; };
 
     // No payment for amounts the order does not hold: item edits go to the server first.
     if (state().isCompra && state().itemsDirty) {
@@ -235,7 +235,7 @@ OwnedTask<void> CaixaFinancialConfirmationController::runConfirm() {
                                             picked->bytes, picked->fileName, picked->contentType, k});
             }
         } catch (...) {
-            if (self) self->update([](CaixaFinancialConfirmationState& s) { s.submitting = false; });
+            update([](CaixaFinancialConfirmationState& s) { s.submitting = false; });
             throw;
         }
         self->update([](CaixaFinancialConfirmationState& s) { s.submitting = false; });
@@ -280,8 +280,7 @@ OwnedTask<void> CaixaFinancialConfirmationController::trocarChaveOuContaRecebedo
 
 OwnedTask<void> CaixaFinancialConfirmationController::runPayeeChange(std::optional<qint64> keepPayeeId) {
     if (state().changingPayee || m_closed) co_return;
-    QPointer<CaixaFinancialConfirmationController> self(this);
-    const auto gone = [&self] { return !self || self->m_closed; };
+    const auto gone = [this] { return m_closed; };
     update([](CaixaFinancialConfirmationState& s) { s.changingPayee = true; });
     std::exception_ptr failure;
     try {
@@ -303,12 +302,11 @@ OwnedTask<void> CaixaFinancialConfirmationController::runPayeeChange(std::option
             }
             if (!gone()) {
                 if (unread) {
-                    self->m_prompts.showSnack(*unread, kSnackMs);
+                    m_prompts.showSnack(*unread, kSnackMs);
                 } else if (!record) {
-                    self->m_prompts.showSnack(QStringLiteral("Cadastro do recebedor não encontrado."),
-                                              kSnackMs);
+                    m_prompts.showSnack(QStringLiteral("Cadastro do recebedor não encontrado."), kSnackMs);
                 } else {
-                    PayeeOptionChooser chooser(self->m_services.payeeOps, self->m_prompts, self.data());
+                    PayeeOptionChooser chooser(m_services.payeeOps, m_prompts, this);
                     const QVariantMap map = record->toVariantMap();
                     const QString prefix = QStringLiteral("Selecionar chave PIX ou conta");
                     row = co_await chooser.pickPaymentOptionFromUsuario(map, prefix);
@@ -316,15 +314,15 @@ OwnedTask<void> CaixaFinancialConfirmationController::runPayeeChange(std::option
             }
         }
         if (row && !gone()) {
-            const bool switched = caixa_order_payment::switchesKind(self->state().orderPaymentInfo, *row);
-            self->applyRecebedorLocal(*row);
+            const bool switched = caixa_order_payment::switchesKind(state().orderPaymentInfo, *row);
+            applyRecebedorLocal(*row);
             const QVariantMap chosen = *row;
-            co_await self->persistBeneficiaryRow(chosen, switched);
+            co_await persistBeneficiaryRow(chosen, switched);
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!gone()) self->update([](CaixaFinancialConfirmationState& s) { s.changingPayee = false; });
+    if (!gone()) update([](CaixaFinancialConfirmationState& s) { s.changingPayee = false; });
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -369,25 +367,24 @@ void CaixaFinancialConfirmationController::copyPixKey() {
 
 OwnedTask<void> CaixaFinancialConfirmationController::trocarTrouxe() {
     if (state().changingPayee || m_closed) co_return;
-    QPointer<CaixaFinancialConfirmationController> self(this);
-    const auto gone = [&self] { return !self || self->m_closed; };
+    const auto gone = [this] { return m_closed; };
     update([](CaixaFinancialConfirmationState& s) { s.changingPayee = true; });
     std::exception_ptr failure;
     try {
         const QString title = QStringLiteral("Quem trouxe (termo)");
         const std::optional<QVariantMap> row = co_await m_prompts.pickPayee(false, title);
         if (row && !gone()) {
-            self->update([&row](CaixaFinancialConfirmationState& s) {
+            update([&row](CaixaFinancialConfirmationState& s) {
                 s.orderPaymentInfo = caixa_account::applyTrouxeLocal(s.orderPaymentInfo, *row);
             });
             const std::optional<qint64> id =
                 payee_payout::parseInteger(payee_payout::partyField(*row, {QStringLiteral("id")}));
-            co_await self->persistTrouxeId(id);
+            co_await persistTrouxeId(id);
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!gone()) self->update([](CaixaFinancialConfirmationState& s) { s.changingPayee = false; });
+    if (!gone()) update([](CaixaFinancialConfirmationState& s) { s.changingPayee = false; });
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -456,13 +453,12 @@ OwnedTask<void> CaixaFinancialConfirmationController::applyReview() {
     const bool ready = CaixaPurchaseReview::checkBeforeReview(checked);
     setState(checked);
     if (!ready) co_return;
-    QPointer<CaixaFinancialConfirmationController> self(this);
-    const auto gone = [&self] { return !self || self->m_closed; };
+    const auto gone = [this] { return m_closed; };
     const std::optional<bool> yes =
         co_await m_prompts.askReviewConfirmation(CaixaPurchaseReview::reviewSummary(checked));
-    if (gone() || !yes || !*yes || self->state().applyingReview) co_return;
-    self->update([](CaixaFinancialConfirmationState& s) { s.applyingReview = true; });
-    const CaixaFinancialConfirmationState& sending = self->state();
+    if (gone() || !yes || !*yes || state().applyingReview) co_return;
+    update([](CaixaFinancialConfirmationState& s) { s.applyingReview = true; });
+    const CaixaFinancialConfirmationState& sending = state();
     QList<CashPurchaseItem> items = CaixaPurchaseReview::buildReviewItemsPayload(sending);
     const QString reason = sending.reviewReason.trimmed();
     const double expected = CaixaPurchaseReview::expectedTotal(sending);
@@ -479,17 +475,17 @@ OwnedTask<void> CaixaFinancialConfirmationController::applyReview() {
     if (failure) {
         const QString message =
             userFacingError(failure, QStringLiteral("Nao foi possivel aplicar a revisao."));
-        self->update([&message](CaixaFinancialConfirmationState& s) {
+        update([&message](CaixaFinancialConfirmationState& s) {
             s.reviewError = message;
             s.applyingReview = false;
         });
         co_return;
     }
-    self->update([&result](CaixaFinancialConfirmationState& s) {
+    update([&result](CaixaFinancialConfirmationState& s) {
         if (result && result->payment) CaixaPurchaseReview::applyReviewedPayment(s, *result->payment);
         s.applyingReview = false;
     });
-    self->m_prompts.showSnack(QStringLiteral("Revisão da compra aplicada com sucesso."), kSnackMs);
+    m_prompts.showSnack(QStringLiteral("Revisão da compra aplicada com sucesso."), kSnackMs);
 }
 
 OwnedTask<void> CaixaFinancialConfirmationController::conferirPedido() {

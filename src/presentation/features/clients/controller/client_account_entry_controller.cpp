@@ -159,7 +159,7 @@ OwnedTask<std::optional<double>> ClientAccountEntryController::submit() {
             const QString title = QStringLiteral("Empréstimo com dívida em aberto");
             const QString message = debtConfirmationMessage(m_saldoAtual, valor);
             const bool go = co_await m_prompts.confirmAdvanceWithDebt(title, message);
-            if (!self || !go) co_return std::nullopt;
+            if (!go) co_return std::nullopt;
         }
         ClientAccountEntryPrompts* prompts = &m_prompts;
         CreditoConcessaoFlow::DecisionPrompt decide = [prompts](CreditoConcessaoSimulacao simulation) {
@@ -171,7 +171,7 @@ OwnedTask<std::optional<double>> ClientAccountEntryController::submit() {
         QObject* context = this;
         const CreditoConcessaoFlowResult outcome = co_await CreditoConcessaoFlow::executarAntesDaConcessao(
             key, context, m_dataSource, purpose, movementType, valor, decide);
-        if (!self || outcome.status == CreditoConcessaoFlowStatus::cancelled) co_return std::nullopt;
+        if (outcome.status == CreditoConcessaoFlowStatus::cancelled) co_return std::nullopt;
         if (outcome.simulacao) requestId = outcome.simulacao->solicitacaoId;
     }
 

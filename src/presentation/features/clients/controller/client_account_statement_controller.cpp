@@ -55,7 +55,7 @@ OwnedTask<void> ClientAccountStatementController::load() {
     const ReadResult<std::optional<ClientAccountStatement>> latestRead =
         co_await m_dataSource.fetchClientAccountCurrent(key, none, none, noTipo, noCycle, desc,
                                                         ClientStatementRules::kLatestLimit);
-    if (!self || !m_loads.isLatest(ticket)) co_return;
+    if (!m_loads.isLatest(ticket)) co_return;
     // No account, or one that could not be read: the statement is not shown either way.
     const std::optional<ClientAccountStatement> filtered =
         filteredRead ? filteredRead.value() : std::optional<ClientAccountStatement>();

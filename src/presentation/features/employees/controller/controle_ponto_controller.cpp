@@ -660,7 +660,6 @@ OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::preparar
         avisar(*erro);
         co_return std::nullopt;
     }
-    const QPointer<ControlePontoController> self(this);
     const PontoPeriodoRange range = periodo();
     const QString rotulo = range.rotuloCurto(QStringLiteral("dd/MM/yyyy"));
     const QList<PontoColaboradorOpcao> candidatos = colaboradoresComRegistrosAtivos();
@@ -675,12 +674,12 @@ OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::preparar
         if (!m_perguntas.colaboradoresRelatorio) co_return std::nullopt;
         auto pergunta = m_perguntas.colaboradoresRelatorio(candidatos);
         const std::optional<QList<PontoColaboradorOpcao>> r = co_await std::move(pergunta);
-        if (!self || !r || r->isEmpty()) co_return std::nullopt;
+        if (!r || r->isEmpty()) co_return std::nullopt;
         escolhidos = *r;
     }
     if (m_perguntas.progresso) m_perguntas.progresso(true);
-    const auto fechar = [this, self] {
-        if (self && m_perguntas.progresso) m_perguntas.progresso(false);
+    const auto fechar = [this] {
+        if (m_perguntas.progresso) m_perguntas.progresso(false);
     };
     PontoRelatorioPedido pedido;
     pedido.periodoRotulo = rotulo;

@@ -324,7 +324,6 @@ struct WaitingCloser {
 
 OwnedTask<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem item) {
     namespace d = inventory_trace_dialog_detail;
-    const QPointer<InventoryScreen> shown(&screen);
     SalesLocalDataSource* ds = screen.dataSource();
     if (!ds) co_return;
     std::optional<ReadResult<JsonObject>> answer;
@@ -332,15 +331,15 @@ OwnedTask<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem ite
         d::WaitingCloser waiting{d::openWaiting(&screen)};
         answer = co_await ds->fetchInventoryTraceOrigin(item.code, item.materialId);
     }
-    if (!shown) co_return;
     // A trace that could not be read is no empty origin: the dialog does not open on it.
     if (!*answer) {
-        SnackBar::show(
-            shown, QStringLiteral("Não foi possível carregar o rastreio. Tente de novo em instantes."), 5000);
+        SnackBar::show(&screen,
+                       QStringLiteral("Não foi possível carregar o rastreio. Tente de novo em instantes."),
+                       5000);
         co_return;
     }
     const InventoryTraceOrigin trace = InventoryTraceOrigin::fromAnswer(answer->value(), item);
-    QPointer<InventoryTraceOriginDialog> dialog = new InventoryTraceOriginDialog(trace, shown);
+    QPointer<InventoryTraceOriginDialog> dialog = new InventoryTraceOriginDialog(trace, &screen);
     InventoryTraceOriginDialog* raw = dialog.data();
     QObject::connect(raw, &InventoryTraceOriginDialog::exportRequested, raw,
                      [raw] { spawn(raw, exportTraceOriginPdf(raw, raw->trace())); });

@@ -257,28 +257,26 @@ void MaterialActionsView::showMaterialActionsDialog(const MaterialItem& material
 }
 
 OwnedTask<void> showCreateMaterialDialog(MaterialsScreen& screen) {
-    const QPointer<MaterialsScreen> guard(&screen);
     MaterialFormServices services;
     services.knownMaterials = screen.controller().state().allMaterials;
     const QStringList statuses = screen.controller().state().statuses;
     const bool saved = co_await showMaterialFormBottomSheet(&screen, screen.dataSource(), false, std::nullopt,
                                                             statuses, services);
-    if (!guard || !saved) co_return;
-    guard->showMessage(QStringLiteral("Material cadastrado com sucesso."));
-    spawn(&guard->controller(), guard->controller().load());
-    guard->controller().reloadDesk();
+    if (!saved) co_return;
+    screen.showMessage(QStringLiteral("Material cadastrado com sucesso."));
+    spawn(&screen.controller(), screen.controller().load());
+    screen.controller().reloadDesk();
 }
 
 OwnedTask<void> showEditMaterialDialog(MaterialsScreen& screen, MaterialItem material) {
-    const QPointer<MaterialsScreen> guard(&screen);
     MaterialFormServices services;
     services.knownMaterials = screen.controller().state().allMaterials;
     const QStringList statuses = screen.controller().state().statuses;
     const bool saved = co_await showMaterialFormBottomSheet(&screen, screen.dataSource(), true, material,
                                                             statuses, services);
-    if (!guard || !saved) co_return;
-    guard->showMessage(QStringLiteral("Material atualizado com sucesso."));
-    spawn(&guard->controller(), guard->controller().load());
+    if (!saved) co_return;
+    screen.showMessage(QStringLiteral("Material atualizado com sucesso."));
+    spawn(&screen.controller(), screen.controller().load());
 }
 
 void showMaterialImagePreview(QWidget* context, const MaterialItem& material) {

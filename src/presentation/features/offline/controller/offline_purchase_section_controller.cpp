@@ -233,7 +233,6 @@ OwnedTask<void> OfflinePurchaseSectionController::openPaymentCadastro() {
     } catch (...) {
         payees = state().pagamentos;
     }
-    if (!self) co_return;
     update([&](OfflinePurchaseSectionState& s) {
         s.pagamentos = payees;
         if (returned) s.selectedPayment = returned;

@@ -503,10 +503,7 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
     }
     if (m_exportRunning) co_return;
     m_exportRunning = true;
-    const QPointer<OrdersScreen> self(this);
-    const auto finish = [self] {
-        if (self) self->m_exportRunning = false;
-    };
+    const auto finish = [this] { m_exportRunning = false; };
     int unreadable = 0;
     QStringList unread;
     const QList<OrderSummary> orders = co_await resolveMarkedOrdersForPdf(&unreadable, &unread);
@@ -550,7 +547,6 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self) co_return;
     finish();
     if (!error.isNull()) {
         SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF: ") + error);
@@ -646,11 +642,10 @@ OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
         co_return;
     }
     if (m_exportRunning) co_return;
-    const QPointer<OrdersScreen> self(this);
     const bool go = co_await showConfirmActionDialog(this, QStringLiteral("Export fiscal — termos"),
                                                      orders_export::fiscalExportQuestion(),
                                                      QStringLiteral("Exportar"), QStringLiteral("Cancelar"));
-    if (!self || !go || m_exportRunning) co_return;
+    if (!go || m_exportRunning) co_return;
     m_exportRunning = true;
     const std::optional<QList<OrderSummary>> all = co_await resolveAllFilteredOrders();
     if (!all) {
@@ -701,7 +696,6 @@ OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
         error = QString::fromUtf8(e.what());
     }
     if (progress) progress->done(QDialog::Accepted);
-    if (!self) co_return;
     m_exportRunning = false;
     if (!result) {
         SnackBar::show(this, QStringLiteral("Falha no export fiscal: ") + error);
@@ -721,6 +715,7 @@ OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
     const QString folder = result->caminhoPasta;
     const std::optional<QString> zip = result->caminhoZip;
     // The open buttons leave the dialog up, so the other one can still be used.
+    const QPointer<OrdersScreen> self(this);
     dialog->setActionHandler([self, dialog, folder, zip](const VarkenDialogAction& action) {
         const QString value = action.value.toString();
         if (value == u"zip" && zip) {

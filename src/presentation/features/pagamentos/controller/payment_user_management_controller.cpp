@@ -61,14 +61,12 @@ void PaymentUserManagementController::onSearchChanged(const QString& text) {
 }
 
 OwnedTask<void> PaymentUserManagementController::start() {
-    namespace d = payment_user_management_detail;
-    d::Self self(this);
     if (m_options.autoStartCreate) {
         if (!m_prompts.isShown() || m_autoCreationStarted) co_return;
         m_autoCreationStarted = true;
         const bool others = !m_options.closeAfterAutoCreate;
         std::optional<JsonObject> created = co_await createUser(true, others, others);
-        if (!self || !m_prompts.isShown()) co_return;
+        if (!m_prompts.isShown()) co_return;
         if (m_options.closeAfterAutoCreate) {
             m_prompts.closeWith(std::move(created));
             co_return;
@@ -79,23 +77,20 @@ OwnedTask<void> PaymentUserManagementController::start() {
         co_return;
     }
     co_await load(QString());
-    if (!self) co_return;
     co_await maybeOpenInitialUser();
 }
 
 OwnedTask<void> PaymentUserManagementController::load(QString query) {
-    namespace d = payment_user_management_detail;
-    d::Self self(this);
     update([](PaymentUserManagementState& s) {
         s.busy = true;
         s.errorText.reset();
     });
     try {
         UsuariosPagamentoListResult result = co_await m_dataSource.listUsuariosPagamentoComTotais(query);
-        if (!self || !m_prompts.isShown()) co_return;
+        if (!m_prompts.isShown()) co_return;
         applyList(result);
     } catch (...) {
-        if (!self || !m_prompts.isShown()) co_return;
+        if (!m_prompts.isShown()) co_return;
         const QString text =
             userFacingError(std::current_exception(), QStringLiteral("Nao foi possivel carregar."));
         update([&text](PaymentUserManagementState& s) { s.errorText = text; });
@@ -114,10 +109,8 @@ void PaymentUserManagementController::applyList(const UsuariosPagamentoListResul
 OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUser(bool openDetailAfterCreate,
                                                                                  bool refreshListAfterCreate,
                                                                                  bool showSuccessFeedback) {
-    namespace d = payment_user_management_detail;
-    d::Self self(this);
     std::optional<JsonObject> answer = co_await m_prompts.showUserForm();
-    if (!answer || !self || !m_prompts.isShown()) co_return std::nullopt;
+    if (!answer || !m_prompts.isShown()) co_return std::nullopt;
     const bool anyFlag = openDetailAfterCreate || refreshListAfterCreate || showSuccessFeedback;
     if (anyFlag) setBusy(true);
     std::optional<JsonObject> result;
@@ -126,22 +119,20 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUser
         result = co_await createUserSteps(openDetailAfterCreate, refreshListAfterCreate, showSuccessFeedback,
                                           std::move(form));
     } catch (...) {
-        if (self && m_prompts.isShown())
-            m_prompts.showMessage(userFacingError(std::current_exception()), true);
+        if (m_prompts.isShown()) m_prompts.showMessage(userFacingError(std::current_exception()), true);
         result.reset();
     }
-    if (self && anyFlag) setBusy(false);
+    if (anyFlag) setBusy(false);
     co_return result;
 }
 
 OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUserSteps(
     bool openDetailAfterCreate, bool refreshListAfterCreate, bool showSuccessFeedback, JsonObject answer) {
     namespace d = payment_user_management_detail;
-    d::Self self(this);
     const QString nome = answer.text("nome_completo");
     const QString nomeExibido = PaymentBeneficiaryRules::formatNameDisplay(nome);
     const bool confirmed = co_await m_prompts.confirmHolderName(nomeExibido);
-    if (!confirmed || !self || !m_prompts.isShown()) co_return std::nullopt;
+    if (!confirmed || !m_prompts.isShown()) co_return std::nullopt;
     const std::optional<QString> documento = d::optionalText(answer, "cpf_cnpj");
     const std::optional<QString> telefone = d::optionalText(answer, "telefone");
     const QString nomeSalvo = PaymentBeneficiaryRules::normalizeNameForSave(nome);
@@ -153,7 +144,7 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUser
     const std::shared_ptr<bool> addressRefused = then.addressRefused;
     std::optional<JsonObject> created =
         co_await m_prompts.saveNewPayee(documento, nomeSalvo, telefone, std::move(then));
-    if (!self || !m_prompts.isShown()) co_return std::nullopt;
+    if (!m_prompts.isShown()) co_return std::nullopt;
     if (!created) {
         m_prompts.showMessage(QStringLiteral("Erro ao criar usuário."), true);
         co_return std::nullopt;
@@ -164,7 +155,7 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUser
     if (refreshListAfterCreate) {
         const QString query = m_search.trimmed();
         co_await load(query);
-        if (!self || !m_prompts.isShown()) co_return std::nullopt;
+        if (!m_prompts.isShown()) co_return std::nullopt;
     }
     if (openDetailAfterCreate) {
         JsonObject row = *created;
@@ -176,12 +167,11 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUser
 
 OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::openDetail(JsonObject row) {
     namespace d = payment_user_management_detail;
-    d::Self self(this);
     setBusy(true);
     try {
         const qint64 id = row.integer("id");
         ReadResult<std::optional<JsonObject>> lido = co_await m_dataSource.getUsuarioPagamentoResult(id);
-        if (!self || !m_prompts.isShown()) co_return std::nullopt;
+        if (!m_prompts.isShown()) co_return std::nullopt;
         if (!lido) {
             // A record that could not be read opens no sheet to edit over.
             setBusy(false);
@@ -194,6 +184,7 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::openDetail
             co_return std::nullopt;
         }
         update([&user](PaymentUserManagementState& s) { s.selected = *user; });
+        const d::Self self(this);
         auto reload = [self] {
             if (!self) return;
             const QString query = self->m_search.trimmed();
@@ -201,19 +192,16 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::openDetail
         };
         JsonObject record = *user;
         co_await m_prompts.showDetailSheet(std::move(record), false, false, reload);
-        if (!self || !m_prompts.isShown()) co_return std::nullopt;
+        if (!m_prompts.isShown()) co_return std::nullopt;
         const QString query = m_search.trimmed();
         co_await load(query);
-        if (!self) co_return std::nullopt;
         // The record as the server has it now; the one in hand when it could not be read again.
         const ReadResult<std::optional<JsonObject>> again =
             co_await m_dataSource.getUsuarioPagamentoResult(id);
-        if (!self) co_return std::nullopt;
         setBusy(false);
         if (again && again.value()) co_return again.value();
         co_return state().selected;
     } catch (...) {
-        if (!self) co_return std::nullopt;
         if (m_prompts.isShown())
             m_prompts.showMessage(userFacingError(std::current_exception(),
                                                   QStringLiteral("Nao foi possivel abrir o usuario.")),
@@ -224,29 +212,24 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::openDetail
 }
 
 OwnedTask<void> PaymentUserManagementController::deleteUser(JsonObject row) {
-    namespace d = payment_user_management_detail;
-    d::Self self(this);
     const qint64 id = rowId(row);
     if (id <= 0) co_return;
     const QString name = rowDisplayName(row);
     const QString code = drawDeleteCode();
     const bool confirmed = co_await m_prompts.confirmDeleteWithCode(name, code);
-    if (!confirmed || !self || !m_prompts.isShown()) co_return;
+    if (!confirmed || !m_prompts.isShown()) co_return;
     setBusy(true);
     try {
         const bool deleted = co_await m_dataSource.deleteUsuarioPagamento(id);
-        if (!self) co_return;
         if (deleted) {
             if (m_prompts.isShown())
                 m_prompts.showMessage(QStringLiteral("Cadastro excluído com sucesso."), false);
             const QString query = m_search.trimmed();
             co_await load(query);
-            if (!self) co_return;
         } else if (m_prompts.isShown()) {
             m_prompts.showMessage(QStringLiteral("Não foi possível excluir o cadastro."), true);
         }
     } catch (...) {
-        if (!self) co_return;
         if (m_prompts.isShown())
             m_prompts.showMessage(userFacingError(std::current_exception(),
                                                   QStringLiteral("Nao foi possivel excluir o cadastro.")),
@@ -257,12 +240,11 @@ OwnedTask<void> PaymentUserManagementController::deleteUser(JsonObject row) {
 
 OwnedTask<void> PaymentUserManagementController::maybeOpenInitialUser() {
     namespace d = payment_user_management_detail;
-    d::Self self(this);
     const qint64 id = m_options.initialOpenUserId.value_or(0);
     if (id < 1 || m_initialOpenDone || !m_prompts.isShown()) co_return;
     m_initialOpenDone = true;
     ReadResult<std::optional<JsonObject>> lido = co_await m_dataSource.getUsuarioPagamentoResult(id);
-    if (!self || !m_prompts.isShown()) co_return;
+    if (!m_prompts.isShown()) co_return;
     // "Not found" only when the server said so; a failed read says it could not be read.
     std::optional<JsonObject> user = lido ? std::move(lido).value() : std::nullopt;
     if (!user) {
@@ -272,6 +254,7 @@ OwnedTask<void> PaymentUserManagementController::maybeOpenInitialUser() {
         co_return;
     }
     update([&user](PaymentUserManagementState& s) { s.selected = *user; });
+    const d::Self self(this);
     auto reload = [self] {
         if (!self) return;
         const QString query = self->m_search.trimmed();
@@ -281,13 +264,12 @@ OwnedTask<void> PaymentUserManagementController::maybeOpenInitialUser() {
     const bool editMode = m_options.initialOpenUserEditMode;
     const bool closeAfter = m_options.closeAfterInitialOpen;
     co_await m_prompts.showDetailSheet(std::move(record), editMode, closeAfter, reload);
-    if (!self || !m_prompts.isShown()) co_return;
+    if (!m_prompts.isShown()) co_return;
     const QString query = m_search.trimmed();
     co_await load(query);
-    if (!self) co_return;
     // The record as the server has it now; the one in hand when it could not be read again.
     const ReadResult<std::optional<JsonObject>> read = co_await m_dataSource.getUsuarioPagamentoResult(id);
-    if (!self || !m_prompts.isShown()) co_return;
+    if (!m_prompts.isShown()) co_return;
     std::optional<JsonObject> again = read ? read.value() : std::optional<JsonObject>();
     if (!again) again = state().selected;
     if (m_options.closeAfterInitialOpen) m_prompts.closeWith(std::move(again));

@@ -8,15 +8,11 @@
 #include "presentation/features/pagamentos/utils/pix_key_rules.h"
 #include "utils/user_facing_error.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace vk {
 
 namespace pix_qr_capture_controller_detail {
-
-using Self = QPointer<PixQrCaptureController>;
 
 // The cancel request outlives the dialog; its failure changes nothing.
 QCoro::Task<void> cancelSessionQuietly(SalesLocalDataSource* dataSource, QString token) {
@@ -69,7 +65,6 @@ void PixQrCaptureController::setError(const QString& text) {
 
 OwnedTask<void> PixQrCaptureController::iniciarSessao() {
     namespace d = pix_qr_capture_controller_detail;
-    d::Self self(this);
     m_countdownTicker.stop();
     m_pollTicker.stop();
     m_finishing = false;
@@ -80,7 +75,7 @@ OwnedTask<void> PixQrCaptureController::iniciarSessao() {
     });
     try {
         std::optional<JsonObject> session = co_await m_dataSource.criarSessaoClientePix(m_usuarioId);
-        if (!self || m_closed || !m_prompts.isShown()) co_return;
+        if (m_closed || !m_prompts.isShown()) co_return;
         if (!session) {
             setError(QStringLiteral("Nao foi possivel gerar o QR Code. Verifique a conexao com a API."));
             co_return;
@@ -102,7 +97,7 @@ OwnedTask<void> PixQrCaptureController::iniciarSessao() {
         iniciarContagemRegressiva();
         iniciarPolling();
     } catch (...) {
-        if (!self || m_closed || !m_prompts.isShown()) co_return;
+        if (m_closed || !m_prompts.isShown()) co_return;
         setError(userFacingError(std::current_exception()));
     }
 }
@@ -131,12 +126,11 @@ void PixQrCaptureController::iniciarPolling() {
 
 OwnedTask<void> PixQrCaptureController::pollOnce() {
     namespace d = pix_qr_capture_controller_detail;
-    d::Self self(this);
     const std::optional<QString> token = state().token;
     if (!token || m_finishing || m_closed || !m_prompts.isShown() || computeRemainingMs() < 1000) co_return;
     const ReadResult<std::optional<JsonObject>> read =
         co_await m_dataSource.consultarSessaoClientePix(*token);
-    if (!self || m_closed || !m_prompts.isShown()) co_return;
+    if (m_closed || !m_prompts.isShown()) co_return;
     // A late answer of an older session, or one that arrived after another finished it.
     if (m_finishing || state().token != token) co_return;
     update([&](PixQrCaptureState& s) {
@@ -165,7 +159,6 @@ OwnedTask<void> PixQrCaptureController::pollOnce() {
 
 OwnedTask<void> PixQrCaptureController::finalizarComValor(QString chave, QString tipo) {
     namespace d = pix_qr_capture_controller_detail;
-    d::Self self(this);
     m_finishing = true;
     const ChavePixResolvida resolvida = resolverChavePixCapturada(m_documento, tipo, chave);
     if (m_usuarioId > 0) {
@@ -180,7 +173,7 @@ OwnedTask<void> PixQrCaptureController::finalizarComValor(QString chave, QString
         try {
             added = co_await m_dataSource.addPixToUsuario(m_usuarioId, resolvida.chave, resolvida.tipo);
         } catch (...) {
-            if (!self || m_closed || !m_prompts.isShown()) co_return;
+            if (m_closed || !m_prompts.isShown()) co_return;
             const QString message = userFacingError(std::current_exception());
             m_finishing = false;
             setError(message);
@@ -190,10 +183,10 @@ OwnedTask<void> PixQrCaptureController::finalizarComValor(QString chave, QString
             iniciarPolling();
             co_return;
         }
-        if (!self || m_closed || !m_prompts.isShown()) co_return;
+        if (m_closed || !m_prompts.isShown()) co_return;
         if (added && added->usuario) {
             const bool makeMain = co_await m_prompts.askMakeMain(resolvida.chave, resolvida.tipo);
-            if (!self || m_closed || !m_prompts.isShown()) co_return;
+            if (m_closed || !m_prompts.isShown()) co_return;
             PixQrCaptureResult result{resolvida.chave, resolvida.tipo, added->usuario, true, false};
             if (makeMain && added->pixId && *added->pixId >= 1) {
                 std::optional<JsonObject> principal;
@@ -201,7 +194,7 @@ OwnedTask<void> PixQrCaptureController::finalizarComValor(QString chave, QString
                     principal = co_await m_dataSource.setPixPrincipal(*added->pixId);
                 } catch (...) {
                 }
-                if (!self || m_closed || !m_prompts.isShown()) co_return;
+                if (m_closed || !m_prompts.isShown()) co_return;
                 if (principal) {
                     result.payee = principal;
                     result.madeMain = true;
@@ -218,7 +211,6 @@ OwnedTask<void> PixQrCaptureController::finalizarComValor(QString chave, QString
 
 OwnedTask<void> PixQrCaptureController::cancelar() {
     namespace d = pix_qr_capture_controller_detail;
-    d::Self self(this);
     if (state().cancelling) co_return;
     update([](PixQrCaptureState& s) { s.cancelling = true; });
     stopTimers();
@@ -230,7 +222,7 @@ OwnedTask<void> PixQrCaptureController::cancelar() {
         } catch (...) {
         }
     }
-    if (!self || !m_prompts.isShown()) co_return;
+    if (!m_prompts.isShown()) co_return;
     m_prompts.finish(std::nullopt);
 }
 

@@ -8,7 +8,6 @@
 #include "utils/order_comprovante_picker.h"
 #include "utils/payment_beneficiary_rules.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 #include <cmath>
@@ -16,8 +15,6 @@
 namespace vk {
 
 namespace user_detail_sheet_detail {
-
-using Self = QPointer<UserDetailSheetController>;
 
 int statusOf(std::exception_ptr error) {
     try {
@@ -132,13 +129,12 @@ void UserDetailSheetController::cancelEditing() {
 
 OwnedTask<void> UserDetailSheetController::refreshUser() {
     namespace d = user_detail_sheet_detail;
-    d::Self self(this);
     const qint64 id = userId();
     try {
         // A record that could not be read again leaves the one shown.
         const ReadResult<std::optional<JsonObject>> read =
             co_await m_services.dataSource->getUsuarioPagamentoResult(id);
-        if (!self || !read || !alive()) co_return;
+        if (!read || !alive()) co_return;
         std::optional<JsonObject> fresh = read.value();
         if (!fresh) co_return;
         update([&](UserDetailSheetState& s) {
@@ -153,7 +149,6 @@ OwnedTask<void> UserDetailSheetController::saveUser(QString nomeCampo, QString c
                                                     QString telefoneCampo) {
     namespace d = user_detail_sheet_detail;
     using R = PaymentBeneficiaryRules;
-    d::Self self(this);
     Prompts& prompts = *m_services.prompts;
     const QString storedName = state().user.text("nome_completo");
     QString nome = (isValidCnpj(cpfCnpj) && !storedName.isEmpty()) ? storedName : nomeCampo;
@@ -171,7 +166,7 @@ OwnedTask<void> UserDetailSheetController::saveUser(QString nomeCampo, QString c
     const bool cnpj = isValidCnpj(cpfCnpj);
     if (!documentComplete || (!contactComplete && !cnpj)) {
         const bool ok = co_await prompts.confirmIncompleteData(!contactComplete, !documentComplete);
-        if (!ok || !self || !alive()) co_return;
+        if (!ok || !alive()) co_return;
     }
     QString telefone = telefoneCampo.trimmed();
     const qint64 id = userId();
@@ -180,10 +175,10 @@ OwnedTask<void> UserDetailSheetController::saveUser(QString nomeCampo, QString c
         try {
             prepared = co_await prompts.prepareDocument(cpfCnpj, id, nome, telefone);
         } catch (...) {
-            if (self && alive()) prompts.showMessage(QStringLiteral("Erro ao salvar usuário."), true);
+            if (alive()) prompts.showMessage(QStringLiteral("Erro ao salvar usuário."), true);
             co_return;
         }
-        if (!self || !alive() || !prepared) co_return;
+        if (!alive() || !prepared) co_return;
         if (prepared->contains("nome_completo"))
             nome = R::normalizeNameForSave(prepared->text("nome_completo"));
         const QString preparedPhone = prepared->text("telefone");
@@ -196,12 +191,12 @@ OwnedTask<void> UserDetailSheetController::saveUser(QString nomeCampo, QString c
     }
     if (nome != displayName()) {
         const bool confirmed = co_await prompts.confirmHolderName(nome);
-        if (!confirmed || !self || !alive()) co_return;
+        if (!confirmed || !alive()) co_return;
     }
     setBusy(true);
     const QString documento = cpfCnpj.trimmed();
     std::optional<JsonObject> saved = co_await prompts.saveExistingPayee(documento, nome, telefone, id);
-    if (!self || !alive()) co_return;
+    if (!alive()) co_return;
     if (!saved) {
         prompts.showMessage(QStringLiteral("Erro ao salvar usuário."), true);
     } else {
@@ -234,7 +229,6 @@ JsonObject UserDetailSheetController::enderecoBody(const EnderecoCamposTexto& c,
 
 OwnedTask<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto campos, QString referencia) {
     namespace d = user_detail_sheet_detail;
-    d::Self self(this);
     const qint64 id = userId();
     if (id <= 0 || state().addressSaving) co_return;
     Prompts& prompts = *m_services.prompts;
@@ -243,7 +237,7 @@ OwnedTask<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto camp
     try {
         std::optional<JsonObject> saved =
             co_await m_services.dataSource->saveUsuarioPagamentoEndereco(id, body);
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         if (!saved) {
             prompts.showMessage(QStringLiteral("Falha ao salvar endereco."), true);
         } else {
@@ -262,7 +256,7 @@ OwnedTask<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto camp
             co_return;
         }
     } catch (...) {
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         prompts.showMessage(QStringLiteral("Falha ao salvar endereco."), true);
     }
     update([](UserDetailSheetState& s) { s.addressSaving = false; });
@@ -270,18 +264,17 @@ OwnedTask<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto camp
 
 OwnedTask<void> UserDetailSheetController::pickAndUploadFoto() {
     namespace d = user_detail_sheet_detail;
-    d::Self self(this);
     const qint64 id = userId();
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
     const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
     std::optional<PickedFile> file =
         co_await prompts.pickFile(QStringLiteral("Foto de identificacao"), extensions);
-    if (!self || !alive() || !file) co_return;
+    if (!alive() || !file) co_return;
     setBusy(true);
     try {
         const io::PickedFileRead read = co_await io::readPickedFile(*file, io::pickedFileCap::kPhotoBytes);
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         if (read.failure == io::PickedFileRead::Failure::tooLarge) {
             prompts.showMessage(read.message, true);
             setBusy(false);
@@ -291,17 +284,17 @@ OwnedTask<void> UserDetailSheetController::pickAndUploadFoto() {
         const QByteArray* bytes = &read.bytes;
         const QString name = file->name.trimmed().isEmpty() ? QStringLiteral("foto.jpg") : file->name;
         const bool sent = co_await m_services.dataSource->uploadUsuarioPagamentoFoto(id, *bytes, name);
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         if (sent) {
             co_await refreshUser();
-            if (!self || !alive()) co_return;
+            if (!alive()) co_return;
             if (m_services.onChanged) m_services.onChanged();
             prompts.showSaveSuccess(QStringLiteral("Foto atualizada com sucesso."));
         } else {
             prompts.showMessage(QStringLiteral("Falha ao enviar foto."), true);
         }
     } catch (...) {
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         prompts.showMessage(QStringLiteral("Falha ao enviar foto."), true);
     }
     setBusy(false);
@@ -309,27 +302,26 @@ OwnedTask<void> UserDetailSheetController::pickAndUploadFoto() {
 
 OwnedTask<void> UserDetailSheetController::removeFoto() {
     namespace d = user_detail_sheet_detail;
-    d::Self self(this);
     const qint64 id = userId();
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
     const bool ok =
         co_await prompts.confirm(QStringLiteral("Remover foto"),
                                  QStringLiteral("Remover a foto do cadastro?"), QStringLiteral("Remover"));
-    if (!ok || !self || !alive()) co_return;
+    if (!ok || !alive()) co_return;
     bool removed = false;
     try {
         removed = co_await m_services.dataSource->deleteUsuarioPagamentoFoto(id);
     } catch (...) {
         removed = false;
     }
-    if (!self || !alive()) co_return;
+    if (!alive()) co_return;
     if (!removed) {
         prompts.showMessage(QStringLiteral("Falha ao remover foto."), true);
         co_return;
     }
     co_await refreshUser();
-    if (!self || !alive()) co_return;
+    if (!alive()) co_return;
     if (m_services.onChanged) m_services.onChanged();
 }
 
@@ -342,7 +334,6 @@ QString UserDetailSheetController::documentContentType(const QString& fileName) 
 
 OwnedTask<void> UserDetailSheetController::pickAndUploadDocumento() {
     namespace d = user_detail_sheet_detail;
-    d::Self self(this);
     const qint64 id = userId();
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
@@ -350,11 +341,11 @@ OwnedTask<void> UserDetailSheetController::pickAndUploadDocumento() {
                                  QStringLiteral("pdf")};
     std::optional<PickedFile> file =
         co_await prompts.pickFile(QStringLiteral("Documento de identidade"), extensions);
-    if (!self || !alive() || !file) co_return;
+    if (!alive() || !file) co_return;
     // Busy from the read on: a document on a share can take a while to arrive.
     setBusy(true);
     const io::PickedFileRead read = co_await io::readPickedFile(*file, kMaxDocumentBytes);
-    if (!self || !alive()) co_return;
+    if (!alive()) co_return;
     if (!read.ok()) {
         setBusy(false);
         prompts.showMessage(read.failure == io::PickedFileRead::Failure::tooLarge
@@ -368,16 +359,16 @@ OwnedTask<void> UserDetailSheetController::pickAndUploadDocumento() {
     try {
         std::optional<JsonObject> sent = co_await m_services.dataSource->uploadUsuarioPagamentoDocumento(
             id, *bytes, file->name, contentType);
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         if (!sent) {
             prompts.showMessage(QStringLiteral("Falha ao enviar documento."), true);
         } else {
             co_await refreshUser();
-            if (!self || !alive()) co_return;
+            if (!alive()) co_return;
             prompts.showMessage(QStringLiteral("Documento enviado (criptografado)."), false);
         }
     } catch (...) {
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         const int status = d::statusOf(std::current_exception());
         prompts.showMessage(status == 403 ? QStringLiteral("Sem permissao para documentos.")
                                           : QStringLiteral("Falha ao enviar documento."),
@@ -394,7 +385,6 @@ qint64 UserDetailSheetController::documentId(const JsonObject& documento) {
 
 OwnedTask<void> UserDetailSheetController::abrirDocumento(JsonObject documento) {
     namespace d = user_detail_sheet_detail;
-    d::Self self(this);
     const qint64 id = documentId(documento);
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
@@ -402,7 +392,7 @@ OwnedTask<void> UserDetailSheetController::abrirDocumento(JsonObject documento) 
     try {
         std::optional<QByteArray> bytes =
             co_await m_services.dataSource->fetchUsuarioPagamentoDocumentoBytes(id);
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         if (!bytes || bytes->isEmpty()) {
             prompts.showMessage(QStringLiteral("Nao foi possivel abrir o documento."), true);
         } else {
@@ -411,12 +401,12 @@ OwnedTask<void> UserDetailSheetController::abrirDocumento(JsonObject documento) 
                                                                       : QStringLiteral("documento");
             setBusy(false);
             co_await prompts.showDocument(title, contentType, *bytes);
-            if (!self || !alive()) co_return;
+            if (!alive()) co_return;
             prompts.showMessage(QStringLiteral("Visualizacao registrada na auditoria."), false);
             co_return;
         }
     } catch (...) {
-        if (!self || !alive()) co_return;
+        if (!alive()) co_return;
         const int status = d::statusOf(std::current_exception());
         prompts.showMessage(status == 403
                                 ? QStringLiteral("Somente Gerente/Master podem visualizar documentos.")
@@ -428,27 +418,26 @@ OwnedTask<void> UserDetailSheetController::abrirDocumento(JsonObject documento) 
 
 OwnedTask<void> UserDetailSheetController::deleteDocumento(JsonObject documento) {
     namespace d = user_detail_sheet_detail;
-    d::Self self(this);
     const qint64 id = documentId(documento);
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
     const bool ok =
         co_await prompts.confirm(QStringLiteral("Excluir documento"),
                                  QStringLiteral("Excluir este documento?"), QStringLiteral("Excluir"));
-    if (!ok || !self || !alive()) co_return;
+    if (!ok || !alive()) co_return;
     bool deleted = false;
     try {
         deleted = co_await m_services.dataSource->deleteUsuarioPagamentoDocumento(id);
     } catch (...) {
         deleted = false;
     }
-    if (!self || !alive()) co_return;
+    if (!alive()) co_return;
     if (!deleted) {
         prompts.showMessage(QStringLiteral("Falha ao excluir documento."), true);
         co_return;
     }
     co_await refreshUser();
-    if (!self || !alive()) co_return;
+    if (!alive()) co_return;
     prompts.showMessage(QStringLiteral("Documento excluido."), false);
 }
 

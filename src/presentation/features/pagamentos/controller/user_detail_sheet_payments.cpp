@@ -8,13 +8,9 @@
 #include "utils/cnpj_utils.h"
 #include "utils/user_facing_error.h"
 
-#include <QPointer>
-
 namespace vk {
 
 namespace user_detail_sheet_payments_detail {
-
-using PaymentsSelf = QPointer<UserDetailSheetController>;
 
 QString entryText(const JsonObject& entry, const char* key) {
     const QVariant value = entry.variant(key);
@@ -70,7 +66,6 @@ void UserDetailSheetController::replaceUser(JsonObject user) {
 OwnedTask<void> UserDetailSheetController::awaitPaymentWrite(QCoro::Task<std::optional<JsonObject>> write,
                                                              QString failureText, QString successText,
                                                              OnThrow onThrow) {
-    const user_detail_sheet_payments_detail::PaymentsSelf self(this);
     std::optional<JsonObject> user;
     std::exception_ptr error;
     try {
@@ -78,7 +73,7 @@ OwnedTask<void> UserDetailSheetController::awaitPaymentWrite(QCoro::Task<std::op
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || !alive()) co_return;
+    if (!alive()) co_return;
     Prompts& prompts = *m_services.prompts;
     if (error) {
         if (onThrow == OnThrow::conflict) {
@@ -100,9 +95,8 @@ OwnedTask<void> UserDetailSheetController::awaitPaymentWrite(QCoro::Task<std::op
 // captures can be gone while its awaited request is still unwinding.
 OwnedTask<void> UserDetailSheetController::addConta() {
     namespace d = user_detail_sheet_payments_detail;
-    d::PaymentsSelf self(this);
     const std::optional<JsonObject> conta = co_await m_services.prompts->showContaForm();
-    if (!self || !alive() || !conta) co_return;
+    if (!alive() || !conta) co_return;
     const QString agencia = d::entryText(*conta, "agencia");
     const QString numero = d::entryText(*conta, "conta");
     const QString codigo = d::entryText(*conta, "banco_codigo");
@@ -117,11 +111,10 @@ OwnedTask<void> UserDetailSheetController::addConta() {
 
 OwnedTask<void> UserDetailSheetController::deleteConta(qint64 contaId) {
     namespace d = user_detail_sheet_payments_detail;
-    d::PaymentsSelf self(this);
     const bool ok = co_await m_services.prompts->confirm(
         QStringLiteral("Remover conta bancária"), QStringLiteral("Deseja remover esta conta bancária?"),
         QStringLiteral("Remover"));
-    if (!ok || !self || !alive()) co_return;
+    if (!ok || !alive()) co_return;
     setBusy(true);
     co_await awaitPaymentWrite(m_services.dataSource->deleteContaFromUsuario(contaId),
                                QStringLiteral("Erro ao remover conta."),
@@ -137,13 +130,12 @@ OwnedTask<void> UserDetailSheetController::setContaPrincipal(qint64 contaId) {
 
 OwnedTask<void> UserDetailSheetController::addPix() {
     namespace d = user_detail_sheet_payments_detail;
-    d::PaymentsSelf self(this);
     PayeeRegisterUi::PixFormRequest request;
     request.cpfCnpj = normalizeCpfOrCnpj(state().user.text("cpf_cnpj"));
     request.phone = state().user.text("telefone");
     request.usuarioId = userId();
     const std::optional<JsonObject> answer = co_await m_services.prompts->showPixForm(request);
-    if (!self || !alive() || !answer) co_return;
+    if (!alive() || !answer) co_return;
     if (answer->boolean("saved")) {
         if (answer->variant("usuario").typeId() != QMetaType::QVariantMap) co_return;
         replaceUser(answer->object("usuario"));
@@ -163,7 +155,6 @@ OwnedTask<void> UserDetailSheetController::addPix() {
 
 OwnedTask<void> UserDetailSheetController::editPix(JsonObject entry) {
     namespace d = user_detail_sheet_payments_detail;
-    d::PaymentsSelf self(this);
     const QString tipo = d::entryText(entry, "tipo_chave_pix").trimmed().toLower();
     if (isDocumentPixType(tipo)) {
         m_services.prompts->showMessage(QStringLiteral("Chaves PIX de CPF/CNPJ não podem ser editadas."),
@@ -180,7 +171,7 @@ OwnedTask<void> UserDetailSheetController::editPix(JsonObject entry) {
     request.currentKey = d::entryText(entry, "chave_pix");
     request.currentApiType = tipo;
     const std::optional<JsonObject> answer = co_await m_services.prompts->showPixForm(request);
-    if (!self || !alive() || !answer) co_return;
+    if (!alive() || !answer) co_return;
     const QString chave = d::entryText(*answer, "chave_pix");
     const QString novoTipo = d::entryText(*answer, "tipo_chave_pix");
     setBusy(true);
@@ -191,11 +182,10 @@ OwnedTask<void> UserDetailSheetController::editPix(JsonObject entry) {
 
 OwnedTask<void> UserDetailSheetController::deletePix(qint64 pixId) {
     namespace d = user_detail_sheet_payments_detail;
-    d::PaymentsSelf self(this);
     const bool ok = co_await m_services.prompts->confirm(QStringLiteral("Remover chave PIX"),
                                                          QStringLiteral("Deseja remover esta chave PIX?"),
                                                          QStringLiteral("Remover"));
-    if (!ok || !self || !alive()) co_return;
+    if (!ok || !alive()) co_return;
     setBusy(true);
     co_await awaitPaymentWrite(m_services.dataSource->deletePixFromUsuario(pixId),
                                QStringLiteral("Erro ao remover chave PIX."),

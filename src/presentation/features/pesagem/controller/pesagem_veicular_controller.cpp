@@ -217,7 +217,6 @@ OwnedTask<void> PesagemVeicularController::pollLeituraBalanca() {
     } catch (...) {
         erro = std::current_exception();
     }
-    if (!self) co_return;
     update([](PesagemVeicularState& s) { s.lendoBalanca = false; });
     // A failed read is logged like any uncaught error; the timer goes on polling.
     if (erro) reportUnhandledError(erro);

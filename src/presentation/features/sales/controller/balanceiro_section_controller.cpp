@@ -781,9 +781,8 @@ OwnedTask<bool> BalanceiroSectionController::enviarImagensBalanceiroEmSegundoPla
     } catch (...) {
         falha = QStringLiteral("erro desconhecido");
     }
-    if (self)
-        message(QStringLiteral("Item ") + QString::number(itemId) +
-                QStringLiteral(" salvo, mas falha ao enviar fotos em segundo plano: ") + falha);
+    message(QStringLiteral("Item ") + QString::number(itemId) +
+            QStringLiteral(" salvo, mas falha ao enviar fotos em segundo plano: ") + falha);
     co_return false;
 }
 

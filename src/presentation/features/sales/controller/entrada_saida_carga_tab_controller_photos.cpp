@@ -114,7 +114,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::abrirQrImagensLinha(QString linh
     const std::optional<JsonObject> sessao = co_await chamarServidor<std::optional<JsonObject>>(
         [&] { return ds->createSaidaCargaUploadSessao(materiais, origem); },
         QStringLiteral("Não foi possível gerar o link de fotos."));
-    if (!self || !sessao) co_return;
+    if (!sessao) co_return;
     const QString token = d::texto(*sessao, "token").trimmed();
     const QString url = d::texto(*sessao, "url").trimmed();
     // Each tick starts its own reload; a slow one may overlap the next, the last to end wins.
@@ -128,7 +128,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::abrirQrImagensLinha(QString linh
             // A dialog that failed to show still ends the session below.
         }
     }
-    if (!self) co_return;
     m_sessaoTicker.stop();
     if (!token.isEmpty()) co_await ds->cancelarSaidaCargaUploadSessao(token);
     for (const QString& chave : chaves) {

@@ -254,7 +254,7 @@ void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, Ord
         [](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult r) -> OwnedTask<void> {
             if (!self) co_return;
             co_await self->enviarImagensPendentesItens(ids, r);
-            if (self) co_await self->reloadAfterSubmission();
+            co_await self->reloadAfterSubmission();
         }(QPointer<SalesController>(this), std::move(lineIds), std::move(result)));
 }
 

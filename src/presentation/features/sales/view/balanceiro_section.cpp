@@ -81,7 +81,7 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
                     std::optional<BalanceiroDvrPerfilCapturaResult> result =
                         co_await showBalanceiroDvrPerfilCapturaPicker(host.data(), std::move(pickerPlayers));
                     // The station left meanwhile: nothing is sent.
-                    if (!host || !host->isVisible()) co_return std::nullopt;
+                    if (!host->isVisible()) co_return std::nullopt;
                     co_return result;
                 });
     if (m_services.capturePhotos) cs.capturePhotos = m_services.capturePhotos;

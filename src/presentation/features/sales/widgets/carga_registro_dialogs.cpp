@@ -134,7 +134,7 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
         spawn(this, [](QPointer<EntradaSaidaCargaTabController> c) -> OwnedTask<void> {
             if (!c) co_return;
             co_await c->adicionarFotoOperacao();
-            if (c) co_await c->atualizarFotosRevisao();
+            co_await c->atualizarFotosRevisao();
         }(c));
     });
     connect(&m_controller, &StateControllerBase::stateChanged, this,
@@ -179,7 +179,7 @@ void CargaConfirmacaoRegistroDialog::renderFotos() {
             spawn(this, [](QPointer<EntradaSaidaCargaTabController> c, qint64 id) -> OwnedTask<void> {
                 if (!c) co_return;
                 co_await c->removerFotoOperacao(id);
-                if (c) co_await c->atualizarFotosRevisao();
+                co_await c->atualizarFotosRevisao();
             }(c, id));
         });
         flow->addWidget(box);
