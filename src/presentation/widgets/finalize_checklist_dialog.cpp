@@ -9,6 +9,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QEasingCurve>
@@ -163,6 +164,8 @@ ChecklistWheel::ChecklistWheel(FinalizeChecklistModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_anim(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("checklistWheel"));
     setAccessibleName(QStringLiteral("Itens a conferir"));
+    // Painted here, it is a list of cards to a screen reader, not a filler.
+    giveAccessibleRole(this, QAccessible::List);
     // The keys mark the card in front as a click on it would.
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
@@ -472,7 +475,9 @@ FinalizeChecklistDialog::FinalizeChecklistDialog(
     m_bar->setRange(0, std::max(1, m_model->count()));
     column->addWidget(m_bar);
     m_wheel = new ChecklistWheel(*m_model, this);
-    m_wheel->setMinimumHeight(std::min(wheelHeightFor(size.height()), std::max(200, height() - 260)));
+    // At least the card in front whole (a short screen at a large scale still shows the buttons).
+    m_wheel->setMinimumHeight(
+        std::min(wheelHeightFor(size.height()), std::max(ChecklistWheel::kCardHeight + 40, height() - 260)));
     column->addWidget(m_wheel, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -594,7 +599,7 @@ OwnedTask<void> showOrderItemsConsultDialog(QWidget* context, QList<FinalizeChec
         number->setAlignment(Qt::AlignCenter);
         number->setFixedSize(24, 24);
         number->setStyleSheet(
-            QStringLiteral("border-radius: 12px; background-color: #388E3C; color: white;"));
+            QStringLiteral("border-radius: 12px; background-color: #2E7D32; color: white;"));
         row->addWidget(number, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         auto* title = new QLabel(entries[i].title, list);

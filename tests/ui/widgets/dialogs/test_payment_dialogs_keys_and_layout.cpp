@@ -146,6 +146,18 @@ Opened confirmation(QWidget* host, CashPaymentLookup payment, bool withOrderActi
     return o;
 }
 
+// A dialog the purchase's confirmation opens from its button `button`, titled `title`, with its
+// primary action and way out found by their texts.
+Opened fromConfirmation(QWidget* host, const QString& button, const QString& title, const QString& primary,
+                        const QString& wayOut) {
+    const Opened confirming = confirmation(host, purchase(), true);
+    if (!confirming.dialog) return {};
+    // As on a screen of the host's size: the confirmation keeps to it, and what it opens to that.
+    confirming.dialog->resize(confirming.dialog->size().boundedTo(host->size()));
+    test::click(confirming.dialog->findChild<QWidget*>(button));
+    return test::waitForDialog(title, primary, wayOut);
+}
+
 // The payee register the purchase desk's "Cadastro PIX/Conta" opens over the window.
 Opened payeeRegister(QWidget* host) {
     auto* services = new Services;
@@ -208,6 +220,30 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
              return confirmation(host, credited, false, [](CaixaFinancialConfirmationDialog* dialog) {
                  test::click(dialog->findChild<QWidget*>(QStringLiteral("caixaUsarCredito")));
              });
+         }},
+        {QStringLiteral("Confirmação de pagamento"),
+         [](QWidget* host) {
+             return fromConfirmation(host, QStringLiteral("caixaFinancialConfirm"),
+                                     QStringLiteral("Confirmação de pagamento"), QStringLiteral("Confirmar"),
+                                     QStringLiteral("Voltar"));
+         }},
+        {QStringLiteral("Materiais do pedido"),
+         [](QWidget* host) {
+             return fromConfirmation(host, QStringLiteral("caixaVerMateriais"),
+                                     QStringLiteral("Materiais do pedido"), QString(), QString());
+         }},
+        {QStringLiteral("Checklist de conferência"),
+         [](QWidget* host) {
+             Opened o = fromConfirmation(host, QStringLiteral("caixaConferirPedido"),
+                                         QStringLiteral("Checklist de conferência - Pedido (compra)"),
+                                         QString(), QStringLiteral("Cancelar"));
+             return o;
+         }},
+        {QStringLiteral("Conferir itens"),
+         [](QWidget* host) {
+             return fromConfirmation(host, QStringLiteral("caixaConsultarItens"),
+                                     QStringLiteral("Conferir itens"), QStringLiteral("Fechar"),
+                                     QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Cadastro PIX-Conta"), payeeRegister},
     };

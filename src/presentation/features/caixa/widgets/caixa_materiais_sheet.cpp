@@ -8,6 +8,7 @@
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/caixa/utils/caixa_purchase_review.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/focus_in_view.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -73,6 +74,9 @@ CaixaMateriaisSheet::CaixaMateriaisSheet(CaixaFinancialConfirmationController& c
     root->addWidget(hint);
 
     auto* scroll = new QScrollArea(this);
+    // The list's controls take the focus and it scrolls to them; it is no Tab stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    keepFocusInView(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
