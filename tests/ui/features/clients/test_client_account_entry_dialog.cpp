@@ -2,6 +2,8 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
+#include "presentation/state/write_follow_ups.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -14,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -77,6 +81,40 @@ Running* open(std::vector<std::unique_ptr<Running>>& runs, test::DataSourceFixtu
     (void)test::waitFor([] { return openDialog<ClientAccountEntryDialog>() != nullptr; });
     settle();
     return r;
+}
+
+// The dialog opened over a screen of its own, which the test destroys as a page change does.
+struct OverScreen {
+    std::unique_ptr<QWidget> screen = std::make_unique<QWidget>();
+    bool ended = false;
+    QCoro::Task<void> runner;
+};
+
+void openOver(OverScreen& over, test::DataSourceFixture& fx, ContactSummary client) {
+    over.screen->resize(800, 600);
+    over.screen->show();
+    over.runner = [](OverScreen* o, QCoro::Task<std::optional<double>> t) -> QCoro::Task<void> {
+        try {
+            (void)co_await std::move(t);
+        } catch (...) {
+            // The screen went: its helper ended where it waited.
+        }
+        o->ended = true;
+    }(&over, showClientAccountEntryDialog(over.screen.get(), std::move(client), *fx.dataSource,
+                                          std::nullopt));
+    (void)test::waitFor([] { return openDialog<ClientAccountEntryDialog>() != nullptr; });
+    settle();
+}
+
+// Destroys the screen under the open dialog, as the desk drops a view.
+bool dropScreen(OverScreen& over) {
+    QPointer<QWidget> screen = over.screen.release();
+    screen->hide();
+    screen->deleteLater();
+    return test::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return screen.isNull() && openDialog<ClientAccountEntryDialog>() == nullptr;
+    });
 }
 
 }  // namespace client_account_entry_dialog_test_detail
@@ -260,6 +298,76 @@ class ClientAccountEntryDialogTest : public QObject {
         const auto links = server().requestsTo("POST", "/api/clients/7/credito/solicitacoes/9/vincular");
         QCOMPARE(links.size(), 1);
         QCOMPARE(test::bodyOf(links.first()).value("movimentoId").toInt(), 55);
+    }
+
+    // The form's screen goes while the server holds the advance: once the entry is stored, its
+    // credit request is still linked to the new movement, once.
+    void advanceClosedMidRequestIsStillLinked() {
+        namespace d = client_account_entry_dialog_test_detail;
+        WriteFollowUps followUps;
+        WriteFollowUps::setInstance(&followUps);
+        const auto restore = qScopeGuard([] { WriteFollowUps::setInstance(nullptr); });
+        server().onJson("POST", "/api/clients/7/credito/simular", 200, R"({"decisao":{"codigo":"APROVAR"}})");
+        server().onJson("POST", "/api/clients/7/credito/solicitar", 200,
+                        R"({"solicitacaoId":9,"decisao":{"codigo":"APROVAR"}})");
+        server().on("POST", "/api/clients/7/account-current/entries", [](const test::RecordedRequest&) {
+            test::FakeResponse response =
+                test::FakeResponse::json(200, R"({"saldo_conta_corrente":-120.5,"movimento":{"id":55}})");
+            response.held = true;
+            return response;
+        });
+        const QString link = QStringLiteral("/api/clients/7/credito/solicitacoes/9/vincular");
+        server().onJson("POST", link, 200, "{}");
+        d::OverScreen over;
+        d::openOver(over, *m_fx, d::ana(0));
+        QVERIFY(dialog());
+        test::typeText(dialog()->valueField(), "1.000");
+        QTest::mouseClick(dialog()->saveButton(), Qt::LeftButton);
+        QVERIFY(d::pressCreditPrimary());
+        QVERIFY(test::waitFor([this] { return server().heldCount() == 1; }));
+
+        QVERIFY(d::dropScreen(over));
+        QVERIFY(test::waitFor([&] { return over.ended; }));
+        QVERIFY(server().requestsTo("POST", link).isEmpty());
+        server().releaseHeld(0);
+
+        QVERIFY(test::waitFor([&] { return server().requestsTo("POST", link).size() == 1; }));
+        d::settle();
+        const auto links = server().requestsTo("POST", link);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(test::bodyOf(links.first()).value("movimentoId").toInt(), 55);
+        QCOMPARE(server().requestsTo("POST", "/api/clients/7/account-current/entries").size(), 1);
+    }
+
+    // The entry refused after its form went: the refusal is told on the bell, not dropped.
+    void entryRefusedAfterTheFormWentIsTold() {
+        namespace d = client_account_entry_dialog_test_detail;
+        InAppNotificationCenter notices;
+        WriteFollowUps followUps;
+        followUps.setNotices(&notices);
+        WriteFollowUps::setInstance(&followUps);
+        const auto restore = qScopeGuard([] { WriteFollowUps::setInstance(nullptr); });
+        server().on("POST", "/api/clients/7/account-current/entries", [](const test::RecordedRequest&) {
+            test::FakeResponse response = test::FakeResponse::json(500, R"({"error":"falhou"})");
+            response.held = true;
+            return response;
+        });
+        d::OverScreen over;
+        d::openOver(over, *m_fx, d::ana());
+        QVERIFY(dialog());
+        chooseType("Ajuste positivo (credito)");
+        test::typeText(dialog()->valueField(), "12,5");
+        QTest::mouseClick(dialog()->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([this] { return server().heldCount() == 1; }));
+
+        QVERIFY(d::dropScreen(over));
+        server().releaseHeld(0);
+
+        QVERIFY(test::waitFor([&] { return !notices.items().isEmpty(); }));
+        QCOMPARE(notices.items().first().title, QStringLiteral("Lançamento na conta corrente"));
+        QCOMPARE(notices.items().first().body,
+                 QStringLiteral("Falha ao registrar o lancamento. Tente novamente."));
+        QCOMPARE(notices.items().first().kind, InAppNotificationKind::writeFollowUp);
     }
 
     void creditFlowCancelledKeepsTheForm() {
