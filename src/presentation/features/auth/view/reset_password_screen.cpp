@@ -1,4 +1,5 @@
 #include "presentation/features/auth/view/reset_password_screen.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "presentation/features/auth/controller/password_reset_controllers.h"
 #include "presentation/features/auth/view/portal_page_frame.h"
@@ -34,7 +35,9 @@ QLineEdit* addSecretField(QVBoxLayout* layout, const QString& label, const char*
     button->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Eye"));
     button->setFixedSize(36, 36);
     button->setStyleSheet(
-        QStringLiteral("QToolButton { color: #E8F5E9; background: transparent; border: none; }"));
+        QStringLiteral("QToolButton { color: #E8F5E9; background: transparent; border: none; }") +
+        // It sits on the portal's dark green card in every look.
+        focusRingRule(QStringLiteral("QToolButton"), QColor(0x12, 0x3D, 0x27)));
     row->addWidget(button);
     layout->addLayout(row);
     *eye = button;

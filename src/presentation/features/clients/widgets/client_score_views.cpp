@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/wrapped_text_label.h"
 
@@ -139,7 +140,9 @@ ClientScoreCollapsibleBlock::ClientScoreCollapsibleBlock(const QString& title, A
     f.setBold(true);
     m_toggle->setFont(f);
     m_toggle->setStyleSheet(
-        QStringLiteral("QToolButton { text-align: left; padding: 8px 4px; border: none; }"));
+        QStringLiteral("QToolButton { text-align: left; padding: 8px 4px; border: none; }") +
+        focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), QColor(),
+                      QStringLiteral("6px 2px")));
     v->addWidget(m_toggle);
     if (m_child) {
         m_child->setParent(this);

@@ -1,5 +1,7 @@
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 #include "core/async/owned_task.h"
+#include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
@@ -80,8 +82,14 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     m_none->setObjectName(QStringLiteral("pagamentoPickerNone"));
     m_none->setFlat(true);
     m_none->setAutoDefault(false);
-    m_none->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;") +
-                          (currentId ? QString() : QStringLiteral("background: rgba(25,118,210,0.16);")));
+    const QColor window = content->palette().color(QPalette::Window);
+    const QColor chosen(25, 118, 210, 41);
+    m_none->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 8px;") +
+                          (currentId ? QString() : QStringLiteral(" background: rgba(25,118,210,0.16);")) +
+                          QStringLiteral(" }") +
+                          focusRingRule(QStringLiteral("QPushButton"), window,
+                                        currentId ? QColor() : blendOver(chosen, window),
+                                        QStringLiteral("4px 6px")));
     column->addWidget(m_none);
     auto* line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);

@@ -2,6 +2,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/io/picked_file_read.h"
+#include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
@@ -203,7 +204,9 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
         QStringLiteral("QToolButton { background: %1; border-radius: 20px; border: none; }"
                        "QToolButton:disabled { background: %2; }")
             .arg(theme.colors.secondaryContainer.name(),
-                 withOpacity(theme.colors.onSurface, 0.12).name(QColor::HexArgb)));
+                 withOpacity(theme.colors.onSurface, 0.12).name(QColor::HexArgb)) +
+        focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window),
+                      theme.colors.secondaryContainer, QString(), 20));
     head->addWidget(m_headFotos);
     column->addWidget(m_headRow);
 
@@ -339,7 +342,8 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_rodapeCancelar = coletasButton(QStringLiteral("Cancelar coleta"), "outlined",
                                      QStringLiteral("coletasRodapeCancelar"), m_rodapeTeclado);
     m_rodapeCancelar->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(theme.colors.error.name()));
+        QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(theme.colors.error.name()) +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window)));
     rt->addWidget(m_rodapeTrocar);
     rt->addWidget(m_rodapeCancelar);
     f->addWidget(m_rodapeTeclado);
@@ -713,8 +717,12 @@ void ColetasNovaScreen::renderFotos() {
         fechar->setToolTip(QStringLiteral("Remover foto"));
         fechar->setAccessibleName(QStringLiteral("Remover foto"));
         fechar->setFixedSize(24, 24);
-        fechar->setStyleSheet(QStringLiteral(
-            "QToolButton { background: rgba(0,0,0,150); border-radius: 12px; border: none; }"));
+        // Over the photo: the ring is chosen against the thumbnail's own fill and the dark disc.
+        fechar->setStyleSheet(
+            QStringLiteral(
+                "QToolButton { background: rgba(0,0,0,150); border-radius: 12px; border: none; }") +
+            focusRingRule(QStringLiteral("QToolButton"), fallback, blendOver(QColor(0, 0, 0, 150), fallback),
+                          QString(), 12));
         fechar->move(104 - 26, 2);
         connect(fechar, &QToolButton::clicked, this, [this, i] { m_controller->removerFoto(i); });
         m_thumbRow->addWidget(tile);

@@ -1,4 +1,5 @@
 #include "presentation/features/coletas/view/coletas_login_screen.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "presentation/features/coletas/controller/coletas_controllers.h"
 #include "presentation/widgets/app_icon.h"
@@ -41,8 +42,10 @@ QString lookSheet() {
                "#coletasLogin QPushButton#coletasEntrar { background-color: %5; color: #0B1F0C; border: none;"
                " border-radius: 8px; font-weight: 600; }"
                "#coletasLogin QPushButton#coletasEntrar:disabled { background-color: %7; color: %3; }")
-        .arg(kFundo.name(), kTexto.name(), kTextoSuave.name(), kCampo.name(), kVerde.name(), kErro.name(),
-             kVerdeEscuro.name());
+               .arg(kFundo.name(), kTexto.name(), kTextoSuave.name(), kCampo.name(), kVerde.name(),
+                    kErro.name(), kVerdeEscuro.name()) +
+           focusRingRule(QStringLiteral("#coletasLogin QPushButton#coletasEntrar"), kFundo, kVerde, QString(),
+                         8);
 }
 
 QLabel* errorLine(const QString& name, QWidget* parent) {

@@ -2,6 +2,7 @@
 
 #include "core/models/record_list_model.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
 
@@ -59,7 +60,10 @@ QPushButton* kindChip(AuditMovementKind kind, QWidget* parent) {
                             .arg(fill.green())
                             .arg(fill.blue())
                             .arg(fill.alpha())
-                            .arg(ink.name()));
+                            .arg(ink.name()) +
+                        focusRingRule(QStringLiteral("QPushButton"),
+                                      parent->palette().color(QPalette::Window),
+                                      blendOver(fill, parent->palette().color(QPalette::Window))));
     return chip;
 }
 

@@ -496,8 +496,10 @@ void FilteredOrderQuantityScreen::applyLook() {
     m_sortButton->setIcon(appIcon(AppIcon::sort, ink, 18));
     m_menuButton->setIcon(appIcon(AppIcon::menu, ink, 18));
     const QString boxed = QStringLiteral(
-        "QToolButton{border:1px solid palette(mid);border-radius:8px;padding:6px 10px;}"
-        "QToolButton::menu-indicator{image:none;}");
+                              "QToolButton{border:1px solid palette(mid);border-radius:8px;padding:6px 10px;}"
+                              "QToolButton::menu-indicator{image:none;}") +
+                          focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window),
+                                        QColor(), QStringLiteral("5px 9px"), 8);
     m_sortButton->setStyleSheet(boxed);
     m_menuButton->setStyleSheet(boxed);
     // The profit card: green from zero up, red below, with a dark text of the same hue.

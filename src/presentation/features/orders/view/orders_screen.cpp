@@ -890,7 +890,8 @@ void OrdersScreen::applyStyle() {
         QStringLiteral(
             "#desktopOrdersLayout QPushButton[checkable=\"true\"]{padding:5px 12px;border-radius:12px;"
             "border:1px solid palette(mid);}"
-            "#desktopOrdersLayout QPushButton:checked{background:%1;color:palette(highlighted-text);"
+            "#desktopOrdersLayout QPushButton[checkable=\"true\"]:checked{background:%1;"
+            "color:palette(highlighted-text);"
             "border-color:%1;}"
             "#filteredCountBar{border-radius:12px;background:palette(alternate-base);}"
             "#filteredCountText{font-weight:600;}")

@@ -285,14 +285,14 @@ void OrdersScreen::openMobileFilters() {
     actions->addWidget(refresh);
     // The chips are the checkable buttons (Qt knows no checkable state); the ring reads beside
     // the checked one's fill too.
-    sheet->setStyleSheet(QStringLiteral("QPushButton[checkable=\"true\"]{padding:5px 12px;border-radius:12px;"
-                                        "border:1px solid palette(mid);}"
-                                        "QPushButton:checked{background:palette(highlight);"
-                                        "color:palette(highlighted-text);border-color:palette(highlight);}") +
-                         focusRingRule(QStringLiteral("QPushButton[checkable=\"true\"]"),
-                                       sheet->palette().color(QPalette::Window),
-                                       sheet->palette().color(QPalette::Highlight),
-                                       QStringLiteral("4px 11px"), 12));
+    sheet->setStyleSheet(
+        QStringLiteral("QPushButton[checkable=\"true\"]{padding:5px 12px;border-radius:12px;"
+                       "border:1px solid palette(mid);}"
+                       "QPushButton[checkable=\"true\"]:checked{background:palette(highlight);"
+                       "color:palette(highlighted-text);border-color:palette(highlight);}") +
+        focusRingRule(QStringLiteral("QPushButton[checkable=\"true\"]"),
+                      sheet->palette().color(QPalette::Window), sheet->palette().color(QPalette::Highlight),
+                      QStringLiteral("4px 11px"), 12));
     // A sheet across the bottom of the window.
     const QWidget* host = window();
     sheet->adjustSize();
@@ -380,7 +380,10 @@ void OrdersScreen::updateMarkingUi() {
         m_markButton->setProperty("active", m_markingMode);
         m_markButton->setStyleSheet(m_markingMode
                                         ? QStringLiteral("QPushButton{background:palette(highlight);"
-                                                         "color:palette(highlighted-text);}")
+                                                         "color:palette(highlighted-text);}") +
+                                              focusRingRule(QStringLiteral("QPushButton"),
+                                                            palette().color(QPalette::Window),
+                                                            palette().color(QPalette::Highlight))
                                         : QString());
     }
     if (m_mobileMarkButton) {

@@ -1,5 +1,7 @@
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "core/async/owned_task.h"
+#include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -903,7 +905,10 @@ void PesagemVeicularScreen::expandirCamera(PesagemCameraOperacional camera) {
     fechar->setIcon(appIcon(AppIcon::close, Qt::white, 20));
     fechar->setStyleSheet(
         QStringLiteral("QToolButton#pesagemCameraFechar { background: rgba(0, 0, 0, 160); border-radius: "
-                       "16px; padding: 6px; }"));
+                       "16px; padding: 6px; }") +
+        // Over the camera's picture, dark while it loads.
+        focusRingRule(QStringLiteral("QToolButton#pesagemCameraFechar"), QColor(Qt::black),
+                      blendOver(QColor(0, 0, 0, 160), QColor(Qt::black)), QStringLiteral("4px"), 16));
     grid->addWidget(fechar, 0, 0, Qt::AlignTop | Qt::AlignRight);
     fechar->raise();
     // Its 8 from the top and right edges.

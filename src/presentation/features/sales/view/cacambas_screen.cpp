@@ -198,7 +198,9 @@ QPushButton* botaoAcaoLista(QWidget* context, const QString& icon, const QString
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px;"
                            " padding: 6px 10px; background: transparent; }")
-                .arg(erro.name()));
+                .arg(erro.name()) +
+            focusRingRule(QStringLiteral("QPushButton"), financePaletteOf(context).panel, QColor(),
+                          QStringLiteral("5px 9px"), 6));
     } else {
         button->setIcon(appIconNamed(icon, button->palette().color(QPalette::ButtonText), 18));
     }
@@ -248,7 +250,9 @@ CacambasScreen::CacambasScreen(Services services, QWidget* parent)
     m_alocarFlutuante->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 22px;"
                        " padding: 10px 20px; font-weight: 700; }")
-            .arg(cacambas_screen_detail::kLaranjaBotao.name()));
+            .arg(cacambas_screen_detail::kLaranjaBotao.name()) +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      cacambas_screen_detail::kLaranjaBotao, QStringLiteral("8px 18px"), 22));
     connect(m_alocarFlutuante, &QPushButton::clicked, this, [this] {
         if (m_services.alocar) m_services.alocar(*this);
     });
@@ -420,7 +424,9 @@ void CacambasScreen::buildMobile() {
         b->setIcon(appIcon(icon, Qt::white, 18));
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px;"
                                         " padding: 10px; font-weight: 700; }")
-                             .arg(color.name()));
+                             .arg(color.name()) +
+                         focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                                       color, QStringLiteral("8px"), 6));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, std::move(run));
         buttons->addWidget(b, 1);

@@ -193,7 +193,9 @@ MapaOperacionalDialog::MapaOperacionalDialog(CacambasScreen& screen, CacambasLog
         m_fechar->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %2;"
                            " border-radius: 8px; padding: 6px 14px; font-weight: 700; }")
-                .arg(p.panel.name(), erro.name()));
+                .arg(p.panel.name(), erro.name()) +
+            // Over the map's tiles: the ring is chosen against the panel it takes its fill from.
+            focusRingRule(QStringLiteral("QPushButton"), p.panel, p.panel, QStringLiteral("5px 13px"), 8));
         connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
     }
 

@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
@@ -334,7 +335,9 @@ void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
             QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; }")
                 .arg(theme.components.card.name(QColor::HexArgb),
                      theme.components.inputHint.name(QColor::HexArgb),
-                     theme.components.divider.name(QColor::HexArgb)));
+                     theme.components.divider.name(QColor::HexArgb)) +
+            focusRingRule(QStringLiteral("QPushButton"), theme.components.scaffoldBackground,
+                          theme.components.card));
     }
     m_buttonsHost->addWidget(m_buttons);
     m_buttonsFinalize = finalizeEnabled;

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
@@ -150,7 +151,9 @@ void CargaFotosLinhaDialog::render() {
         remover->setToolTip(QStringLiteral("Remover foto"));
         remover->setAccessibleName(QStringLiteral("Remover foto"));
         remover->setStyleSheet(
-            QStringLiteral("QToolButton { background: %1; border-radius: 11px; }").arg(erro.name()));
+            QStringLiteral("QToolButton { background: %1; border-radius: 11px; }").arg(erro.name()) +
+            focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), erro, QString(),
+                          11));
         remover->setGeometry(d::kThumb - 24, 2, 22, 22);
         const qint64 id = foto.imagemId;
         connect(remover, &QToolButton::clicked, this,

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/carga_registro_dialogs.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/bold_label.h"
 #include "presentation/widgets/clear_layout.h"
 
@@ -171,7 +172,9 @@ void CargaConfirmacaoRegistroDialog::renderFotos() {
         remover->setToolTip(QStringLiteral("Remover foto"));
         remover->setAccessibleName(QStringLiteral("Remover foto"));
         remover->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 11px; }")
-                                   .arg(VarkenDialog::errorColor().name()));
+                                   .arg(VarkenDialog::errorColor().name()) +
+                               focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window),
+                                             VarkenDialog::errorColor(), QString(), 11));
         remover->setGeometry(48, 2, 22, 22);
         const qint64 id = foto.imagemId;
         connect(remover, &QToolButton::clicked, this, [this, id] {

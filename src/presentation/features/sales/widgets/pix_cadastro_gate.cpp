@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "core/async/owned_task.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/pix_cadastro_policy.h"
@@ -133,7 +134,10 @@ OwnedTask<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* c
             update->setCursor(Qt::PointingHandCursor);
             update->setStyleSheet(
                 QStringLiteral("QPushButton{background:palette(highlight);color:palette(highlighted-text);"
-                               "border:none;border-radius:8px;padding:6px 14px;font-weight:600;}"));
+                               "border:none;border-radius:8px;padding:6px 14px;font-weight:600;}") +
+                focusRingRule(QStringLiteral("QPushButton"), QApplication::palette().color(QPalette::Window),
+                              QApplication::palette().color(QPalette::Highlight), QStringLiteral("4px 12px"),
+                              8));
             const QString value = pix_cadastro_gate::kEditPrefix + party.key;
             const QString label = update->text();
             QObject::connect(update, &QPushButton::clicked, update, [&dialogRef, label, value] {

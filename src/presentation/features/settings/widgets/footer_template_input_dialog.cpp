@@ -1,4 +1,5 @@
 #include "presentation/features/settings/widgets/footer_template_input_dialog.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/theme/focus_ring_rule.h"
 #include "core/ui/varken_dialog.h"

@@ -343,7 +343,9 @@ void DespesasTab::restyle() {
     m_periodMenu->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; padding: 6px 10px; border: 1px solid %2; "
                        "border-radius: 18px; background: transparent; }")
-            .arg(cssRgba(financePaletteOf(this).text), cssRgba(financePaletteOf(this).border)));
+            .arg(cssRgba(financePaletteOf(this).text), cssRgba(financePaletteOf(this).border)) +
+        focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), QColor(),
+                      QStringLiteral("5px 9px"), 18));
     m_renderedDespesas.clear();
     m_renderedCategorias.clear();
     render();

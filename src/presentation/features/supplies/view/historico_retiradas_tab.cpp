@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/monochrome_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
@@ -421,7 +422,9 @@ void HistoricoRetiradasTab::restyle() {
         QStringLiteral(
             "QToolButton { color: %1; padding: 6px 10px; border: 1px solid %2; border-radius: 18px; "
             "background: transparent; }")
-            .arg(d::cssColor(p.text), d::cssColor(p.border)));
+            .arg(d::cssColor(p.text), d::cssColor(p.border)) +
+        focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), QColor(),
+                      QStringLiteral("5px 9px"), 18));
 }
 
 void HistoricoRetiradasTab::renderCombos() {
