@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QWidget>
 
@@ -183,10 +185,70 @@ void settleLayouts(QWidget* root) {
     }
 }
 
+namespace screen_checks_detail {
+
+// The width a line edit leaves its text: the contents without the frame, the text margins, the
+// icons inside it and the two pixels Qt keeps each side.
+int textRoom(const QLineEdit* field) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    room = room.marginsRemoved(field->textMargins());
+    // The icons of its actions are buttons inside the field, on either side of the text.
+    for (const QWidget* inside : field->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!inside->isVisibleTo(field) || !qobject_cast<const QAbstractButton*>(inside)) continue;
+        const QRect icon = inside->geometry();
+        if (icon.center().x() < field->width() / 2)
+            room.setLeft(std::max(room.left(), icon.right() + 1));
+        else
+            room.setRight(std::min(room.right(), icon.left() - 1));
+    }
+    return room.width() - 4;
+}
+
+// Why the control's own text does not show whole; empty when it does. A field's value wider
+// than the room it leaves it scrolls out of sight; a button narrower than its text needs (its
+// size hint, which a button that elides itself gives for the whole text) cuts or elides it.
+QString cutOwnText(const QWidget* w) {
+    if (auto* field = qobject_cast<const QLineEdit*>(w)) {
+        const QString value = field->displayText();
+        if (value.isEmpty()) return {};
+        const int needed = field->fontMetrics().horizontalAdvance(value);
+        const int room = textRoom(field);
+        if (needed > room + 1)
+            return QStringLiteral("its value needs %1 px of width, the field leaves it %2")
+                .arg(needed)
+                .arg(room);
+        return {};
+    }
+    if (auto* button = qobject_cast<const QPushButton*>(w); button && !button->text().trimmed().isEmpty()) {
+        if (button->sizeHint().width() > button->width() + 1)
+            return QStringLiteral("its text needs %1 px of width, has %2")
+                .arg(button->sizeHint().width())
+                .arg(button->width());
+    }
+    return {};
+}
+
+}  // namespace screen_checks_detail
+
 QStringList cutLabels(QWidget* root, const QString& mustShowWhole) {
     namespace d = screen_checks_detail;
     settleLayouts(root);
     QStringList faults;
+    // The fields' values and the buttons' texts are read as the labels are.
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->width() <= 0 || w->height() <= 0) continue;
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPushButton*>(w)) continue;
+        const QString text = d::shownText(w);
+        if (text.isEmpty() || (!mustShowWhole.isEmpty() && !text.contains(mustShowWhole))) continue;
+        const QString why = d::cutOwnText(w);
+        if (!why.isEmpty()) faults << d::describe(w, text) + QStringLiteral(": ") + why;
+    }
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;
         if (!mustShowWhole.isEmpty() && !label->text().contains(mustShowWhole)) continue;

@@ -29,6 +29,8 @@ QStringList lowContrastTexts(QWidget* root, double minimum = 4.5);
 // Every visible label whose text holds `mustShowWhole` (all of them when empty) and is cut:
 // a single line wider than the label, wrapped lines taller than it, or the label's box cut by a
 // parent's edge. Content in a scroll area counts as whole when it can be scrolled into view.
+// Read the same way: a line edit whose value is wider than the room it leaves its text, and a
+// push button narrower than its text needs (cut, or elided by the button itself).
 QStringList cutLabels(QWidget* root, const QString& mustShowWhole = QString());
 // Runs the layout work still queued under root (a style, a font or a combo's items changed
 // since the last pass), so that a check reads the geometry the screen is about to show and not

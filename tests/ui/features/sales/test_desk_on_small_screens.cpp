@@ -300,6 +300,8 @@ class DeskOnSmallScreensTest : public QObject {
     void nothingOutOfReachAtLargeScales_data() {
         QTest::addColumn<int>("scale");
         QTest::addColumn<bool>("dark");
+        QTest::newRow("100 %, light") << 100 << false;
+        QTest::newRow("100 %, dark") << 100 << true;
         QTest::newRow("125 %, light") << 125 << false;
         QTest::newRow("150 %, light") << 150 << false;
         QTest::newRow("150 %, dark") << 150 << true;
@@ -309,6 +311,9 @@ class DeskOnSmallScreensTest : public QObject {
     void nothingOutOfReachAtLargeScales() {
         QFETCH(int, scale);
         QFETCH(bool, dark);
+        // Weights with three decimals, the widest the desk types.
+        vk::test::await(vk::SalesMobileSpecialPreferences::ensureLoaded());
+        vk::test::await(vk::SalesMobileSpecialPreferences::setQuantityDecimalPlaces(3));
         start(vk::test::windowAtScale(scale), dark);
         const QString look = QStringLiteral("%1_%2").arg(scale).arg(dark ? "dark" : "light");
         QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
@@ -325,9 +330,21 @@ class DeskOnSmallScreensTest : public QObject {
         preselection->applyOperatorChoice(payee);
         vk::test::settleDesk(m_clock.get());
         QVERIFY(purchase->findChild<QWidget*>(QStringLiteral("selectedPaymentBanner")));
+        // A weight and a price as wide as the desk takes them: the fields show them whole.
+        auto* quantity = purchase->findChild<QLineEdit*>(QStringLiteral("quantidadeField"));
+        auto* price = purchase->findChild<QLineEdit*>(QStringLiteral("valorUnitarioField"));
+        QVERIFY(quantity && price);
+        QTest::mouseClick(quantity, Qt::LeftButton);
+        QTest::keyClicks(quantity, QStringLiteral("12345,678"));
+        QTest::mouseClick(price, Qt::LeftButton);
+        QTest::keyClicks(price, QStringLiteral("99999,99"));
+        QCOMPARE(quantity->text(), QStringLiteral("12345,678"));
+        QCOMPARE(price->text(), QStringLiteral("99999,99"));
+        vk::test::settleDesk(m_clock.get());
         vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_compra_scale_") + look, scale);
         QStringList faults = vk::test::misplacedControls(m_view.get());
-        // The panel scrolls rather than lay the banner's lines over each other.
+        // The panel scrolls rather than lay the banner's lines over each other; the fields' values
+        // and the buttons' texts ("Vincular Balanceiro") are whole.
         faults += vk::test::cutLabels(purchase);
         // The cart keeps a whole line in view, the material's name with it.
         QListView* cart = purchase->linesTable()->listView();

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>

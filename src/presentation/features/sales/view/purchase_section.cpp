@@ -1,5 +1,7 @@
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/widgets/fotos_aguardando_envio_bar.h"
+#include "presentation/features/sales/widgets/vertical_scroll.h"
+#include "presentation/widgets/flow_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
@@ -75,28 +77,6 @@ QFrame* card(QWidget* parent, const QString& name) {
     return frame;
 }
 
-// Scrolls up and down only, and is as wide at least as what it holds needs (with its bar):
-// nothing of the panel is cut at its right edge.
-class VerticalScroll : public QScrollArea {
-  public:
-    explicit VerticalScroll(QWidget* parent) : QScrollArea(parent) {}
-
-    QSize minimumSizeHint() const override {
-        QSize hint = QScrollArea::minimumSizeHint();
-        if (const QWidget* content = widget())
-            hint.setWidth(content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() +
-                          2 * frameWidth());
-        return hint;
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // What it holds asks for another width: the row lays the panel out again.
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-};
-
 }  // namespace purchase_section_detail
 
 OwnedTask<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context) {
@@ -169,7 +149,9 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     form.resolveBalanca = m_services.resolveBalanca;
     m_form = new PurchaseFormMobile(std::move(form));
     entryColumn->addWidget(painelCamposOperacao(m_form, QMargins(12, 12, 12, 8), entry), 1);
-    row->addWidget(entry, 2);
+    // At a large scale the fields take two rows under the buttons: the side scrolls rather than
+    // squeeze them (or the buttons' last row) to slivers.
+    row->addWidget(new VerticalScroll(entry, QStringLiteral("purchaseEntryScroll"), this), 2);
 
     // Summary side.
     auto* summarySide = new QWidget(this);
@@ -181,9 +163,9 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     m_summary = new SummaryInfoPanel(summarySide);
     m_summary->setObjectName(QStringLiteral("purchaseSummary"));
     summaryColumn->addWidget(m_summary);
-    m_payeeRow = new QHBoxLayout;
-    m_payeeRow->setContentsMargins(0, 0, 0, 0);
-    m_payeeRow->setSpacing(8);
+    // At a large scale the panel is narrower than the link button and the payee's buttons side
+    // by side: they wrap rather than elide the button's label.
+    m_payeeRow = new FlowLayout(nullptr, 8);
     m_balanceiro = new BalanceiroVinculoButton(QColor(0x1B, 0x5E, 0x20), summarySide);
     m_payeeRow->addWidget(m_balanceiro);
     summaryColumn->addLayout(m_payeeRow);
@@ -202,16 +184,7 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     // On a small screen at a large scale the summary, the payee's banner and the cart need more
     // height than the tab has: the side scrolls rather than lay the banner's lines over each
     // other and squeeze the cart to a sliver.
-    auto* summaryScroll = new d::VerticalScroll(this);
-    summaryScroll->setObjectName(QStringLiteral("purchaseSummaryScroll"));
-    summaryScroll->setWidgetResizable(true);
-    summaryScroll->setFrameShape(QFrame::NoFrame);
-    summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    summaryScroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
-    summaryScroll->setWidget(summarySide);
-    summaryScroll->viewport()->setAutoFillBackground(false);
-    summarySide->setAutoFillBackground(false);
-    row->addWidget(summaryScroll, 3);
+    row->addWidget(new VerticalScroll(summarySide, QStringLiteral("purchaseSummaryScroll"), this), 3);
 
     connect(m_balanceiro, &QPushButton::clicked, this, &PurchaseSection::showBalanceiroCodeDialog);
     connect(m_services.sales, &StateControllerBase::stateChanged, this, &PurchaseSection::render);
@@ -789,6 +762,10 @@ OwnedTask<bool> PurchaseSection::runPurchaseFinalizeChecklist() {
         this, QStringLiteral("Finalizar"), description, std::move(entries), QStringLiteral("Compra"), true,
         initial, std::move(onProgress));
     co_return confirmed;
+}
+
+QLayout* PurchaseSection::payeeRow() const {
+    return m_payeeRow;
 }
 
 }  // namespace vk

@@ -19,13 +19,14 @@
 
 #include <qcoro/qcorotask.h>
 
-class QHBoxLayout;
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 
 namespace vk {
 
 class BalancaPesoAoVivoHub;
+class FlowLayout;
 class BalanceiroVinculoButton;
 class LinesTable;
 class PayeeRegisterUi;
@@ -119,7 +120,8 @@ class PurchaseSection : public QWidget {
     QPushButton* finalizeButton() const;
     // The row under the summary (the weigher link and payee buttons go here) and the place of
     // the selected-payee banner; both empty until their parts fill them.
-    QHBoxLayout* payeeRow() const { return m_payeeRow; }
+    // The link button and the payee's buttons: one row, wrapped where the panel is narrower.
+    QLayout* payeeRow() const;
     BalanceiroVinculoButton* balanceiroButton() const { return m_balanceiro; }
     QVBoxLayout* payeeBannerSlot() const { return m_bannerSlot; }
 
@@ -156,7 +158,7 @@ class PurchaseSection : public QWidget {
     LinesTable* m_table = nullptr;
     QVBoxLayout* m_buttonsHost = nullptr;
     QPointer<DesktopActionButtonsRow> m_buttons;
-    QHBoxLayout* m_payeeRow = nullptr;
+    FlowLayout* m_payeeRow = nullptr;
     BalanceiroVinculoButton* m_balanceiro = nullptr;
     QVBoxLayout* m_bannerSlot = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sale_section_internal.h"
 #include "presentation/features/sales/widgets/fotos_aguardando_envio_bar.h"
+#include "presentation/features/sales/widgets/vertical_scroll.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/config/ui_visibility_preferences.h"
@@ -134,7 +135,9 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     auto* right = new QVBoxLayout(summarySide);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(8);
-    row->addWidget(entrySide, 1);
+    // At a large scale the fields take two rows under the buttons: the side scrolls rather than
+    // squeeze them to slivers.
+    row->addWidget(new VerticalScroll(entrySide, QStringLiteral("saleEntryScroll"), this), 1);
     row->addWidget(summarySide, 1);
 
     const QPointer<SaleSection> self(this);

@@ -20,6 +20,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
     m_hub = setup.hub;
     m_resolveBalanca = std::move(setup.resolveBalanca);
     m_priceShown = setup.priceShown;
+    m_usesScale = setup.useScale;
     m_search = new MaterialLiveSearch(this);
     m_twoRowsBelowWidth = setup.twoRowsBelowWidth;
 
@@ -41,8 +43,6 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
     m_column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(setup.fieldSpacing);
 
     // Material: the text and its focus first, reported to the desk.
     m_materialEdit = new QLineEdit;
@@ -108,30 +108,17 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
         m_secondPriceEdit->installEventFilter(this);
         m_secondPriceDecoration = decoracaoCampoOperacao(m_secondPriceEdit, *setup.secondPriceLabel);
     }
-    if (m_twoRowsBelowWidth > 0) {
-        // Laid out again whenever the form's width crosses the limit.
-        m_fieldGrid = new QGridLayout;
-        m_fieldGrid->setHorizontalSpacing(setup.fieldSpacing);
-        m_fieldGrid->setVerticalSpacing(8);
-        if (!m_priceShown) {
-            m_priceDecoration->setParent(this);
-            m_priceDecoration->hide();
-        }
-        placeFields(false);
-        column->addLayout(m_fieldGrid);
-        delete row;
-    } else {
-        row->addWidget(m_materialDecoration, 2, Qt::AlignTop);
-        row->addWidget(m_quantity, 1, Qt::AlignTop);
-        if (m_priceShown) {
-            row->addWidget(m_priceDecoration, 1, Qt::AlignTop);
-        } else {
-            m_priceDecoration->setParent(this);
-            m_priceDecoration->hide();
-        }
-        if (m_secondPriceDecoration) row->addWidget(m_secondPriceDecoration, 1, Qt::AlignTop);
-        column->addLayout(row);
+    // Laid out again whenever the form's width changes how many fields a row holds: at a large
+    // scale a quarter of the entry column is narrower than a weight or a price.
+    m_fieldGrid = new QGridLayout;
+    m_fieldGrid->setHorizontalSpacing(setup.fieldSpacing);
+    m_fieldGrid->setVerticalSpacing(8);
+    if (!m_priceShown) {
+        m_priceDecoration->setParent(this);
+        m_priceDecoration->hide();
     }
+    placeFields(m_priceShown || m_secondPriceDecoration ? 4 : 2);
+    column->addLayout(m_fieldGrid);
 
     m_imageHost = new QVBoxLayout;
     m_imageHost->setContentsMargins(0, 0, 0, 0);
@@ -161,19 +148,74 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
         m_balancaReady = true;
 }
 
-void TradeLineFormMobile::placeFields(bool twoRows) {
-    m_twoRows = twoRows;
-    clearLayout(m_fieldGrid, ClearedWidgets::keep);
+namespace trade_line_form_mobile_detail {
+
+// The width a field needs for `widest` whole: its frame, margins and the icons inside it (the
+// text Qt sizes it for aside), the value, and room for a mark at its end (the scale's).
+int widthForValue(const QLineEdit* field, const QString& widest, bool markAtEnd) {
+    const QFontMetrics metrics(field->font());
+    const int chrome = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    const int mark =
+        markAtEnd ? field->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, field) + 8 : 0;
+    return chrome + metrics.horizontalAdvance(widest) + mark + 4;
+}
+
+}  // namespace trade_line_form_mobile_detail
+
+QList<QWidget*> TradeLineFormMobile::placedFields() const {
     QList<QWidget*> fields{m_materialDecoration, m_quantity};
     if (m_priceShown) fields.append(m_priceDecoration);
     if (m_secondPriceDecoration) fields.append(m_secondPriceDecoration);
-    const int perRow = twoRows ? 2 : static_cast<int>(fields.size());
+    return fields;
+}
+
+bool TradeLineFormMobile::fieldsOnTwoRows() const {
+    return m_perRow < static_cast<int>(placedFields().size());
+}
+
+int TradeLineFormMobile::fieldsPerRow(int width) const {
+    namespace d = trade_line_form_mobile_detail;
+    const QList<QWidget*> fields = placedFields();
+    // What each field needs: its caption whole, and the widest value it takes (five whole digits
+    // of a weight or a price); the material twice a figure's.
+    const int quantity =
+        std::max(m_quantity->minimumSizeHint().width(),
+                 d::widthForValue(m_quantityEdit, formatEditableQuantityDouble(99999.999), m_usesScale));
+    const auto money = [](const OperationFieldDecoration* cell, const QLineEdit* field) {
+        return std::max(cell->minimumSizeHint().width(),
+                        d::widthForValue(field, formatEditableCurrencyDouble(99999.99), false));
+    };
+    QList<int> needs{std::max(m_materialDecoration->minimumSizeHint().width(), quantity), quantity};
+    if (m_priceShown) needs.append(money(m_priceDecoration, m_priceEdit));
+    if (m_secondPriceDecoration) needs.append(money(m_secondPriceDecoration, m_secondPriceEdit));
+    const int spacing = m_fieldGrid->horizontalSpacing();
+    const auto fits = [&](int perRow) {
+        // On one row the material takes twice a figure's share; on more, the shares are equal.
+        const bool oneRow = perRow == fields.size();
+        const int shares = oneRow ? perRow + 1 : perRow;
+        const double share = double(width - spacing * (perRow - 1)) / shares;
+        for (int i = 0; i < needs.size(); ++i) {
+            const double room = share * (oneRow && i == 0 ? 2 : 1);
+            if (needs[i] > room) return false;
+        }
+        return true;
+    };
+    const int all = static_cast<int>(fields.size());
+    if (width >= m_twoRowsBelowWidth && fits(all)) return all;
+    if (all >= 2 && fits(2)) return 2;
+    return 1;
+}
+
+void TradeLineFormMobile::placeFields(int perRow) {
+    const QList<QWidget*> fields = placedFields();
+    perRow = std::clamp(perRow, 1, static_cast<int>(fields.size()));
+    m_perRow = perRow;
+    clearLayout(m_fieldGrid, ClearedWidgets::keep);
     for (int i = 0; i < fields.size(); ++i)
         m_fieldGrid->addWidget(fields[i], i / perRow, i % perRow, Qt::AlignTop);
     for (int c = 0; c < 4; ++c) m_fieldGrid->setColumnStretch(c, 0);
-    if (twoRows) {
-        m_fieldGrid->setColumnStretch(0, 1);
-        m_fieldGrid->setColumnStretch(1, 1);
+    if (perRow < fields.size()) {
+        for (int c = 0; c < perRow; ++c) m_fieldGrid->setColumnStretch(c, 1);
     } else {
         // The material field twice as wide as each of the others.
         for (int c = 0; c < perRow; ++c) m_fieldGrid->setColumnStretch(c, c == 0 ? 2 : 1);
@@ -183,8 +225,8 @@ void TradeLineFormMobile::placeFields(bool twoRows) {
 void TradeLineFormMobile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!m_fieldGrid) return;
-    const bool twoRows = width() < m_twoRowsBelowWidth;
-    if (twoRows != m_twoRows) placeFields(twoRows);
+    const int perRow = std::min(fieldsPerRow(width()), static_cast<int>(placedFields().size()));
+    if (perRow != m_perRow) placeFields(perRow);
 }
 
 TradeLineFormMobile::~TradeLineFormMobile() {

@@ -63,8 +63,9 @@ class TradeLineFormMobile : public QWidget {
     // None in the manual mode and until the helper has started.
     BalancaQuantidadeHelper* balancaHelper() const { return m_helper; }
     bool balancaReady() const { return m_balancaReady; }
-    // Whether the fields are on two rows now (a narrow form that asked for it).
-    bool fieldsOnTwoRows() const { return m_twoRows; }
+    // Whether the fields take more than one row now (a narrow form, or one narrower than its
+    // values need).
+    bool fieldsOnTwoRows() const;
 
   protected:
     // How a form wants its row.
@@ -88,7 +89,8 @@ class TradeLineFormMobile : public QWidget {
         // Without the scale the quantity is a plain number field, whatever the desk's mode.
         bool useScale = true;
         // Narrower than this the fields take two rows (material and quantity above the money
-        // fields); 0 keeps them on one row.
+        // fields); whatever it says, they take two rows (or one a row) where a field would be
+        // narrower than its widest value.
         int twoRowsBelowWidth = 0;
         int fieldSpacing = 16;
     };
@@ -144,18 +146,25 @@ class TradeLineFormMobile : public QWidget {
     // Once the preferences are read: the scale helper for the quantity, unless it is typed.
     void iniciarBalancaAposPreferencias();
     void refreshMaterialImage();
-    void placeFields(bool twoRows);
+    // Lays the fields `perRow` a row (all of them, two, or one), material first.
+    void placeFields(int perRow);
+    // How many fields a row holds at that width with each one's widest value whole.
+    int fieldsPerRow(int width) const;
+    // The fields in their order: material, quantity, then the money fields shown.
+    QList<QWidget*> placedFields() const;
 
     TradeLineFormController* m_lineController = nullptr;
     MaterialLiveSearch* m_search = nullptr;
     BalancaPesoAoVivoHub* m_hub = nullptr;
     BalancaQuantidadeHelper::ResolverBalanca m_resolveBalanca;
     bool m_priceShown = true;
+    // Whether the quantity keeps room for the scale's mark at its end.
+    bool m_usesScale = true;
     bool m_balancaReady = false;
     QVBoxLayout* m_column = nullptr;
     QGridLayout* m_fieldGrid = nullptr;
     int m_twoRowsBelowWidth = 0;
-    bool m_twoRows = false;
+    int m_perRow = 0;
     QVBoxLayout* m_imageHost = nullptr;
     QPointer<QWidget> m_image;
     std::optional<MaterialItem> m_imageMaterial;

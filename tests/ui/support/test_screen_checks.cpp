@@ -1,0 +1,99 @@
+#include "support/screen_checks.h"
+#include "support/test_registry.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+using namespace vk;
+
+// cutLabels reads a field's value and a button's text as it reads a label's: a weight scrolled
+// half out of a narrow field, or a button squeezed under its label, is a cut text.
+class ScreenChecksTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // A shown window with one field of that width holding that value, an icon inside it when
+    // asked, and a button of that width.
+    struct Shown {
+        std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+        QLineEdit* field = new QLineEdit(window.get());
+        QPushButton* button = new QPushButton(window.get());
+    };
+    static std::unique_ptr<Shown> show(int fieldWidth, const QString& value, bool icon, int buttonWidth,
+                                       const QString& label) {
+        auto shown = std::make_unique<Shown>();
+        shown->field->setObjectName(QStringLiteral("quantidadeField"));
+        shown->field->setText(value);
+        shown->field->setCursorPosition(0);
+        if (icon) {
+            QPixmap mark(16, 16);
+            mark.fill(Qt::darkGreen);
+            shown->field->addAction(QIcon(mark), QLineEdit::TrailingPosition);
+        }
+        shown->field->setGeometry(0, 0, fieldWidth, 30);
+        shown->button->setObjectName(QStringLiteral("balanceiroVinculoButton"));
+        shown->button->setText(label);
+        shown->button->setGeometry(0, 40, buttonWidth, 30);
+        shown->window->resize(600, 80);
+        shown->window->show();
+        if (!QTest::qWaitForWindowExposed(shown->window.get())) return nullptr;
+        return shown;
+    }
+
+  private Q_SLOTS:
+    void fieldsAndButtonsAreReadWhole_data() {
+        QTest::addColumn<int>("fieldWidth");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<int>("buttonWidth");
+        QTest::addColumn<QString>("expected");  // a part of the fault, empty for none
+        const QString weight = QStringLiteral("12345,678");
+        QTest::newRow("room for both") << 200 << weight << false << 300 << QString();
+        QTest::newRow("an empty field") << 30 << QString() << false << 300 << QString();
+        QTest::newRow("a field narrower than its value")
+            << 40 << weight << false << 300
+            << QStringLiteral("QLineEdit#quantidadeField \"12345,678\": its value");
+        QTest::newRow("the icon inside takes the room")
+            << -1 << weight << true << 300
+            << QStringLiteral("QLineEdit#quantidadeField \"12345,678\": its value");
+        QTest::newRow("a button under its label")
+            << 200 << weight << false << 60
+            << QStringLiteral("QPushButton#balanceiroVinculoButton \"Vincular Balanceiro\": its text needs");
+    }
+    void fieldsAndButtonsAreReadWhole() {
+        QFETCH(int, fieldWidth);
+        QFETCH(QString, value);
+        QFETCH(bool, icon);
+        QFETCH(int, buttonWidth);
+        QFETCH(QString, expected);
+        if (fieldWidth < 0) {
+            // Wide enough for the value alone, not for the value and the icon beside it.
+            QLineEdit probe;
+            probe.setText(value);
+            fieldWidth = probe.sizeHint().width() -
+                         17 * probe.fontMetrics().horizontalAdvance(QLatin1Char('x')) +
+                         probe.fontMetrics().horizontalAdvance(value) + 6;
+        }
+        const auto shown = show(fieldWidth, value, icon, buttonWidth, QStringLiteral("Vincular Balanceiro"));
+        QVERIFY(shown);
+        const QStringList faults = test::cutLabels(shown->window.get());
+        if (expected.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(expected), qPrintable(faults.first()));
+        // The filter on the text keeps a fault whose text holds it, and only those.
+        QCOMPARE(test::cutLabels(shown->window.get(), QStringLiteral("nada assim")).size(), 0);
+    }
+};
+
+VK_TEST_CLASS(ScreenChecksTest)
+#include "test_screen_checks.moc"
