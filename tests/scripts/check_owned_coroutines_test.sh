@@ -260,6 +260,8 @@ presentation/features/x/view/x_forms.cpp|void A::v() {\n    m_hook = ownedBy(thi
 presentation/features/x/view/x_forms.cpp|void A::w() {\n    spawn(this, [this](QWidget* dialog) -> OwnedTask<void> {\n        co_await other(dialog);\n        m_done = true;\n    }(m_dialog));\n}|x_forms.cpp:20: an OwnedTask lambda that captures \[this\]
 presentation/features/x/view/x_forms.cpp|using Self = QPointer<XView>;\nOwnedTask<void> XView::aliased() {\n    d::Self self(this);\n    co_await other();\n    if (!self) co_return;\n}|x_forms.cpp:21: a QPointer of the owner (self)
 presentation/features/x/view/x_forms.cpp|OwnedTask<void> showOver(XView& view) {\n    const QPointer<XView> guard(&view);\n    co_await other();\n    if (!guard) co_return;\n}|QPointer of the owner (guard)
+presentation/features/x/view/x_view.cpp|auto XView::save() -> QCoro::Task<void> {\n    co_await other();\n}|x_view.cpp:6: XView::save waits
+presentation/features/x/view/x_view.h|class VDialog : public QDialog {\n    Q_OBJECT\n    auto ask() -> QCoro::Task<bool> { co_return co_await other(); }\n};|x_view.h:15: VDialog::ask waits
 ROWS
 
 exit $failed
