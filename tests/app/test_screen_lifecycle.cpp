@@ -19,8 +19,10 @@
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/offline/controller/offline_orders_sync_controller.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
+#include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -53,6 +55,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -86,6 +89,8 @@ enum class Kind {
     windowDialog,  // a dialog a screen placed on the window, open when the screen is destroyed
     payeeNew,      // "Novo" of the payee register, the screen destroyed while the server has the create
     offlineSend,   // "Enviar todos" of the offline orders, the screen destroyed while the server has one
+    offlinePayee,  // an offline payee's push or link, the sending screen destroyed while the server has it
+    payeeRefresh,  // "Sincronizar cadastros online" of the offline payees, the screen destroyed mid-read
 };
 
 using test::kLogin;
@@ -630,6 +635,223 @@ class ScreenLifecycleTest : public QObject {
         QCOMPARE(notices.first().body, told);
     }
 
+    // A queued payee's push to the server, or its link to an online payee, from each screen that
+    // sends one: the screen is destroyed with the page it sits on while the server holds the
+    // answer. The push still writes its bookkeeping: the payee the server made (or the one it
+    // was linked to) replaces the local one once, so it is never sent again, or a refused one
+    // stays waiting; the bell says which, as no screen shows it.
+    //   enviar / recusado / vincular: "Revisar e enviar" and "Vincular existente" of the payees'
+    //   sending; corrigir / vincular-pedido: "Corrigir PIX/conta do pedido" and "Usar cadastro
+    //   online existente" of the orders' sending, after the order's own push of the payee failed.
+    static void closeOfflinePayee(Session& s, const QString& what) {
+        const bool refused = what == QLatin1String("recusado");
+        const bool fromOrder = what == QLatin1String("corrigir") || what == QLatin1String("vincular-pedido");
+        const bool linking = what == QLatin1String("vincular") || what == QLatin1String("vincular-pedido");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        OfflineDatabase store(folder.filePath(QStringLiteral("offline.db")));
+        OfflineDatabase::setInstance(&store);
+        const auto restore = qScopeGuard([] { OfflineDatabase::setInstance(nullptr); });
+        OfflinePagamentoService payees(nullptr, &store);
+        OfflinePagamentoInput input;
+        input.nomeCompleto = QStringLiteral("Maria Souza");
+        input.cpfCnpj = QStringLiteral("52998224725");
+        input.paymentKind = OfflinePaymentKind::pix;
+        input.chavePix = QStringLiteral("maria@exemplo.com");
+        input.tipoChavePix = QStringLiteral("E-mail");
+        const OfflinePagamentoRecord local = test::await(payees.createLocal(input));
+        const QString createPath = QStringLiteral("/api/usuarios-pagamento");
+        // From the orders' sending, the order's own push of the payee is refused first; the push
+        // the screen sends after it is the one held.
+        const auto creates = std::make_shared<int>(0);
+        s.fx.server.on("POST", createPath, [creates, refused, fromOrder](const test::RecordedRequest&) {
+            ++*creates;
+            if (fromOrder && *creates == 1)
+                return test::FakeResponse::json(400, R"({"message":"Dados inválidos."})");
+            test::FakeResponse response =
+                refused ? test::FakeResponse::json(422, R"({"message":"Documento recusado pelo banco."})")
+                        : test::FakeResponse::json(201, R"({"data":{"id":501}})");
+            response.held = true;
+            return response;
+        });
+        s.fx.server.onJson("POST", QStringLiteral("/api/usuarios-pagamento/501/pix"), 201,
+                           R"({"data":{"id":501}})");
+        // The search of a link by the payee's document, held.
+        s.fx.server.on("GET", createPath, [](const test::RecordedRequest&) {
+            test::FakeResponse response = test::FakeResponse::json(
+                200, R"({"data":[{"id":70,"nome_completo":"MARIA SOUZA","cpf_cnpj":"52998224725"}]})");
+            response.held = true;
+            return response;
+        });
+        auto* page = new QWidget(s.window.get());
+        QPointer<QWidget> guard(page);
+        page->resize(900, 640);
+        page->show();
+        SalesLocalDataSource* ds = &s.app->salesLocalDataSource();
+        std::unique_ptr<test::RunningTask<bool>> sending;
+        QPointer<QDialog> shown;
+        const auto topLevel = [](const QString& name) -> QDialog* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name)
+                    return d;
+            return nullptr;
+        };
+        const auto saveForm = [&] {
+            QDialog* form = nullptr;
+            if (!s.waitFor([&] { return (form = topLevel(QStringLiteral("offlinePaymentFormDialog"))); }))
+                return false;
+            test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
+            return true;
+        };
+        const qsizetype searchesBefore = s.requestsTo("GET", createPath);
+        if (!fromOrder) {
+            sending = test::startTask([](QWidget* on, SalesLocalDataSource* source) -> QCoro::Task<bool> {
+                co_await openOfflinePagamentosSync(on, source);
+                co_return true;
+            }(page, ds));
+            const QString button =
+                linking ? QStringLiteral("Vincular existente") : QStringLiteral("Revisar e enviar");
+            QPushButton* start = nullptr;
+            QVERIFY(s.waitFor([&] {
+                shown = topLevel(QStringLiteral("offlinePagamentosSyncScreen"));
+                start = shown ? test::findByText<QPushButton>(shown, button) : nullptr;
+                return start && start->isEnabled();
+            }));
+            test::click(start);
+            if (!linking) QVERIFY(saveForm());
+        } else {
+            JsonObject item;
+            item.set("material", QStringLiteral("Cobre"));
+            item.set("material_id", 1);
+            item.set("quantity", 10.0);
+            item.set("unitPrice", 3.0);
+            JsonObject payload;
+            payload.set("type", QStringLiteral("purchase"));
+            payload.set("supplier", QStringLiteral("Silva"));
+            payload.set("supplierId", 7);
+            payload.set("total", 30.0);
+            payload.set("pagamento_id", local.id);
+            payload.set("items", QList<JsonObject>{item});
+            (void)test::await(store.insertOrder(payload, 7, QStringLiteral("Silva"), 30.0));
+            OfflineOrdersSyncScreen::Services services;
+            services.dataSource = ds;
+            services.store = &store;
+            const OfflineSyncResolution choice = linking
+                                                     ? OfflineSyncResolution::useExistingOnlineRegistration
+                                                     : OfflineSyncResolution::editPaymentRecord;
+            // The operator's choice in the error dialog of the order's failed send.
+            services.adjustUi = [choice](OfflineOrdersSyncController::Ui& ui) {
+                ui.errorDialog = [choice](OfflineSyncErrorInfo,
+                                          QString) -> QCoro::Task<std::optional<OfflineSyncResolution>> {
+                    co_return choice;
+                };
+            };
+            QPointer<OfflineOrdersSyncScreen> orders = new OfflineOrdersSyncScreen(services, page);
+            orders->open();
+            shown = orders.data();
+            QVERIFY(s.waitFor([&] { return orders->sendAllButton()->isEnabled(); }));
+            test::click(orders->sendAllButton());
+            if (!linking) QVERIFY(saveForm());
+        }
+        if (linking)
+            QVERIFY(s.waitFor([&] { return s.requestsTo("GET", createPath) > searchesBefore; }));
+        else
+            QVERIFY(s.waitFor([&] { return *creates == (fromOrder ? 2 : 1); }));
+        s.settle();
+        page->hide();
+        page->deleteLater();
+        QVERIFY(s.waitGone(guard));
+        QVERIFY(s.waitGone(shown));
+        QVERIFY(s.releaseEverything());
+        if (sending) QVERIFY(s.waitFor([&] { return sending->ownerGone || sending->done; }));
+        const qint64 serverId = linking ? 70 : 501;
+        if (refused) {
+            QVERIFY(s.waitFor([&] { return s.app->inAppNotifications().items().size() == 1; }));
+            const std::optional<OfflinePagamentoRecord> kept = test::await(store.getPagamento(local.id));
+            QVERIFY(kept && kept->pendingSync);
+        } else {
+            QVERIFY(s.waitFor([&] {
+                const std::optional<OfflinePagamentoRecord> sent = test::await(store.getPagamento(serverId));
+                return sent && !sent->pendingSync;
+            }));
+            QVERIFY(!test::await(store.getPagamento(local.id)));
+            QVERIFY(test::await(payees.listPendingForSync()).isEmpty());
+        }
+        QCOMPARE(*creates, linking ? (fromOrder ? 1 : 0) : (fromOrder ? 2 : 1));
+        QCOMPARE(s.requestsTo("POST", QStringLiteral("/api/usuarios-pagamento/501/pix")),
+                 refused || linking ? 0 : 1);
+        const QList<InAppNotificationItem>& notices = s.app->inAppNotifications().items();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().title, QStringLiteral("Envio de cadastros PIX/conta"));
+        const QString payee = QStringLiteral("Cadastro PIX/conta de MARIA SOUZA");
+        if (refused)
+            QCOMPARE(
+                notices.first().body,
+                payee + QStringLiteral(
+                            " não foi enviado e continua aguardando envio: Documento recusado pelo banco."));
+        else if (linking)
+            QCOMPARE(notices.first().body, payee + QStringLiteral(" vinculado ao cadastro online #70."));
+        else
+            QCOMPARE(notices.first().body, payee + QStringLiteral(" enviado como cadastro online #501."));
+    }
+
+    // "Sincronizar cadastros online" of the offline payee register, the screen destroyed with
+    // the page it sits on while the server holds the saved payment data: the refresh resumes
+    // into nothing of the screen, the payees kept on this machine stay, and a read tells no one.
+    static void closeOfflinePayeeRegister(Session& s) {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        OfflineDatabase store(folder.filePath(QStringLiteral("offline.db")));
+        OfflineDatabase::setInstance(&store);
+        const auto restore = qScopeGuard([] { OfflineDatabase::setInstance(nullptr); });
+        OfflinePagamentoService payees(nullptr, &store);
+        OfflinePagamentoInput input;
+        input.nomeCompleto = QStringLiteral("Maria Souza");
+        input.paymentKind = OfflinePaymentKind::pix;
+        input.chavePix = QStringLiteral("maria@exemplo.com");
+        input.tipoChavePix = QStringLiteral("E-mail");
+        const OfflinePagamentoRecord local = test::await(payees.createLocal(input));
+        const QString savedPath = QStringLiteral("/api/pagamentos-dados/search");
+        s.fx.server.on("GET", savedPath, [](const test::RecordedRequest&) {
+            test::FakeResponse response = test::FakeResponse::json(
+                200,
+                R"({"data":[{"id":7,"nome_pix":"ANA LIMA","tipo_pagamento":"pix","chave_pix":"a@x.com"}]})");
+            response.held = true;
+            return response;
+        });
+        auto* page = new QWidget(s.window.get());
+        QPointer<QWidget> guard(page);
+        page->resize(900, 640);
+        page->show();
+        const std::unique_ptr<test::RunningTask<bool>> opened =
+            test::startTask([](QWidget* on) -> QCoro::Task<bool> {
+                co_await openOfflinePaymentCadastro(on, std::nullopt, {});
+                co_return true;
+            }(page));
+        QPointer<QDialog> shown;
+        QToolButton* sync = nullptr;
+        QVERIFY(s.waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w);
+                    d && d->isVisible() && d->objectName() == QLatin1String("offlinePaymentCadastroScreen"))
+                    shown = d;
+            sync = shown ? test::findByName<QToolButton>(shown, QStringLiteral("syncOnline")) : nullptr;
+            return sync && sync->isEnabled();
+        }));
+        test::click(sync);
+        QVERIFY(s.waitFor([&] { return s.requestsTo("GET", savedPath) == 1; }));
+        s.settle();
+        page->hide();
+        page->deleteLater();
+        QVERIFY(s.waitGone(guard));
+        QVERIFY(s.waitGone(shown));
+        QVERIFY(s.releaseEverything());
+        QVERIFY(s.waitFor([&] { return opened->ownerGone || opened->done; }));
+        const std::optional<OfflinePagamentoRecord> kept = test::await(store.getPagamento(local.id));
+        QVERIFY(kept && kept->pendingSync);
+        QVERIFY(s.app->inAppNotifications().items().isEmpty());
+    }
+
     // The payee check before a purchase is stored, over the desk's purchase tab as the tab's flow
     // hands it: the tab is destroyed with its view while the server holds the company's payee
     // rule. The check ends there (its owner is gone): the payee's register is never read, and
@@ -817,6 +1039,19 @@ class ScreenLifecycleTest : public QObject {
                Kind::offlineSend, {}, QStringLiteral("aceito"));
         addRow(QStringLiteral("pedidos offline: pedido recusado, tela destruída"), Kind::offlineSend, {},
                QStringLiteral("recusado"));
+        addRow(
+            QStringLiteral("cadastros offline: Revisar e enviar, tela destruída com o cadastro no servidor"),
+            Kind::offlinePayee, {}, QStringLiteral("enviar"));
+        addRow(QStringLiteral("cadastros offline: cadastro recusado, tela destruída"), Kind::offlinePayee, {},
+               QStringLiteral("recusado"));
+        addRow(QStringLiteral("cadastros offline: Vincular existente, tela destruída na busca"),
+               Kind::offlinePayee, {}, QStringLiteral("vincular"));
+        addRow(QStringLiteral("pedidos offline: Corrigir PIX/conta do pedido, tela destruída no envio"),
+               Kind::offlinePayee, {}, QStringLiteral("corrigir"));
+        addRow(QStringLiteral("pedidos offline: usar cadastro online existente, tela destruída na busca"),
+               Kind::offlinePayee, {}, QStringLiteral("vincular-pedido"));
+        addRow(QStringLiteral("cadastros offline: Sincronizar cadastros online, tela destruída na leitura"),
+               Kind::payeeRefresh, {});
         addRow(QStringLiteral("compra: cadastro PIX/Conta conferido, aba destruída"), Kind::purchaseGate, {});
         addRow(QStringLiteral("janela: pergunta aberta, tela destruída"), Kind::windowDialog, {},
                QStringLiteral("pergunta"));
@@ -880,6 +1115,12 @@ class ScreenLifecycleTest : public QObject {
                 break;
             case Kind::offlineSend:
                 closeOfflineSend(s, action);
+                break;
+            case Kind::offlinePayee:
+                closeOfflinePayee(s, action);
+                break;
+            case Kind::payeeRefresh:
+                closeOfflinePayeeRegister(s);
                 break;
         }
         if (QTest::currentTestFailed()) return;

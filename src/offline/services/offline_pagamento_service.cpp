@@ -95,8 +95,7 @@ QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflinePagamentoService::reso
     co_return co_await store().getPagamento(*id);
 }
 
-OfflinePagamentoRecord OfflinePagamentoService::normalized(qint64 id,
-                                                           const OfflinePagamentoInput& input) const {
+OfflinePagamentoRecord OfflinePagamentoService::normalized(qint64 id, const OfflinePagamentoInput& input) {
     using namespace offline_pagamento_service_detail;
     OfflinePagamentoRecord r;
     r.id = id;
@@ -116,10 +115,13 @@ OfflinePagamentoRecord OfflinePagamentoService::normalized(qint64 id,
 }
 
 QCoro::Task<OfflinePagamentoRecord> OfflinePagamentoService::createLocal(OfflinePagamentoInput input) {
-    const qint64 id = co_await store().allocateLocalPagamentoId();
+    // The store is taken before the first wait: the form that saves may close with the screen
+    // that owns this service, and the payee is still stored once its id is allocated.
+    OfflineDatabase& db = store();
+    const qint64 id = co_await db.allocateLocalPagamentoId();
     OfflinePagamentoRecord record = normalized(id, input);
     record.pendingSync = true;
-    co_await store().upsertPagamento(record);
+    co_await db.upsertPagamento(record);
     co_return record;
 }
 

@@ -114,7 +114,7 @@ class OfflinePagamentoService {
   private:
     OfflineDatabase& store() const;
     SalesLocalDataSource& dataSource();
-    OfflinePagamentoRecord normalized(qint64 id, const OfflinePagamentoInput& input) const;
+    static OfflinePagamentoRecord normalized(qint64 id, const OfflinePagamentoInput& input);
     QCoro::Task<qint64> createOnlineAndAttach(OfflinePagamentoRecord record, bool documentComplete,
                                               std::optional<QString> challengeId,
                                               std::optional<QString> codigoDesafio);

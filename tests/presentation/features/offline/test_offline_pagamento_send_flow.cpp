@@ -8,6 +8,8 @@
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
+#include "presentation/state/write_follow_ups.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
@@ -90,15 +92,21 @@ JsonObject bodyOf(const RecordedRequest& r) {
 struct SendFlowFixture {
     test::DataSourceFixture fx;
     OfflineDatabase store{fx.home.file(QStringLiteral("offline.db"))};
+    // Where a push says how it went once no screen shows it.
+    InAppNotificationCenter bell;
+    WriteFollowUps followUps;
     std::unique_ptr<OfflinePagamentosSyncScreen> screen;
 
     SendFlowFixture() {
         fx.signIn();
         OfflineDatabase::setInstance(&store);
+        followUps.setNotices(&bell);
+        WriteFollowUps::setInstance(&followUps);
     }
     ~SendFlowFixture() {
         test::waitFor([] { return PendingIo::count() == 0; });
         screen.reset();
+        WriteFollowUps::setInstance(nullptr);
         OfflineDatabase::setInstance(nullptr);
     }
 
@@ -203,6 +211,8 @@ class OfflinePagamentoSendFlowTest : public QObject {
         QVERIFY(synced && !synced->pendingSync);
         QVERIFY(!await(f.store.getPagamento(local.id)));
         QVERIFY(!offline_send_flow_test::shownWindow<QDialog>(QStringLiteral("challengeDialog")));
+        // The screen showed each push's outcome: nothing for the bell.
+        QVERIFY(f.bell.items().isEmpty());
     }
 
     // Opened from the bell, the sign-in's prompt or the settings, the screen sends through the

@@ -5,6 +5,7 @@
 #include "core/json/json_object.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
+#include "presentation/features/offline/controller/offline_payee_follow_ups.h"
 #include "presentation/state/load_state.h"
 #include "presentation/state/write_follow_ups.h"
 
@@ -34,7 +35,7 @@ OfflineOrdersSyncController::OfflineOrdersSyncController(Deps deps, Ui ui, QObje
       m_ui(std::move(ui)),
       m_store(deps.store),
       m_service(std::make_shared<OfflineOrdersSyncService>(deps.dataSource, deps.store)),
-      m_pagamentoService(std::make_unique<OfflinePagamentoService>(deps.dataSource, deps.store)) {}
+      m_pagamentoService(std::make_shared<OfflinePagamentoService>(deps.dataSource, deps.store)) {}
 
 OfflineOrdersSyncController::~OfflineOrdersSyncController() = default;
 
@@ -400,7 +401,16 @@ OwnedTask<ReadResult<std::optional<qint64>>> OfflineOrdersSyncController::resolv
     try {
         const std::optional<OfflinePagamentoRecord> payee = co_await payeeOf(order);
         if (!payee) co_return std::optional<qint64>();
-        co_return co_await m_pagamentoService->linkToExistingOnline(*payee);
+        // On the program's follow-ups: the payee is re-keyed once it is linked, also when the
+        // screen closes during the search.
+        OfflinePayeeSend link;
+        link.service = m_pagamentoService;
+        link.payee = *payee;
+        link.asker = this;
+        link.stillShown = m_ui.stillShown;
+        const OfflinePayeeSendOutcome linked =
+            co_await linkPayeeAndFollowUp(&WriteFollowUps::instance(), link);
+        if (!linked.failure) co_return linked.serverId;
     } catch (...) {
     }
     co_return ReadFailure{readFailedMessage(QStringLiteral("os cadastros Conta/PIX online"))};

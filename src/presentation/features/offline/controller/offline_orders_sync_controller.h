@@ -92,7 +92,8 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
     OwnedTask<ReadResult<std::optional<qint64>>> resolveExistingOnlinePayment(OfflineOrderRow order);
     OwnedTask<std::optional<qint64>> editOrderPaymentRecord(OfflineOrderRow order);
 
-    OfflinePagamentoService& pagamentoService() { return *m_pagamentoService; }
+    // Shared: a payee's push or link keeps it until the payee's bookkeeping is written.
+    const std::shared_ptr<OfflinePagamentoService>& pagamentoService() const { return m_pagamentoService; }
 
   private:
     bool shown() const { return !m_ui.stillShown || m_ui.stillShown(); }
@@ -103,7 +104,7 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
     // Shared with each send under way, which keeps it until the send's bookkeeping is written:
     // the screen may close meanwhile.
     std::shared_ptr<OfflineOrdersSyncService> m_service;
-    std::unique_ptr<OfflinePagamentoService> m_pagamentoService;
+    std::shared_ptr<OfflinePagamentoService> m_pagamentoService;
     int m_carga = 0;
 };
 

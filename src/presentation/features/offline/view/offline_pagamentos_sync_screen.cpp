@@ -7,10 +7,12 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "offline/services/offline_pagamento_service.h"
+#include "presentation/features/offline/controller/offline_payee_follow_ups.h"
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 #include "presentation/state/load_state.h"
+#include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QHBoxLayout>
@@ -20,10 +22,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <memory>
+
 namespace vk {
 
 OfflinePagamentosSyncScreen::OfflinePagamentosSyncScreen(SalesLocalDataSource* dataSource, QWidget* parent)
-    : QDialog(parent), m_service(std::make_unique<OfflinePagamentoService>(dataSource)) {
+    : QDialog(parent), m_service(std::make_shared<OfflinePagamentoService>(dataSource)) {
     setObjectName(QStringLiteral("offlinePagamentosSyncScreen"));
     setWindowTitle(QStringLiteral("Enviar cadastros PIX / Conta"));
     applyThemeTo(*this, OfflineTheme::theme());
@@ -141,7 +146,7 @@ OwnedTask<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord payee
     std::optional<qint64> id;
     try {
         id = co_await revisarEEnviarPagamentoOffline(
-            this, payee, *m_service,
+            this, payee, m_service,
             QStringLiteral("Revisar cadastro (") + payee.nomeCompleto + QLatin1Char(')'));
     } catch (...) {
         failure = std::current_exception();
@@ -171,13 +176,13 @@ OwnedTask<void> OfflinePagamentosSyncScreen::revisarTodos() {
 
 OwnedTask<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagamentoRecord payee) {
     setBusy(true);
-    std::exception_ptr failure;
-    std::optional<qint64> id;
-    try {
-        id = co_await m_service->linkToExistingOnline(payee);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    OfflinePayeeSend link;
+    link.service = m_service;
+    link.payee = payee;
+    link.asker = this;
+    const OfflinePayeeSendOutcome linked = co_await linkPayeeAndFollowUp(&WriteFollowUps::instance(), link);
+    const std::exception_ptr failure = linked.failure;
+    const std::optional<qint64> id = linked.serverId;
     if (!failure) {
         if (!id) {
             SnackBar::show(this, QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));

@@ -57,7 +57,9 @@ class OfflinePagamentosSyncScreen : public QDialog {
     void rebuild();
     void setBusy(bool busy, std::optional<QString> status = std::nullopt);
 
-    std::unique_ptr<OfflinePagamentoService> m_service;
+    // Shared with each push or link under way, which keeps it until the payee's bookkeeping is
+    // written: the screen may close meanwhile.
+    std::shared_ptr<OfflinePagamentoService> m_service;
     QList<OfflinePagamentoRecord> m_pending;
     bool m_loading = true;
     bool m_busy = false;

@@ -22,7 +22,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace vk {
+
+namespace offline_payment_cadastro_detail {
+
+// The refresh holding the service (and the data source it may own) until its last write to the
+// store: started by the screen, it outlives the screen when it closes meanwhile.
+QCoro::Task<OfflinePagamentoSyncResult> refreshKeeping(std::shared_ptr<OfflinePagamentoService> service) {
+    co_return co_await service->refreshFromServer();
+}
+
+}  // namespace offline_payment_cadastro_detail
 
 OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     std::optional<qint64> supplierId, std::function<void(const OfflinePagamentoRecord&)> onSelected,
@@ -30,7 +42,7 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     : QDialog(parent),
       m_supplierId(supplierId),
       m_onSelected(std::move(onSelected)),
-      m_service(std::make_unique<OfflinePagamentoService>(dataSource)) {
+      m_service(std::make_shared<OfflinePagamentoService>(dataSource)) {
     setObjectName(QStringLiteral("offlinePaymentCadastroScreen"));
     setWindowTitle(QStringLiteral("Cadastro PIX / Conta"));
     applyThemeTo(*this, OfflineTheme::theme());
@@ -193,7 +205,7 @@ void OfflinePaymentCadastroScreen::synchronize() {
         ended();
     };
     spawn(
-        this, m_service->refreshFromServer(),
+        this, offline_payment_cadastro_detail::refreshKeeping(m_service),
         [this, ended, failed](const OfflinePagamentoSyncResult& result) {
             spawn(
                 this, reload(),

@@ -58,7 +58,9 @@ class OfflinePaymentCadastroScreen : public QDialog {
 
     std::optional<qint64> m_supplierId;
     std::function<void(const OfflinePagamentoRecord&)> m_onSelected;
-    std::unique_ptr<OfflinePagamentoService> m_service;
+    // Shared with a refresh under way, which keeps it until the refresh's writes to the store
+    // are done: the screen may close while the server is read.
+    std::shared_ptr<OfflinePagamentoService> m_service;
     QList<OfflinePagamentoRecord> m_payees;
     std::optional<OfflinePagamentoRecord> m_chosen;
     bool m_loading = true;

@@ -5,9 +5,11 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "offline/services/offline_pagamento_service.h"
+#include "presentation/features/offline/controller/offline_payee_follow_ups.h"
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
+#include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/form_parts.h"
 #include "utils/user_facing_error.h"
 
@@ -19,6 +21,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
 
 namespace vk {
 
@@ -138,7 +143,7 @@ OwnedTask<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* con
 }
 
 OwnedTask<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePagamentoRecord payee,
-                                                   OfflinePagamentoService& service,
+                                                   std::shared_ptr<OfflinePagamentoService> service,
                                                    OfflineSyncErrorInfo info) {
     std::optional<qint64> id = info.existingId && *info.existingId >= 1 ? info.existingId : std::nullopt;
     if (!id) {
@@ -152,7 +157,7 @@ OwnedTask<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePaga
         }
     }
     if (!id) {
-        const FindOnlineUsuarioResult found = co_await service.findOnlineUsuario(payee);
+        const FindOnlineUsuarioResult found = co_await service->findOnlineUsuario(payee);
         if (found.id && *found.id > 0) id = found.id;
     }
     if (!id) {
@@ -160,23 +165,31 @@ OwnedTask<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePaga
                            QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));
         co_return std::nullopt;
     }
-    co_await service.linkToExistingOnline(payee, id);
+    OfflinePayeeSend link;
+    link.service = service;
+    link.payee = payee;
+    link.linkTo = id;
+    link.asker = context;
+    const OfflinePayeeSendOutcome linked = co_await linkPayeeAndFollowUp(&WriteFollowUps::instance(), link);
+    if (linked.failure) std::rethrow_exception(linked.failure);
     co_return id;
 }
 
 OwnedTask<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, OfflinePagamentoRecord payee,
-                                                         OfflinePagamentoService& service) {
+                                                         std::shared_ptr<OfflinePagamentoService> service) {
     std::optional<QString> challengeId;
     std::optional<QString> codigo;
     const QString contextName = payee.nomeCompleto;
     while (true) {
-        std::exception_ptr failure;
-        std::optional<qint64> id;
-        try {
-            id = co_await service.pushPendingToServer(payee, challengeId, codigo);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        OfflinePayeeSend push;
+        push.service = service;
+        push.payee = payee;
+        push.challengeId = challengeId;
+        push.codigoDesafio = codigo;
+        push.asker = context;
+        const OfflinePayeeSendOutcome sent = co_await pushPayeeAndFollowUp(&WriteFollowUps::instance(), push);
+        const std::exception_ptr failure = sent.failure;
+        const std::optional<qint64> id = sent.serverId;
         if (!failure) {
             if (!id || *id < 1) {
                 send_detail::snack(
@@ -207,7 +220,7 @@ OwnedTask<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Offli
                 codigo.reset();
                 continue;
             case OfflineSyncResolution::skip:
-                co_await service.dismissFromSyncQueue(payee);
+                co_await service->dismissFromSyncQueue(payee);
                 co_return EnvioPagamentoResult{};
             case OfflineSyncResolution::useExistingOnlineRegistration: {
                 const std::optional<qint64> linked =
@@ -243,14 +256,13 @@ OwnedTask<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Offli
     }
 }
 
-OwnedTask<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context,
-                                                                OfflinePagamentoRecord payee,
-                                                                OfflinePagamentoService& service,
-                                                                QString title) {
+OwnedTask<std::optional<qint64>> revisarEEnviarPagamentoOffline(
+    QWidget* context, OfflinePagamentoRecord payee, std::shared_ptr<OfflinePagamentoService> service,
+    QString title) {
     OfflinePagamentoRecord current = payee;
     while (true) {
         const std::optional<OfflinePagamentoRecord> saved =
-            co_await OfflinePaymentFormDialog::ask(context, service, current, title);
+            co_await OfflinePaymentFormDialog::ask(context, *service, current, title);
         if (!saved) co_return std::nullopt;
         current = *saved;
         const EnvioPagamentoResult result = co_await tentarEnviarComResolucao(context, current, service);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -29,19 +30,21 @@ struct EnvioPagamentoResult {
 
 // Form, push, error dialog and the operator's choice, again until the payee is sent or linked
 // (its server id) or the operator stops (nothing). Every correction is stored before the push.
-OwnedTask<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context,
-                                                                OfflinePagamentoRecord payee,
-                                                                OfflinePagamentoService& service,
-                                                                QString title);
+// Each push and link, with the payee's bookkeeping after it, runs on the program's write
+// follow-ups and keeps the service (the screen's) until it is written: the context may close
+// while the server has the payee.
+OwnedTask<std::optional<qint64>> revisarEEnviarPagamentoOffline(
+    QWidget* context, OfflinePagamentoRecord payee, std::shared_ptr<OfflinePagamentoService> service,
+    QString title);
 
 // One push with the error dialog's way out of a failure.
 OwnedTask<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, OfflinePagamentoRecord payee,
-                                                         OfflinePagamentoService& service);
+                                                         std::shared_ptr<OfflinePagamentoService> service);
 
 // Links the payee to the online payee the error names, else the first similar one with an id,
 // else the one the search finds; nothing (with a message) when none.
 OwnedTask<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePagamentoRecord payee,
-                                                   OfflinePagamentoService& service,
+                                                   std::shared_ptr<OfflinePagamentoService> service,
                                                    OfflineSyncErrorInfo info);
 
 // "Confirmação de segurança": the code the server sent, shown for the operator to type; the
