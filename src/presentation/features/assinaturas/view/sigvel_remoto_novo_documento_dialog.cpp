@@ -6,6 +6,7 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/assinaturas/controller/sigvel_remoto_novo_documento_controller.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QBuffer>
@@ -128,6 +129,8 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     outer->addLayout(header);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
+    keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setObjectName(QStringLiteral("sigvelRemotoRolagem"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -285,6 +288,7 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     m_gerar->setObjectName(QStringLiteral("sigvelRemotoGerar"));
     m_gerar->setProperty("vkButton", QStringLiteral("filled"));
     m_gerar->setAutoDefault(false);
+    m_gerar->setDefault(true);
     m_gerar->setIcon(appIcon(AppIcon::check, theme.colors.onPrimary, 18));
     acoes->addWidget(m_gerar);
     outer->addLayout(acoes);

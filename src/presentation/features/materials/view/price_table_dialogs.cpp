@@ -15,6 +15,7 @@
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/focus_in_view.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -225,6 +226,7 @@ PriceTableEditorDialog::PriceTableEditorDialog(PriceTableEditorInput input, QWid
     auto* scroll = new QScrollArea(m_frame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("priceTableEditorList"));
+    keepFocusInView(scroll);  // the whole field in view, not only its cursor line
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);

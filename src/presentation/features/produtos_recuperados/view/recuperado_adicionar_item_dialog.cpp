@@ -7,6 +7,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/focus_in_view.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -56,6 +57,8 @@ RecuperadoAdicionarItemDialog::RecuperadoAdicionarItemDialog(ProdutoRecuperado p
     outer->addWidget(title);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
+    keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);

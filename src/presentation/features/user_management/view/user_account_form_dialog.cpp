@@ -5,6 +5,7 @@
 #include "presentation/features/user_management/controller/user_management_controller.h"
 #include "presentation/features/user_management/utils/user_privilege_labels.h"
 #include "presentation/features/user_management/view/user_form_fields.h"
+#include "presentation/widgets/focus_in_view.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -34,6 +35,8 @@ UserAccountFormDialog::UserAccountFormDialog(bool actingIsMaster, UserManagement
     outer->addWidget(title);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
+    keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

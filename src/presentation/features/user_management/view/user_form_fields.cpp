@@ -30,7 +30,10 @@ QLineEdit* addUserFormField(QVBoxLayout* layout, const QString& label, const QSt
     field->setObjectName(objectName);
     field->setAccessibleName(label);
     // A mid grey reads on the light and the dark look alike, so the mark needs no redrawing.
-    field->addAction(appIconNamed(icon, QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
+    QAction* mark =
+        field->addAction(appIconNamed(icon, QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
+    // A screen reader takes the mark for a button: it says the field's name.
+    mark->setText(label);
     caption->setBuddy(field);
     layout->addWidget(field);
     return field;
