@@ -34,8 +34,8 @@ namespace vk {
 namespace varken_dialog_detail {
 
 // A top-level window does not ask its layout how tall its wrapped texts are at its fixed width,
-// so a long title or message pushed the buttons out of the window. This keeps the minimum
-// height at what the layout needs for the width (within the maximum height).
+// so a long title or message pushed the buttons out of the window. This keeps the height at
+// what the layout needs for the width (within the maximum height).
 class WrappedHeightFitter : public QObject {
   public:
     // `beforeFit` may change what the dialog shows for the room it has (it drops its icon).
@@ -57,7 +57,9 @@ class WrappedHeightFitter : public QObject {
         const int needed =
             std::min(layout->totalHeightForWidth(m_dialog->width()), m_dialog->maximumHeight());
         if (needed > 0 && needed != m_dialog->minimumHeight()) m_dialog->setMinimumHeight(needed);
-        if (m_dialog->height() < needed) m_dialog->resize(m_dialog->width(), needed);
+        // Shorter too once its body needs less (a list read, the icon dropped): the room left
+        // would stretch its texts apart.
+        if (needed > 0 && m_dialog->height() != needed) m_dialog->resize(m_dialog->width(), needed);
     }
 
     QDialog* m_dialog;
@@ -110,6 +112,26 @@ class BodyScroll : public QScrollArea {
         showFocused(QApplication::focusWidget());
     }
 
+  public:
+    // A scroll area inside it (the details') or what that holds, whose size, place and layout it
+    // watches: the focused control moves with them (the icon above dropped, the area given way,
+    // a form shown once read).
+    void watchArea(QWidget* area) { area->installEventFilter(this); }
+
+    // What it holds was laid out again (its icon dropped, its details grown): the height it asks
+    // for changed with it, which the dialog's layout would otherwise keep from before. The first
+    // field takes the focus before the dialog has its size, and the details may give way after:
+    // the focused control is shown again once what holds it has its size.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        const bool handled = QScrollArea::eventFilter(watched, event);
+        // A widget's layout has placed its children before its filters hear the event.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest)
+            showFocused(QApplication::focusWidget());
+        return handled;
+    }
+
   private:
     // Every area from the control out to this one scrolled as far as the whole control needs:
     // Qt's own scrolling keeps only a text field's cursor line in view, so a field of several
@@ -127,6 +149,45 @@ class BodyScroll : public QScrollArea {
     }
 
     std::function<int()> m_room;
+};
+
+// The details' own scroll area, at most `most` tall (the dialog's `detailsMaxHeight`) and at
+// least `least` (`detailsMinHeight`, so a body filled once an answer came keeps its height)
+// while the dialog has the room. On a short screen it takes what the texts above leave it
+// (`setRoom`), down to a few lines, so the details scroll alone and the body seldom around them.
+class DetailsScroll : public QScrollArea {
+  public:
+    // A few lines of the details stay in view however short the screen; the body scrolls then.
+    static constexpr int kFloor = 120;
+
+    DetailsScroll(int most, int least, QWidget* parent)
+        : QScrollArea(parent), m_most(most), m_least(std::min(least, most)) {
+        setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);  // what it frames shows the focus
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setMaximumHeight(most);
+    }
+
+    // The height it asks for with all the room it wants.
+    int wantedHeight() const { return std::min(m_most, std::max(QScrollArea::sizeHint().height(), m_least)); }
+    // The height the dialog's room leaves it; QWIDGETSIZE_MAX for no bound.
+    void setRoom(int room) {
+        if (room == m_room) return;
+        m_room = room;
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        const int wanted = wantedHeight();
+        return {QScrollArea::sizeHint().width(),
+                std::min(wanted, std::max(m_room, std::min(wanted, kFloor)))};
+    }
+
+  private:
+    int m_most;
+    int m_least;
+    int m_room = QWIDGETSIZE_MAX;
 };
 
 bool isPlainEnter(const QKeyEvent& event) {
@@ -453,15 +514,10 @@ void VarkenDialog::build() {
     if (m_options.details) {
         column->addSpacing(16);
         if (m_options.detailsMaxHeight) {
-            auto* scroll = new QScrollArea(card);
-            scroll->setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setFocusPolicy(Qt::NoFocus);  // what it frames shows the focus
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setMaximumHeight(*m_options.detailsMaxHeight);
-            scroll->setWidget(m_options.details);
-            column->addWidget(scroll);
+            m_detailsScroll = new varken_dialog_detail::DetailsScroll(
+                *m_options.detailsMaxHeight, m_options.detailsMinHeight.value_or(0), card);
+            m_detailsScroll->setWidget(m_options.details);
+            column->addWidget(m_detailsScroll);
         } else {
             column->addWidget(m_options.details);
         }
@@ -475,16 +531,32 @@ void VarkenDialog::build() {
                actions->sizeHint().height();
     };
     auto* scroll = new varken_dialog_detail::BodyScroll(body, room, card);
+    if (m_detailsScroll) {
+        scroll->watchArea(m_detailsScroll);
+        scroll->watchArea(m_options.details);
+    }
     cardColumn->addWidget(scroll, 1);
     cardColumn->addSpacing(kActionsGap);
     cardColumn->addWidget(actions);
     installEventFilter(new varken_dialog_detail::WrappedHeightFitter(this, [this, scroll, room] {
-        // The icon is shown only while everything fits with it.
+        // The icon is shown only while everything fits with it and the details at their full
+        // height; then the details give way to what the rest leaves them.
         const int width = this->width() - kCardMargins.left() - kCardMargins.right();
         const int iconHeight = m_iconBox->sizeHint().height();
+        const int detailsNow = m_detailsScroll ? m_detailsScroll->sizeHint().height() : 0;
+        const int detailsWanted = m_detailsScroll ? m_detailsScroll->wantedHeight() : 0;
         const int withIcon = scroll->contentHeightForWidth(width) + (m_iconBox->isHidden() ? iconHeight : 0);
-        const bool fits = withIcon <= room();
-        if (m_iconBox->isHidden() == fits) m_iconBox->setVisible(fits);
+        const int space = room();
+        const bool fits = withIcon - detailsNow + detailsWanted <= space;
+        const bool iconChanged = m_iconBox->isHidden() == fits;
+        if (iconChanged) m_iconBox->setVisible(fits);
+        if (m_detailsScroll) {
+            const int rest = withIcon - detailsNow - (fits ? 0 : iconHeight);
+            m_detailsScroll->setRoom(space >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : space - rest);
+        }
+        // The height the body asks for is measured again now, not from before the change.
+        if (iconChanged || (m_detailsScroll && m_detailsScroll->sizeHint().height() != detailsNow))
+            scroll->updateGeometry();
     }));
 }
 

@@ -19,6 +19,10 @@ class QPushButton;
 
 namespace vk {
 
+namespace varken_dialog_detail {
+class DetailsScroll;
+}
+
 // The kind picks the default accent and icon; nothing else depends on it.
 enum class VarkenDialogType { info, success, confirm, warning, error, danger, price, payment, print };
 
@@ -41,7 +45,10 @@ struct VarkenDialogOptions {
     QString message;             // shown trimmed; blank shows nothing
     QString contextChip;         // short text in a pill under the title; blank shows nothing
     QWidget* details = nullptr;  // shown under the message; the dialog takes it over
+    // With a maximum the details scroll inside it; they keep the minimum while the window has the
+    // room (a body filled once an answer came does not make the dialog jump).
     std::optional<int> detailsMaxHeight;
+    std::optional<int> detailsMinHeight;
     QList<VarkenDialogAction> actions;
     QIcon icon;  // null: the type's icon
     std::optional<QColor> accentColor;
@@ -133,6 +140,8 @@ class VarkenDialog : public QDialog {
     QLabel* m_message = nullptr;
     QLabel* m_chip = nullptr;
     QWidget* m_iconBox = nullptr;  // the icon and its gap, dropped on a screen too short for them
+    // The details' scroll area (with `detailsMaxHeight`), which gives way on a short screen.
+    varken_dialog_detail::DetailsScroll* m_detailsScroll = nullptr;
     // Keeps a scanner's Enter in a field from confirming the dialog (see showEvent).
     QObject* m_fieldEnterGate = nullptr;
 };

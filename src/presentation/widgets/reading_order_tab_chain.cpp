@@ -61,6 +61,13 @@ void chainTabsInReadingOrder(QWidget* root) {
     reading_order_tab_chain_detail::Walk walk;
     reading_order_tab_chain_detail::collect(root, walk, true);
     const QList<QWidget*>& stops = walk.stops;
+    if (stops.size() < 2) return;
+    // Qt leaves a pair as it is when the first is already the stop before the second counting
+    // round the window's end, so a button made before the fields would stay the window's first
+    // stop, ahead of them. A stop of the moment at the chain's end (where a new widget goes)
+    // keeps the end from counting; it goes again once the chain is made.
+    QWidget anchor(root);
+    anchor.setFocusPolicy(Qt::TabFocus);
     for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 

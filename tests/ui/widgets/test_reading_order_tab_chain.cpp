@@ -106,6 +106,32 @@ class ReadingOrderTabChainTest : public QObject {
         QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
     }
 
+    // A window whose button was made before the fields and laid out under them: its chain starts
+    // at the first field, though Qt keeps a pair already in order counting round the window's
+    // end, which would leave the button the window's first stop.
+    void windowsChainStartsAtItsFirstField() {
+        QWidget root;
+        auto* column = new QVBoxLayout(&root);
+        auto* save = new QPushButton(QStringLiteral("Salvar"), &root);
+        auto* name = new QLineEdit(&root);
+        name->setAccessibleName(QStringLiteral("Nome"));
+        auto* phone = new QLineEdit(&root);
+        phone->setAccessibleName(QStringLiteral("Telefone"));
+        column->addWidget(name);
+        column->addWidget(phone);
+        column->addWidget(save);
+        chainTabsInReadingOrder(&root);
+        QList<QWidget*> chain;
+        for (QWidget* w = root.nextInFocusChain(); w && w != &root; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus) chain << w;
+        QCOMPARE(chain, (QList<QWidget*>{name, phone, save}));
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        const QStringList faults = test::tabChainFaults(&root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // A column taller than its scroll area: Tab scrolls it to each stop, and the order is judged
     // as the column lies once the stop has the focus, not against where the last one was before
     // the scroll. A stop put out of order is still found.

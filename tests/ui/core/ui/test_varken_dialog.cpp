@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSize>
 #include <QTest>
 
 using namespace vk;
@@ -403,6 +405,43 @@ class VarkenDialogTest : public QObject {
         QVERIFY(scroll);
         QCOMPARE(scroll->widget(), details);
         QVERIFY(scroll->height() <= 120);
+    }
+
+    // Details that keep a least height (a week of cards) keep it on a tall window; on a short one
+    // they give way to the texts above them, down to a few lines, so they alone scroll and the
+    // dialog stays within its window.
+    void detailsGiveWayOnAShortWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("keepsLeast");
+        QTest::newRow("1366x768") << QSize(1366, 768) << true;
+        QTest::newRow("1366x768 at 150 %") << QSize(910, 512) << false;
+        QTest::newRow("1366x768 at 200 %") << QSize(683, 384) << false;
+    }
+    void detailsGiveWayOnAShortWindow() {
+        QFETCH(QSize, window);
+        QFETCH(bool, keepsLeast);
+        m_window->resize(window);
+        VarkenDialogOptions o = options();
+        o.message = QStringLiteral("Defina entrada, intervalo e saida para cada dia da semana.");
+        o.details = new QLabel(QStringLiteral("linha\n").repeated(80));
+        o.detailsMaxHeight = 400;
+        o.detailsMinHeight = 400;
+        VarkenDialog dialog(o, m_window.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* details = dialog.findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll"));
+        auto* body = dialog.findChild<QScrollArea*>(QStringLiteral("varkenDialogBody"));
+        QVERIFY(details && body);
+        QVERIFY(test::waitFor([&] { return dialog.height() <= window.height() - 2 * 24; }));
+        if (keepsLeast) {
+            QCOMPARE(details->height(), 400);
+        } else {
+            QVERIFY2(details->height() < 400 && details->height() >= 120,
+                     qPrintable(QString::number(details->height())));
+            // One area scrolls: the body holds the texts and the details whole.
+            QVERIFY(test::waitFor([&] { return body->verticalScrollBar()->maximum() == 0; }));
+        }
+        QVERIFY(details->verticalScrollBar()->maximum() > 0);
     }
 };
 

@@ -191,6 +191,38 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         }
     }
 
+    // Enter in the name moves on to the nickname and saves nothing; Enter in another field saves,
+    // "Salvar" being the form's default in either shape.
+    void enterInTheNameMovesOnElsewhereItSaves_data() {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("wide") << false;
+        QTest::newRow("narrow") << true;
+    }
+    void enterInTheNameMovesOnElsewhereItSaves() {
+        namespace d = clients_screen_test_detail;
+        QFETCH(bool, narrow);
+        ClientsScreen& screen = narrow ? open(600, 700) : open();
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(test::waitFor([form] { return QApplication::focusWidget() == form->nameField(); }));
+        QVERIFY(form->saveButton()->isDefault());
+        QTest::keyClicks(form->nameField(), QStringLiteral("Reciclagem Nova"));
+        QTest::keyClick(form->nameField(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form->apelidoField());
+        QCoreApplication::processEvents();
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+        QTest::keyClick(form->apelidoField(), Qt::Key_Return);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Cadastro criado com sucesso."); }));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), 1);
+        QCOMPARE(
+            test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last()).value("nome").toString(),
+            QStringLiteral("Reciclagem Nova"));
+    }
+
     void narrowFormSheet() {
         namespace d = clients_screen_test_detail;
         ClientsScreen& screen = open(600, 700);

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -228,8 +229,15 @@ const QList<QPair<QString, Opener>>& dialogs() {
                    mostrarDialogoEscalaColaborador(host, 7, *desk.fx.dataSource, PontoJornadaConfig{},
                                                    QStringLiteral("Ana Luíza Conceição")),
                    [](std::optional<bool>) {});
-             return waitForDialog(QStringLiteral("Escala - Ana Luíza Conceição"), QStringLiteral("Salvar"),
-                                  QStringLiteral("Cancelar"));
+             Opened o = waitForDialog(QStringLiteral("Escala - Ana Luíza Conceição"),
+                                      QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+             // Its week shows once the schedule is read.
+             (void)test::waitFor([&o] {
+                 const auto* loading =
+                     o.dialog ? o.dialog->findChild<QLabel*>(QStringLiteral("escalaCarregando")) : nullptr;
+                 return loading && !loading->isVisible();
+             });
+             return o;
          }},
         {QStringLiteral("Incluir ponto manual"),
          [](Desk& desk, QWidget* host) {
@@ -343,15 +351,7 @@ const QList<QPair<QString, std::function<QMenu*(Desk&, QWidget*)>>>& menus() {
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
-    static const QHash<QString, QString> known = {
-        {QStringLiteral("Horario da empresa"),
-         QStringLiteral("its week is 400 px tall at every scale and its cards are made after the dialog's "
-                        "buttons, out of reading order")},
-        {QStringLiteral("Escala"),
-         QStringLiteral(
-             "the days' choices between the rule's value and their own are rebuilt on every change, "
-             "after the dialog's buttons, out of reading order")},
-    };
+    static const QHash<QString, QString> known = {};
     return known.value(dialog);
 }
 
@@ -476,18 +476,7 @@ class ClientsDialogsKeysAndLayoutTest : public test::ClientsScreenFixture {
 
     // As for the table above: the list only shrinks.
     static QString knownFaults(const QString& dialog) {
-        static const QHash<QString, QString> known = {
-            {QStringLiteral("Cadastrar cliente"),
-             QStringLiteral(
-                 "Enter in each field moves to the next one, so \"Salvar\" is not the default; the name "
-                 "field lies above stops made before it (the code row), out of reading order")},
-            {QStringLiteral("Alterar cadastro"),
-             QStringLiteral(
-                 "Enter in each field moves to the next one, so \"Salvar\" is not the default; the name "
-                 "field lies above stops made before it (the code row), out of reading order")},
-            {QStringLiteral("Novo lançamento"),
-             QStringLiteral("at 200 % its form needs 468x400 of a 683x368 screen: it does not scroll")},
-        };
+        static const QHash<QString, QString> known = {};
         return known.value(dialog);
     }
 

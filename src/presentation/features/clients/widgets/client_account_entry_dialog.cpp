@@ -6,10 +6,12 @@
 #include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -19,9 +21,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -60,7 +65,14 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     heading->setWordWrap(true);
     outer->addWidget(heading);
 
-    auto* body = new QWidget(this);
+    // The fields scroll under the title on a window too short for them (a large scale).
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clientAccountEntryScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus
+    auto* body = new QWidget(scroll);
     body->setFixedWidth(420);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 8, 0, 0);
@@ -120,7 +132,10 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
     column->addWidget(m_error);
-    outer->addWidget(body);
+    scroll->setWidget(body);
+    scroll->setMinimumWidth(420 + scroll->verticalScrollBar()->sizeHint().width());
+    keepFocusInView(scroll);
+    outer->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch();
@@ -160,7 +175,9 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     });
     connect(m_controller, &ClientAccountEntryController::stateChanged, this, [this] { render(); });
     render();
-    QTimer::singleShot(0, this, [this] { m_valor->setFocus(Qt::OtherFocusReason); });
+    // The value takes the focus as the dialog shows, not a turn later: a focus given meanwhile
+    // is never taken back.
+    m_valor->setFocus(Qt::OtherFocusReason);
 }
 
 void ClientAccountEntryDialog::reject() {
@@ -178,6 +195,9 @@ void ClientAccountEntryDialog::render() {
         w->setEnabled(!s.saving);
     static_cast<QStackedLayout*>(m_save->parentWidget()->layout())->setCurrentIndex(s.saving ? 1 : 0);
     adjustSize();
+    // Never taller than the window it covers: the fields scroll instead.
+    if (const QWidget* over = parentWidget(); over && height() > over->height() - 2 * 20)
+        resize(width(), std::max(minimumSizeHint().height(), over->height() - 2 * 20));
 }
 
 void ClientAccountEntryDialog::save() {

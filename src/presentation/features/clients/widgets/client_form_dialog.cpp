@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -115,6 +116,8 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
 
     m_save = form_parts::busyButton(QStringLiteral("Salvar"), QStringLiteral("clientFormSave"), 110, this,
                                     &m_saveSpinner);
+    // Enter saves from any field but the name, wherever "Salvar" stands (the top bar of the narrow form).
+    m_save->setDefault(true);
 
     auto* title = new QLabel(titleText, this);
     title->setObjectName(QStringLiteral("clientFormTitle"));
@@ -335,6 +338,16 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     // The name takes the focus as the form shows, not a turn later: a focus given meanwhile (a
     // click, a Tab from "Voltar") is never taken back.
     m_nome->setFocus(Qt::OtherFocusReason);
+}
+
+void ClientFormDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter in the name moves on to the nickname (its returnPressed): it does not save too.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && fieldAnswersEnter(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ClientFormDialog::reject() {

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -186,6 +185,7 @@ OwnedTask<bool> mostrarDialogoCadastroEmpresaRep(QWidget* context, SalesAdminOps
     options.title = QStringLiteral("Empresa no REP");
     options.details = corpo;
     options.detailsMaxHeight = 420;
+    options.detailsMinHeight = 360;
     options.actions = {
         VarkenDialogAction{QStringLiteral("Painel web"), perd_d::painelValor(), false, false},
         VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false},
@@ -193,8 +193,6 @@ OwnedTask<bool> mostrarDialogoCadastroEmpresaRep(QWidget* context, SalesAdminOps
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("dialogoEmpresaRep"));
     dialog->setFixedWidth(std::max(200, std::min(460, varkenHostWidth(context) - 2 * 28)));
-    if (auto* area = dialog->findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll")))
-        area->setMinimumHeight(std::min(360, std::max(200, dialog->maximumHeight() - 360)));
     dialog->setBarrierDismissible(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* controller = new DialogoEmpresaRepController(std::move(dispositivos), &dataSource, dialog);

@@ -7,6 +7,7 @@
 #include "presentation/features/employees/controller/ponto_horario_controllers.h"
 #include "presentation/features/employees/widgets/ponto_horario_semana_editor.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -37,13 +37,9 @@ QLabel* negrito(const QString& text, QWidget* parent) {
 }
 
 // The dialogs' bodies scroll inside the standard dialog width, tall enough for a day's card
-// opened beside its neighbours and short enough for a 768-pixel screen.
+// opened beside its neighbours and short enough for a 768-pixel screen; a shorter window gets
+// what its texts leave them.
 constexpr int kAlturaCorpo = 400;
-
-void fixarRolagem(VarkenDialog* dialog) {
-    if (auto* area = dialog->findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll")))
-        area->setMinimumHeight(kAlturaCorpo);
-}
 
 QPushButton* botaoCopiar(const QString& texto, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
@@ -100,11 +96,11 @@ OwnedTask<bool> mostrarDialogoJornadaEmpresa(QWidget* context, SalesTimeClockOps
     options.title = QStringLiteral("Horario da empresa");
     options.details = conteudo;
     options.detailsMaxHeight = phd_d::kAlturaCorpo;
+    options.detailsMinHeight = phd_d::kAlturaCorpo;
     options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false},
                        VarkenDialogAction{QStringLiteral("Salvar"), phd_d::salvarValor(), true, false}};
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("dialogoJornadaEmpresa"));
-    phd_d::fixarRolagem(dialog);
     dialog->setBarrierDismissible(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* controller = new PontoJornadaEmpresaController(std::move(jornada), dataSource, dialog);
@@ -112,12 +108,14 @@ OwnedTask<bool> mostrarDialogoJornadaEmpresa(QWidget* context, SalesTimeClockOps
     auto salvo = std::make_shared<bool>(false);
 
     const phd_d::Botoes acoes = phd_d::botoes(dialog);
-    const auto render = [acoes, controller, editor, copiar] {
+    const auto render = [dialog, acoes, controller, editor, copiar] {
         const PontoJornadaEmpresaState& s = controller->state();
         editor->setDias(s.dias);
         editor->setEditavel(!s.salvando);
         copiar->setEnabled(!s.salvando);
         phd_d::marcarSalvando(acoes, s.salvando, false);
+        // The days' cards are made again after the dialog's buttons: Tab reads them first.
+        chainTabsInReadingOrder(dialog);
     };
     editor->mostrarTolerancia(controller->state().tolerancia);
     render();
@@ -195,11 +193,11 @@ OwnedTask<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* context,
     options.title = QStringLiteral("Escala - ") + nome;
     options.details = conteudo;
     options.detailsMaxHeight = phd_d::kAlturaCorpo;
+    options.detailsMinHeight = phd_d::kAlturaCorpo;
     options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false},
                        VarkenDialogAction{QStringLiteral("Salvar"), phd_d::salvarValor(), true, false}};
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("dialogoEscala"));
-    phd_d::fixarRolagem(dialog);
     dialog->setBarrierDismissible(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* controller =
@@ -274,7 +272,7 @@ OwnedTask<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* context,
         }
     };
     const phd_d::Botoes acoes = phd_d::botoes(dialog);
-    const auto render = [acoes, controller, editor, copiar, carregando, edicao, renderValores, campos,
+    const auto render = [dialog, acoes, controller, editor, copiar, carregando, edicao, renderValores, campos,
                          porHoraLabels] {
         const PontoEscalaColaboradorState& s = controller->state();
         // A schedule that could not be read is not edited: the defaults would be saved over it.
@@ -301,6 +299,8 @@ OwnedTask<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* context,
         }
         if (!digitando) renderValores();
         phd_d::marcarSalvando(acoes, s.salvando, s.carregando || s.erroCarregamento);
+        // The days' cards and values are made again after the dialog's buttons: Tab reads them first.
+        chainTabsInReadingOrder(dialog);
     };
     render();
     QObject::connect(controller, &StateControllerBase::stateChanged, dialog, render);

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -157,12 +156,11 @@ OwnedTask<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
                              : QStringLiteral("Adicionar dispositivo de ponto");
     options.details = corpo;
     options.detailsMaxHeight = 460;
+    options.detailsMinHeight = 420;
     options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false},
                        VarkenDialogAction{QStringLiteral("Salvar"), dcp_d::salvarValor(), true, false}};
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("dialogoCadastroPonto"));
-    if (auto* area = dialog->findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll")))
-        area->setMinimumHeight(420);
     dialog->setMinimumWidth(540);
     dialog->setBarrierDismissible(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
