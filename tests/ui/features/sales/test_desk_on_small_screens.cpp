@@ -372,6 +372,8 @@ class DeskOnSmallScreensTest : public QObject {
         vk::test::settleDesk(m_clock.get());
         vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_venda_scale_") + look, scale);
         faults = vk::test::misplacedControls(m_view.get());
+        // The summary card's lines ("Cliente", "Não selecionado") are whole: the side scrolls.
+        faults += vk::test::cutLabels(shownTab<vk::SaleSection>());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

@@ -138,7 +138,9 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     // At a large scale the fields take two rows under the buttons: the side scrolls rather than
     // squeeze them to slivers.
     row->addWidget(new VerticalScroll(entrySide, QStringLiteral("saleEntryScroll"), this), 1);
-    row->addWidget(summarySide, 1);
+    // The summary side too: at 200 % on a small screen the card, the link row and the cart need
+    // more height than the tab has, and the card's last line was cut at its bottom.
+    row->addWidget(new VerticalScroll(summarySide, QStringLiteral("saleSummaryScroll"), this), 1);
 
     const QPointer<SaleSection> self(this);
     DesktopActionButtonsRow::Fields counterparty;
