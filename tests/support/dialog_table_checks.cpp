@@ -199,4 +199,15 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     verifyRowFaults(name, faults, knownFault);
 }
 
+void addScaledRows(const QStringList& names) {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<int>("scale");
+    for (qsizetype i = 0; i < names.size(); ++i)
+        for (const char* look : {"light", "dark"})
+            for (const int scale : {100, 150, 200})
+                QTest::addRow("%s %s %d", qPrintable(names.at(i)), look, scale)
+                    << static_cast<int>(i) << QString::fromLatin1(look) << scale;
+}
+
 }  // namespace vk::test

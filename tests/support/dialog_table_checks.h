@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,18 @@ QDialog* shownDialogTitled(const QString& title);
 // texts (empty for none).
 Opened waitForDialog(const QString& title, const QString& primary, const QString& wayOut,
                      bool escapeRejects = false);
+
+// The rows of a table over `names`: each in both looks at 100, 150 and 200 %, as the columns
+// "index" (its place in `names`), "look" and "scale" that the row's test reads with QFETCH.
+void addScaledRows(const QStringList& names);
+
+// The names of a table's rows, each row a pair of its name and what opens it.
+template <typename Table>
+QStringList rowNames(const Table& table) {
+    QStringList names;
+    for (const auto& row : table) names << row.first;
+    return names;
+}
 
 // One row of a dialog table: opens the dialog with `open` over a window of a 1366 x 768 screen
 // at `scale` % in `look`, and verifies that it fits the screen, that no control is cut or under

@@ -367,17 +367,6 @@ class ScreenDialogsKeysAndLayoutTest : public QObject {
 
     std::unique_ptr<test_screen_dialogs_keys_and_layout_detail::Desk> m_desk;
 
-    static void addRows(qsizetype count, const std::function<QString(qsizetype)>& name) {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("look");
-        QTest::addColumn<int>("scale");
-        for (qsizetype i = 0; i < count; ++i)
-            for (const char* look : {"light", "dark"})
-                for (const int scale : {100, 150, 200})
-                    QTest::addRow("%s %s %d", qPrintable(name(i)), look, scale)
-                        << static_cast<int>(i) << QString::fromLatin1(look) << scale;
-    }
-
   private Q_SLOTS:
     void init() { m_desk = std::make_unique<test_screen_dialogs_keys_and_layout_detail::Desk>(); }
     void cleanup() {
@@ -386,8 +375,7 @@ class ScreenDialogsKeysAndLayoutTest : public QObject {
     }
 
     void everyDialogPassesTheChecks_data() {
-        const auto& all = test_screen_dialogs_keys_and_layout_detail::dialogs();
-        addRows(all.size(), [&all](qsizetype i) { return all.at(i).first; });
+        test::addScaledRows(test::rowNames(test_screen_dialogs_keys_and_layout_detail::dialogs()));
     }
     void everyDialogPassesTheChecks() {
         namespace d = test_screen_dialogs_keys_and_layout_detail;
@@ -401,8 +389,7 @@ class ScreenDialogsKeysAndLayoutTest : public QObject {
     }
 
     void everyMenuPassesTheChecks_data() {
-        const auto& all = test_screen_dialogs_keys_and_layout_detail::menus();
-        addRows(all.size(), [&all](qsizetype i) { return all.at(i).first; });
+        test::addScaledRows(test::rowNames(test_screen_dialogs_keys_and_layout_detail::menus()));
     }
     void everyMenuPassesTheChecks() {
         namespace d = test_screen_dialogs_keys_and_layout_detail;
@@ -487,16 +474,7 @@ class ClientsDialogsKeysAndLayoutTest : public test::ClientsScreenFixture {
         ClientsScreenFixture::cleanup();
     }
 
-    void everyDialogPassesTheChecks_data() {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("look");
-        QTest::addColumn<int>("scale");
-        for (qsizetype i = 0; i < dialogs().size(); ++i)
-            for (const char* look : {"light", "dark"})
-                for (const int scale : {100, 150, 200})
-                    QTest::addRow("%s %s %d", qPrintable(dialogs().at(i).first), look, scale)
-                        << static_cast<int>(i) << QString::fromLatin1(look) << scale;
-    }
+    void everyDialogPassesTheChecks_data() { test::addScaledRows(test::rowNames(dialogs())); }
     void everyDialogPassesTheChecks() {
         QFETCH(int, index);
         QFETCH(QString, look);

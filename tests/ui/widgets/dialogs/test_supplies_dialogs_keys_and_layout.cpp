@@ -216,15 +216,7 @@ class SuppliesDialogsKeysAndLayoutTest : public QObject {
     }
 
     void everyDialogPassesTheChecks_data() {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("look");
-        QTest::addColumn<int>("scale");
-        const auto& all = test_supplies_dialogs_keys_and_layout_detail::dialogs();
-        for (qsizetype i = 0; i < all.size(); ++i)
-            for (const char* look : {"light", "dark"})
-                for (const int scale : {100, 150, 200})
-                    QTest::addRow("%s %s %d", qPrintable(all.at(i).first), look, scale)
-                        << static_cast<int>(i) << QString::fromLatin1(look) << scale;
+        test::addScaledRows(test::rowNames(test_supplies_dialogs_keys_and_layout_detail::dialogs()));
     }
     void everyDialogPassesTheChecks() {
         namespace d = test_supplies_dialogs_keys_and_layout_detail;
