@@ -11,54 +11,18 @@
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_shell_header.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/eliding_label.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace vk {
-
-namespace offline_shell_screen_detail {
-
-// The shell's title: on a narrow window it ends in "…" where it is cut, never in half a letter;
-// the whole title stays in the tooltip.
-class ElidingTitle : public QLabel {
-  public:
-    ElidingTitle(const QString& text, QWidget* parent) : QLabel(text, parent), m_full(text) {
-        setToolTip(text);
-        setAccessibleName(text);
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        refit();
-    }
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refit();
-    }
-
-  private:
-    void refit() {
-        const QString shown =
-            fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, contentsRect().width()));
-        if (shown != text()) setText(shown);
-    }
-
-    QString m_full;
-};
-
-}  // namespace offline_shell_screen_detail
 
 OfflinePurchaseTab::OfflinePurchaseTab(OfflinePurchaseSection* section, QWidget* parent)
     : QWidget(parent), m_section(section) {
@@ -94,8 +58,7 @@ OfflineShellScreen::OfflineShellScreen(Services services, QWidget* parent)
     auto* bar = new QHBoxLayout(header);
     bar->setContentsMargins(16, 8, 8, 8);
     bar->setSpacing(0);
-    auto* title =
-        new offline_shell_screen_detail::ElidingTitle(QStringLiteral("Varkendal — Modo offline"), header);
+    auto* title = new ElidingLabel(QStringLiteral("Varkendal — Modo offline"), header);
     title->setObjectName(QStringLiteral("offlineShellTitle"));
     title->setProperty("vkText", QStringLiteral("titleLarge"));
     title->setMinimumWidth(60);

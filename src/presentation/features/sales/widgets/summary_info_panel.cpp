@@ -5,6 +5,7 @@
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/eliding_label.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,10 +29,11 @@ const QColor kWeightBlue(0x19, 0x76, 0xD2);                // FF1976D2
 const QColor kBoxedTotalGreen(0x38, 0x8E, 0x3C);           // FF388E3C
 constexpr int kCounterpartyShare = 5;
 
-// One line, cut with an ellipsis; the whole text stays in the tooltip.
-class ElidingLabel : public QLabel {
+// One line, painted cut with an ellipsis (its text stays whole); the whole text stays in the
+// tooltip.
+class ElidedPaintLabel : public QLabel {
   public:
-    explicit ElidingLabel(QWidget* parent) : QLabel(parent) {
+    explicit ElidedPaintLabel(QWidget* parent) : QLabel(parent) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setMinimumWidth(1);
     }
@@ -49,43 +50,6 @@ class ElidingLabel : public QLabel {
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
         p.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
     }
-};
-
-// A name on one line, cut with an ellipsis where the cell is too narrow for it; the whole name is
-// in its tooltip and in what a screen reader reads. The label's own text is what shows, so what
-// reads its text (a check of cut texts) reads what the eye does.
-class NameLabel : public QLabel {
-  public:
-    explicit NameLabel(QWidget* parent) : QLabel(parent) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(1);
-    }
-    void setFullText(const QString& text) {
-        m_full = text;
-        setToolTip(text);
-        setAccessibleName(text);
-        refit();
-    }
-    const QString& fullText() const { return m_full; }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        refit();
-    }
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refit();
-    }
-
-  private:
-    void refit() {
-        const int room = contentsRect().width();
-        const QString shown = room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full;
-        if (text() != shown) setText(shown);
-    }
-
-    QString m_full;
 };
 
 // One line drawn at the largest size up to its font's that fits the cell.
@@ -266,7 +230,7 @@ QLabel* styled(QLabel* label, const QString& text, const QColor& colour, int wei
 }
 
 QLabel* caption(const QString& text, const ResolvedTheme& theme, QWidget* parent) {
-    auto* label = new ElidingLabel(parent);
+    auto* label = new ElidedPaintLabel(parent);
     label->setFullText(text);
     label->setStyleSheet(
         QStringLiteral("color: %1; font-size: 11px;").arg(colourCss(theme.colors.onSurfaceVariant)));
@@ -299,16 +263,15 @@ QPixmap eyePixmap(const QColor& colour, int size, bool crossed) {
 }  // namespace summary_info_panel_detail
 
 QWidget* longNameText(QWidget* parent) {
-    return new summary_info_panel_detail::NameLabel(parent);
+    return new ElidingLabel(QString(), parent);
 }
 
 void setLongNameText(QWidget* view, const QString& text) {
-    if (auto* label = dynamic_cast<summary_info_panel_detail::NameLabel*>(view)) label->setFullText(text);
+    if (auto* label = dynamic_cast<ElidingLabel*>(view)) label->setFullText(text);
 }
 
 QString longNameTextOf(const QWidget* view) {
-    if (const auto* name = dynamic_cast<const summary_info_panel_detail::NameLabel*>(view))
-        return name->fullText();
+    if (const auto* name = dynamic_cast<const ElidingLabel*>(view)) return name->fullText();
     const auto* label = qobject_cast<const QLabel*>(view);
     return label ? label->text() : QString();
 }
@@ -481,7 +444,7 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
         return box;
     };
 
-    auto* order = new ElidingLabel(strip);
+    auto* order = new ElidedPaintLabel(strip);
     order->setObjectName(QStringLiteral("summaryOrderValue"));
     styled(order, m_fields.orderText, theme.colors.onSurface, 800);
     cell(m_fields.orderCaption, order, Qt::AlignLeft, 1);
@@ -503,13 +466,13 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     row->addWidget(divider);
     row->addSpacing(10);
 
-    auto* weight = new ElidingLabel(strip);
+    auto* weight = new ElidedPaintLabel(strip);
     weight->setObjectName(QStringLiteral("summaryWeightValue"));
     styled(weight, prominentWeightText(m_fields.totalWeight), readableOn(kWeightBlue, page), 800);
     weight->setToolTip(QString());
     cell(QStringLiteral("Peso Total"), weight, Qt::AlignHCenter, 2);
 
-    auto* items = new ElidingLabel(strip);
+    auto* items = new ElidedPaintLabel(strip);
     items->setObjectName(QStringLiteral("summaryItemsValue"));
     styled(items, QString::number(m_fields.itemCount), theme.colors.onSurface, 800, 18);
     cell(QStringLiteral("Itens"), items, Qt::AlignHCenter, 1);
@@ -582,7 +545,7 @@ QWidget* SummaryInfoPanel::buildInfoContainer() {
 
     if (m_fields.showTotal) {
         first->addSpacing(8);
-        auto* total = new ElidingLabel(box);
+        auto* total = new ElidedPaintLabel(box);
         total->setObjectName(QStringLiteral("summaryTotalValue"));
         styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney,
                readableOn(kBoxedTotalGreen, theme.colors.surface), 700);
