@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
@@ -32,7 +33,16 @@ struct KnownFault {
 };
 
 QString knownFaults(const QString& name, int scale) {
-    static const QList<KnownFault> known = {};
+    static const QList<KnownFault> known = {
+        {"sales_employees",
+         {},
+         "the time clock tab's scroll areas are Tab stops; the payments tab's year is unnamed"},
+        {"sales_finance", {}, "the summary tab holds a focusable panel without a ring"},
+        {"sales_administracao", {}, "the users' search and the profiles' list are unnamed"},
+        {"sales_orders",
+         {},
+         "the flow, gains and loyalty tabs: scroll areas as Tab stops, unnamed fields, a hidden search"},
+    };
     for (const KnownFault& fault : known)
         if (name == QLatin1String(fault.route) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
             return QString::fromUtf8(fault.what);
@@ -44,10 +54,9 @@ QString knownFaults(const QString& name, int scale) {
 // Every page of the program's routes as the router shows it, on a 1366 x 768 screen at 100, 150
 // and 200 %, in both looks: no control cut by an edge or lying under another, no label cut,
 // every control named, and every Tab stop shows its ring in reading order (the parts a page
-// marks as read one after the other, each in reading order). The user and the desk's supplier
-// have long names.
-// The table runs one scale per test class, so that each run stays well inside the runner's time
-// limit on a loaded machine; the rows of a class are every route in both looks.
+// marks as read one after the other, each in reading order); a page with tabs is judged on each. The user and
+// the desk's supplier have long names. The table runs one scale per test class, so that each run stays well
+// inside the runner's time limit on a loaded machine; the rows of a class are every route in both looks.
 class ScreenKeysAndLayoutRows : public QObject {
     Q_OBJECT
 
@@ -97,7 +106,29 @@ class ScreenKeysAndLayoutRows : public QObject {
         s.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
         test::grabAtScale(s.window.get(), QStringLiteral("rota_%1_%2_%3").arg(name, look).arg(scale), scale);
-        const QStringList faults = test::pageFaults(s.window.get(), page);
+        QStringList faults = test::pageFaults(s.window.get(), page);
+        // Every other tab of the page as the operator reaches it, by picking it on its bar.
+        const QList<QTabBar*> bars = page->findChildren<QTabBar*>();
+        for (const QPointer<QTabBar> bar : bars) {
+            if (!bar || !bar->isVisible()) continue;
+            const int shown = bar->currentIndex();
+            for (int i = 0; bar && i < bar->count(); ++i) {
+                if (i == shown || !bar->isTabEnabled(i) || !bar->isTabVisible(i)) continue;
+                const QString tab = bar->tabText(i);
+                bar->setCurrentIndex(i);
+                s.settle();
+                s.releaseEverything();
+                s.settle();
+                if (!page) break;
+                test::grabAtScale(s.window.get(),
+                                  QStringLiteral("rota_%1_aba%2_%3_%4").arg(name).arg(i).arg(look).arg(scale),
+                                  scale);
+                for (const QString& fault : test::pageFaults(s.window.get(), page))
+                    faults << QStringLiteral("aba \"%1\": %2").arg(tab, fault);
+            }
+            if (!page) break;
+        }
+        QVERIFY2(page, "the page went away when one of its tabs was picked");
         if (const QString known = test_screen_keys_and_layout_detail::knownFaults(name, scale);
             !known.isEmpty()) {
             if (faults.isEmpty())
