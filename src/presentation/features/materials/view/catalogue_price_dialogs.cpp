@@ -9,6 +9,7 @@
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
 #include "presentation/widgets/finance_kit.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,6 +135,12 @@ void CataloguePriceDialog::trySave() {
     recheck();
     if (m_error->isVisible()) return;
     accept();
+}
+
+void CataloguePriceDialog::showEvent(QShowEvent* event) {
+    // The buttons are made before the fields the screen adds: Tab goes in reading order.
+    chainTabsInReadingOrder(this);
+    QDialog::showEvent(event);
 }
 
 void CataloguePriceDialog::reject() {
@@ -266,6 +273,7 @@ OwnedTask<std::optional<QList<CataloguePriceChecks::SaleRow>>> CataloguePriceDia
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* list = new QWidget(scroll);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);

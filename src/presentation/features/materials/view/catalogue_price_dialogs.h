@@ -40,6 +40,9 @@ class CataloguePriceDialog : public QDialog {
     QList<QLineEdit*> fields() const { return m_fields; }
     void reject() override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void trySave();
     void tryCancel();

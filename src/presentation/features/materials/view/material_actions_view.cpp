@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -86,6 +85,7 @@ class MaterialImagePreviewDialog : public QDialog {
         m_area->setObjectName(QStringLiteral("materialImagePreviewArea"));
         m_area->setAlignment(Qt::AlignCenter);
         m_area->setFrameShape(QFrame::NoFrame);
+        m_area->setFocusPolicy(Qt::NoFocus);  // a frame around the picture; "Fechar" and Escape close it
         root->addWidget(m_area, 1);
         const QWidget* host = parentWidget();
         const QSize limit(820, 720);
@@ -117,8 +117,8 @@ class MaterialImagePreviewDialog : public QDialog {
 // "Aviso 3 de 3": the typed code, focused, with "Cancelar" and "Confirmar".
 class CodeConfirmationDialog : public VarkenDialog {
   public:
-    CodeConfirmationDialog(const MaterialItem& material, bool compact, QWidget* parent)
-        : VarkenDialog(options(material, compact), parent, DeferBuild{}) {
+    CodeConfirmationDialog(const MaterialItem& material, QWidget* parent)
+        : VarkenDialog(options(material), parent, DeferBuild{}) {
         build();
         m_field = findChild<QLineEdit*>(QStringLiteral("materialDeleteCode"));
         setObjectName(QStringLiteral("materialDeleteCodeDialog"));
@@ -128,22 +128,28 @@ class CodeConfirmationDialog : public VarkenDialog {
             if (action.value.toBool()) m_typed = m_field->text().trimmed();
             closeWith(action);
         });
-        connect(m_field, &QLineEdit::returnPressed, this, [this] {
-            if (QPushButton* confirm = actionButton(QStringLiteral("Confirmar"))) confirm->click();
-        });
-        QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
+        // Enter in the code field confirms (the typed code is the guard), so the confirm button
+        // is the default a screen reader announces.
+        QPushButton* confirm = actionButton(QStringLiteral("Confirmar"));
+        if (confirm) confirm->setDefault(true);
+        connect(m_field, &QLineEdit::returnPressed, confirm, &QPushButton::click);
     }
     std::optional<QString> typed() const { return m_typed; }
     QLineEdit* field() const { return m_field; }
 
+  protected:
+    void showEvent(QShowEvent* event) override {
+        VarkenDialog::showEvent(event);
+        m_field->setFocus(Qt::OtherFocusReason);
+    }
+
   private:
     // Runs before this object exists (for the base): it touches no member.
-    static VarkenDialogOptions options(const MaterialItem& material, bool compact) {
+    static VarkenDialogOptions options(const MaterialItem& material) {
         VarkenDialogOptions o;
         o.type = VarkenDialogType::danger;
         o.title = QStringLiteral("Aviso 3 de 3: confirme o código");
         auto* body = new QWidget;
-        body->setMinimumWidth(compact ? 0 : 420);
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
@@ -206,8 +212,7 @@ QCoro::Task<std::optional<QString>> MaterialActionsView::askCodeConfirmation(Mat
 OwnedTask<std::optional<QString>> MaterialActionsView::askCodeConfirmationOwned(MaterialItem material) {
     if (!m_screen) co_return std::nullopt;
     QPointer<material_actions_view_detail::CodeConfirmationDialog> dialog =
-        new material_actions_view_detail::CodeConfirmationDialog(material, m_screen->isCompactDialog(),
-                                                                 m_screen);
+        new material_actions_view_detail::CodeConfirmationDialog(material, m_screen);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());
     std::optional<QString> typed;

@@ -16,6 +16,7 @@
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "presentation/widgets/finance_kit.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 
 #include <QBuffer>
@@ -229,6 +230,8 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     m_close->setAccessibleName(QStringLiteral("Fechar"));
     m_close->setFlat(true);
     m_close->setAutoDefault(false);
+    // Left to the mouse: Escape and "Cancelar" do the same from the keys.
+    m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setFixedSize(36, 36);
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (!m_controller->state().saving) Q_EMIT finished(false);
@@ -240,6 +243,7 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     scroll->setObjectName(QStringLiteral("materialFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("materialFormContent"));
     auto* contentColumn = new QVBoxLayout(content);
@@ -371,6 +375,8 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     thirdColumn->addWidget(m_imageBox);
     thirdColumn->addStretch();
     m_groups = {first, second, third};
+    // Side by side, each group is read down before the next one.
+    for (QWidget* group : m_groups) group->setProperty("vkReadingRegion", true);
 
     // The actions, 24 below the fields and outside their scrolling, so they stay in reach.
     m_actions = new QWidget(this);
@@ -385,6 +391,8 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     m_save->setObjectName(QStringLiteral("materialFormSave"));
     m_save->setProperty("vkButton", QStringLiteral("filled"));
     m_save->setAutoDefault(false);
+    // Enter in a text field saves, as the save button would.
+    m_save->setDefault(true);
     m_saving = d::spinner(m_actions);
     contentColumn->addStretch();
     scroll->setWidget(content);
@@ -419,9 +427,6 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
         if (!m_controller->state().saving) Q_EMIT finished(false);
     });
     connect(m_save, &QPushButton::clicked, this, &CreateMaterialScreen::runSave);
-    // Enter in a text field saves, as the save button would.
-    for (QLineEdit* field : {m_name, m_code, m_purchase, m_sale, m_quantity})
-        if (field) connect(field, &QLineEdit::returnPressed, this, &CreateMaterialScreen::runSave);
     connect(m_controller, &MaterialFormController::stateChanged, this, &CreateMaterialScreen::render);
 
     setTabOrder(m_name, m_code);
@@ -447,6 +452,8 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     relayout();
     restyle();
     render();
+    // A stop reached from a row above the scroll area (or the first one) shows whole.
+    keepFocusInView(scroll);
     m_name->setFocus();
 }
 

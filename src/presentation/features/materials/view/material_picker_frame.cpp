@@ -1,11 +1,13 @@
 #include "presentation/features/materials/view/material_picker_frame.h"
 
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/finance_kit.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -81,7 +83,8 @@ MaterialPickerFrame::MaterialPickerFrame(const QString& title, const QString& hi
 
     m_selectors = d::panel(this);
     auto* selectors = new QVBoxLayout(m_selectors);
-    selectors->setContentsMargins(12, 12, 12, 12);
+    // Its lists keep a 2 px band for their focus ring inside these margins.
+    selectors->setContentsMargins(10, 10, 10, 10);
     selectors->setSpacing(6);
     QLabel* groupTitle = d::heading(groupHeading, m_selectors);
     selectors->addWidget(groupTitle);
@@ -125,6 +128,7 @@ MaterialPickerFrame::MaterialPickerFrame(const QString& title, const QString& hi
     auto* scroll = new QScrollArea(m_info);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // texts only: the wheel and the bar scroll them
     auto* sections = new QWidget(scroll);
     m_sections = new QVBoxLayout(sections);
     m_sections->setContentsMargins(0, 4, 0, 0);
@@ -165,11 +169,6 @@ MaterialPickerFrame::MaterialPickerFrame(const QString& title, const QString& hi
     connect(m_items, &QListView::activated, this, [this] {
         if (canSelect()) accept();
     });
-    setTabOrder(m_groups, m_items);
-    setTabOrder(m_items, m_cancel);
-    setTabOrder(m_cancel, m_select);
-    setTabOrder(m_select, m_close);
-
     const QWidget* host = parent ? parent->window() : nullptr;
     QRect screen = host ? host->geometry() : QRect();
     if (screen.isEmpty() && QGuiApplication::primaryScreen())
@@ -204,6 +203,8 @@ void MaterialPickerFrame::layoutFor(int screenWidth) {
         m_body->addWidget(m_selectors, 1);
         m_body->addWidget(m_info, 1);
     }
+    // Tab as the frame reads: the close button, the lists, then "Cancelar" and "Selecionar".
+    chainTabsInReadingOrder(this);
 }
 
 void MaterialPickerFrame::restyle() {
@@ -211,12 +212,15 @@ void MaterialPickerFrame::restyle() {
     m_close->setIcon(appIcon(AppIcon::close, palette.text, 20));
     const QString lists =
         QStringLiteral(
-            "QListView { background: transparent; border: none; outline: none; }"
+            "QListView { background: transparent; border: 2px solid transparent; border-radius: 6px;"
+            " outline: none; }"
             "QListView::item { padding: 6px 8px; border-radius: 6px; color: %1; }"
             "QListView::item:selected { background: %2; color: %1; }"
             "QListView::item:hover:!selected { background: %3; }")
             .arg(palette.text.name(QColor::HexArgb), withOpacity(palette.accent, 0.28).name(QColor::HexArgb),
-                 withOpacity(palette.accent, 0.10).name(QColor::HexArgb));
+                 withOpacity(palette.accent, 0.10).name(QColor::HexArgb)) +
+        // The list is the stop the arrows move in: its ring shows around its rows.
+        focusRingRule(QStringLiteral("QListView"), palette.panel, QColor(), QString(), 6);
     m_groups->setStyleSheet(lists);
     m_items->setStyleSheet(lists);
     for (QLabel* label : m_headings)

@@ -380,13 +380,14 @@ PriceTableScreen::PriceTableScreen(QList<MaterialItem> materials, PriceTableProm
     m_titleBar = new QWidget(this);
     m_titleBar->setObjectName(QStringLiteral("priceTableScreenBar"));
     m_titleBar->setAttribute(Qt::WA_StyledBackground);
-    m_titleBar->setStyleSheet(
-        QStringLiteral("#priceTableScreenBar { background: %1; }"
-                       "#priceTableScreenBar QLabel { color: %2; }"
-                       "#priceTableScreenBar QPushButton { color: #ffffff; background:"
-                       " transparent; border: none; padding: 6px 12px; }"
-                       "#priceTableScreenBar QPushButton:focus { border: 1px solid #ffffff; }")
-            .arg(cssRgba(theme.colors.primary), cssRgba(theme.colors.onPrimary)));
+    m_titleBar->setStyleSheet(QStringLiteral("#priceTableScreenBar { background: %1; }"
+                                             "#priceTableScreenBar QLabel { color: %2; }"
+                                             "#priceTableScreenBar QPushButton { color: %2; background:"
+                                             " transparent; border: none; padding: 6px 12px; }")
+                                  .arg(cssRgba(theme.colors.primary), cssRgba(theme.colors.onPrimary)) +
+                              // The bar is the primary colour in both looks: its ring is chosen against it.
+                              focusRingRule(QStringLiteral("#priceTableScreenBar QPushButton"),
+                                            theme.colors.primary, QColor(), QStringLiteral("4px 10px")));
     auto* bar = new QHBoxLayout(m_titleBar);
     bar->setContentsMargins(16, 8, 8, 8);
     bar->addWidget(d::boldLabel(QStringLiteral("Nova tabela de preços"), 18, QFont::Bold, m_titleBar), 1);
