@@ -1,13 +1,24 @@
+#include "core/auth/user_account.h"
 #include "core/io/pending_io.h"
 #include "domain/entities/material_item.h"
 #include "domain/entities/produto_recuperado.h"
+#include "domain/entities/recuperado_venda.h"
+#include "infrastructure/auth/perfis_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
+#include "presentation/features/assinaturas/view/sigvel_remoto_assinaturas_screen.h"
 #include "presentation/features/assinaturas/view/sigvel_remoto_novo_documento_dialog.h"
 #include "presentation/features/materials/controller/price_table_editor.h"
 #include "presentation/features/materials/view/price_table_dialogs.h"
+#include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_adicionar_item_dialog.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
+#include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
+#include "presentation/features/user_management/utils/perfil_editor_rules.h"
+#include "presentation/features/user_management/view/perfil_editor_dialog.h"
 #include "presentation/features/user_management/view/user_account_form_dialog.h"
+#include "presentation/features/user_management/view/user_editor_page.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
@@ -15,14 +26,19 @@
 #include "support/ui_driver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vk;
 
@@ -31,15 +47,26 @@ namespace test_catalogue_dialogs_keys_and_layout_detail {
 using test::buttonTitled;
 using test::Opened;
 
-// What the rows open their dialogs on: the fake server the users' form asks.
+// What the rows open their dialogs on: the fake server the users' and profiles' forms ask and
+// the recovered products' catalogue (a recyclable product and a resale one with stock).
 struct Desk {
     test::DataSourceFixture fx;
     std::unique_ptr<UserManagementController> users;
+    std::unique_ptr<PerfisPermissoesController> perfis;
+    std::unique_ptr<ProdutosRecuperadosController> produtos;
 
     Desk() {
         fx.signIn();
+        fx.server.onJson("GET", "/api/produtos-recuperados", 200,
+                         R"([{"id":1,"codigo":"007","nome":"Motor de geladeira","unidade_medida":"KG",
+                              "material_origem_id":3,"material_origem_nome":"Motores"},
+                             {"id":2,"codigo":"A12","nome":"Big bag de ráfia reforçado","tipo_estoque":"REVENDA",
+                              "estoque_proprio":5,"preco_sugerido":100,"preco_compra":40}])");
         users = std::make_unique<UserManagementController>(
             std::make_shared<UserManagementDataSource>(fx.server.baseUrl()));
+        perfis = std::make_unique<PerfisPermissoesController>(
+            std::make_shared<PerfisDataSource>(fx.server.baseUrl()));
+        produtos = std::make_unique<ProdutosRecuperadosController>(*fx.dataSource);
     }
     ~Desk() {
         (void)test::waitFor([] { return PendingIo::count() == 0; });
@@ -84,10 +111,68 @@ Opened shown(D* dialog, const QString& primary, const QString& wayOut) {
     return o;
 }
 
+// The recovered products' catalogue over the whole host window, once its products are read.
+CatalogoTab* catalogueOn(Desk& desk, QWidget* host) {
+    RecuperadosCatalogoServices services;
+    services.produtos = desk.produtos.get();
+    services.fetchMateriais = [](QString) -> QCoro::Task<QList<MaterialItem>> {
+        co_return QList<MaterialItem>();
+    };
+    RecuperadosTabRights rights;
+    rights.catalogoCadastrar = rights.catalogoEditar = rights.catalogoEstoque = rights.catalogoImagem = true;
+    auto* column = new QVBoxLayout(host);
+    auto* tab = new CatalogoTab(
+        services, rights, [] {}, host);
+    column->addWidget(tab);
+    tab->show();
+    (void)test::waitFor([tab] { return !tab->loading() && tab->produtos().size() == 2; });
+    return tab;
+}
+
+// The catalogue's form for `produto` (none: a new one), as a card's click or "Novo Produto
+// Recuperado" opens it.
+RecuperadoProdutoFormDialog* productForm(Desk& desk, QWidget* host, std::optional<qint64> produto) {
+    CatalogoTab* tab = catalogueOn(desk, host);
+    std::optional<ProdutoRecuperado> edit;
+    for (const ProdutoRecuperado& p : tab->produtos())
+        if (produto && p.id == *produto) edit = p;
+    tab->abrirFormulario(edit);
+    RecuperadoProdutoFormDialog* form = nullptr;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<RecuperadoProdutoFormDialog*>(w); f && f->isVisible()) form = f;
+        return form != nullptr;
+    });
+    return form;
+}
+
+RecuperadoVenda venda() {
+    RecuperadoVenda v;
+    v.id = 318;
+    v.nomeCliente = QStringLiteral("Reciclagem Conceição & Filhos Ltda.");
+    v.total = 415.0;
+    v.usuarioLogin = QStringLiteral("joão.balcão");
+    v.criadoEm = QStringLiteral("2026-03-09T16:20:00");
+    RecuperadoVendaItem motor;
+    motor.produtoNome = QStringLiteral("Motor elétrico recondicionado");
+    motor.quantidade = 1;
+    motor.materialOrigemNome = QStringLiteral("Motores");
+    motor.precoUnitario = 350.0;
+    motor.valorTotal = 350.0;
+    RecuperadoVendaItem bag;
+    bag.produtoNome = QStringLiteral("Big bag de ráfia reforçado");
+    bag.quantidade = 1;
+    bag.precoUnitario = 65.0;
+    bag.valorTotal = 65.0;
+    v.itens = {motor, bag};
+    return v;
+}
+
 using Opener = std::function<Opened(Desk&, QWidget*)>;
 
-// The dialogs of the price tables, of the recovered products' sale, of the remote signatures and
-// of the users, each opened over the host window as its screen opens it.
+// The dialogs of the price tables, of the recovered products' catalogue and sales, of the remote
+// signatures and of the users and profiles, each opened over the host window as its screen opens
+// it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         {QStringLiteral("Editar tabela"),
@@ -119,6 +204,89 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return shown(new UserAccountFormDialog(true, *desk.users, host), QStringLiteral("Cadastrar"),
                           QStringLiteral("Cancelar"));
          }},
+        {QStringLiteral("Editar usuário"),
+         [](Desk& desk, QWidget* host) {
+             UserAccount account;
+             account.id = 12;
+             account.usuarioLogin = QStringLiteral("maria.conceicao");
+             account.nomeCompleto = QStringLiteral("Maria da Conceição Souza");
+             account.email = QStringLiteral("maria@ferrovelho.com.br");
+             account.telefone = QStringLiteral("41999998888");
+             Opened o = shown(new UserEditorPage(account, *desk.users, QStringLiteral("master"), host),
+                              QStringLiteral("Salvar alterações"), QString());
+             // Its way back to the list only rejects it, as Escape does.
+             o.wayOut =
+                 o.dialog ? o.dialog->findChild<QToolButton*>(QStringLiteral("userEditorVoltar")) : nullptr;
+             return o;
+         }},
+        {QStringLiteral("Novo perfil"),
+         [](Desk& desk, QWidget* host) {
+             return shown(
+                 new PerfilEditorDialog(*desk.perfis, perfil_editor::draftFor(std::nullopt, {}), host),
+                 QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Editar perfil"),
+         [](Desk& desk, QWidget* host) {
+             PerfilResumo caixa;
+             caixa.id = 4;
+             caixa.codigo = QStringLiteral("caixa");
+             caixa.nome = QStringLiteral("Caixa");
+             caixa.sistema = true;
+             const QStringList codes = {QStringLiteral("nav.caixa"), QStringLiteral("caixa.acessar")};
+             return shown(new PerfilEditorDialog(*desk.perfis, perfil_editor::draftFor(caixa, codes), host),
+                          QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Perfil Coletas"),
+         [](Desk& desk, QWidget* host) {
+             PerfilResumo coletas;
+             coletas.id = 9;
+             coletas.codigo = QStringLiteral("coletas");
+             coletas.nome = QStringLiteral("Coletas (motorista)");
+             coletas.sistema = true;
+             return shown(new PerfilEditorDialog(*desk.perfis, perfil_editor::draftFor(coletas, {}), host),
+                          QString(), QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Novo Produto Recuperado"),
+         [](Desk& desk, QWidget* host) {
+             RecuperadoProdutoFormDialog* form = productForm(desk, host, std::nullopt);
+             Opened o;
+             o.dialog = form;
+             o.primary = form ? form->salvarButton() : nullptr;
+             o.wayOut = form ? form->cancelarButton() : nullptr;
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Editar produto de revenda"),
+         [](Desk& desk, QWidget* host) {
+             RecuperadoProdutoFormDialog* form = productForm(desk, host, 2);
+             Opened o;
+             o.dialog = form;
+             o.primary = form ? form->salvarButton() : nullptr;
+             o.wayOut = form ? form->cancelarButton() : nullptr;
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Entrada de estoque"),
+         [](Desk& desk, QWidget* host) {
+             RecuperadoProdutoFormDialog* form = productForm(desk, host, 2);
+             if (!form) return Opened{};
+             test::click(form->entradaButton());
+             return test::waitForDialog(QStringLiteral("Entrada de estoque"), QStringLiteral("Registrar"),
+                                        QStringLiteral("Cancelar"), true);
+         }},
+        {QStringLiteral("Venda recuperada"),
+         [](Desk&, QWidget* host) {
+             // Its "Fechar" chooses nothing, as Escape does.
+             return shown(new MovimentacaoDetalheDialog(venda(), true, true, host), QStringLiteral("Fechar"),
+                          QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Codigo gerado"),
+         [](Desk&, QWidget* host) {
+             return shown(
+                 new SigvelCodigoGeradoDialog(QStringLiteral("Termo de responsabilidade — caçamba 14"),
+                                              QStringLiteral("K7Q2-M9XD"), host),
+                 QStringLiteral("Fechar"), QStringLiteral("Fechar"));
+         }},
     };
     return all;
 }
@@ -133,10 +301,10 @@ QString knownFaults(const QString& dialog) {
 
 }  // namespace test_catalogue_dialogs_keys_and_layout_detail
 
-// The dialogs of the price tables, the recovered products' sale, the remote signatures and the
-// users, opened over a window of a 1366 x 768 screen at 100, 150 and 200 %, in both looks: each
-// fits the screen, no control cut or under another, no label cut, every control named, every Tab
-// stop shows its ring in reading order, Enter presses its primary action and Escape answers it as
+// The dialogs of the price tables, the recovered products' catalogue and sales, the remote
+// signatures and the users and profiles, opened over a window of a 1366 x 768 screen at 100, 150 and 200 %,
+// in both looks: each fits the screen, no control cut or under another, no label cut, every control named,
+// every Tab stop shows its ring in reading order, Enter presses its primary action and Escape answers it as
 // its way out.
 class CatalogueDialogsKeysAndLayoutTest : public QObject {
     Q_OBJECT

@@ -203,6 +203,8 @@ SigvelCodigoGeradoDialog::SigvelCodigoGeradoDialog(const QString& titulo, const 
     m_fechar->setObjectName(QStringLiteral("sigvelCodigoFechar"));
     m_fechar->setProperty("vkButton", QStringLiteral("filled"));
     m_fechar->setAutoDefault(false);
+    // Enter closes it, as its filled "Fechar" does; "Copiar" takes Enter only with the focus.
+    m_fechar->setDefault(true);
     acoes->addWidget(m_copiar);
     acoes->addWidget(m_fechar);
     layout->addLayout(acoes);

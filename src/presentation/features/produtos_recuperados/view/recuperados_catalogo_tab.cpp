@@ -11,6 +11,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QBuffer>
@@ -206,6 +207,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(8);
@@ -276,6 +278,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     m_medidaCombo = new QComboBox(m_revendaUnidadeBox);
     m_medidaCombo->addItem(QStringLiteral("KG — Quilograma"), QStringLiteral("KG"));
     m_medidaCombo->addItem(QStringLiteral("L — Litro"), QStringLiteral("L"));
+    m_medidaCombo->setAccessibleName(QStringLiteral("Medida contínua"));
     m_medidaBox = d::labelled(d::caption(QStringLiteral("Medida contínua"), m_revendaUnidadeBox),
                               m_medidaCombo, m_revendaUnidadeBox);
     ru->addWidget(m_medidaBox);
@@ -284,6 +287,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     m_unidadeCombo = new QComboBox(content);
     m_unidadeCombo->addItem(QStringLiteral("UN — Unidade"), QStringLiteral("UN"));
     m_unidadeCombo->addItem(QStringLiteral("KG — Quilograma"), QStringLiteral("KG"));
+    m_unidadeCombo->setAccessibleName(QStringLiteral("Unidade de medida"));
     m_unidadeBox =
         d::labelled(d::caption(QStringLiteral("Unidade de medida"), content), m_unidadeCombo, content);
     column->addWidget(m_unidadeBox);
@@ -363,6 +367,8 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
 
     refresh();
     renderPreview();
+    // A field the form sends the keys back to (a refusal names it) shows whole.
+    keepFocusInView(scroll);
     m_nome->setFocus();
     const int hostWidth = varkenHostWidth(parent);
     resize(hostWidth >= 520 ? 480 : static_cast<int>(hostWidth * 0.94), 640);

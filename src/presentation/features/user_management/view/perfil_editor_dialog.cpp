@@ -6,6 +6,7 @@
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
 #include "presentation/features/user_management/utils/perfil_editor_rules.h"
 #include "presentation/widgets/bold_label.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QCheckBox>
@@ -66,17 +67,24 @@ PerfilEditorForm::PerfilEditorForm(PerfilEditorDraft draft, QWidget* parent)
         chip->setProperty("vkRole", QStringLiteral("chip"));
         layout->addWidget(chip, 0, Qt::AlignLeft);
     }
+    // Each caption names its field, for the keys and for a screen reader.
+    const auto captionFor = [layout, body](const QString& text, QWidget* field) {
+        auto* caption = new QLabel(text, body);
+        caption->setBuddy(field);
+        field->setAccessibleName(text);
+        layout->addWidget(caption);
+    };
     if (!m_draft.perfil) {
-        layout->addWidget(new QLabel(QStringLiteral("Código do perfil"), body));
         m_code = new QLineEdit(body);
+        captionFor(QStringLiteral("Código do perfil"), m_code);
         m_code->setObjectName(QStringLiteral("perfilCodigo"));
         m_code->setPlaceholderText(QStringLiteral("ex.: vendedor"));
         layout->addWidget(m_code);
         layout->addWidget(perfilEditorHelp(
             QStringLiteral("Só letras/números. Usado tecnicamente; não aparece para o operador."), body));
     }
-    layout->addWidget(new QLabel(QStringLiteral("Nome do perfil"), body));
     m_name = new QLineEdit(m_draft.nome, body);
+    captionFor(QStringLiteral("Nome do perfil"), m_name);
     m_name->setObjectName(QStringLiteral("perfilNome"));
     m_name->setPlaceholderText(QStringLiteral("Ex.: Balanceiro, Caixa, Vendedor"));
     m_name->setEnabled(!locked);
@@ -86,8 +94,8 @@ PerfilEditorForm::PerfilEditorForm(PerfilEditorDraft draft, QWidget* parent)
         : system ? QStringLiteral("Perfil padrão do sistema — você pode ajustar o nome se quiser.")
                  : QStringLiteral("Como este perfil será chamado na tela de usuários."),
         body));
-    layout->addWidget(new QLabel(QStringLiteral("Descrição (opcional)"), body));
     m_description = new QPlainTextEdit(m_draft.descricao, body);
+    captionFor(QStringLiteral("Descrição (opcional)"), m_description);
     m_description->setObjectName(QStringLiteral("perfilDescricao"));
     m_description->setPlaceholderText(QStringLiteral("Resumo do que este perfil pode fazer"));
     m_description->setTabChangesFocus(true);
@@ -169,6 +177,8 @@ PerfilEditorForm::PerfilEditorForm(PerfilEditorDraft draft, QWidget* parent)
     }
     layout->addStretch(1);
     refresh();
+    // A Tab inside the area keeps only a text's cursor line in view: the whole control shows.
+    keepFocusInView(this);
 }
 
 PerfilEditorDraft PerfilEditorForm::draft() const {
@@ -214,6 +224,12 @@ PerfilEditorDialog::PerfilEditorDialog(PerfisPermissoesController& controller, P
         connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     }
     layout->addLayout(buttons);
+    // The keys start on the first field; the collections profile, which has none to edit, on
+    // its "Fechar".
+    if (locked)
+        m_close->setFocus(Qt::OtherFocusReason);
+    else
+        (m_form->codeField() ? m_form->codeField() : m_form->nameField())->setFocus(Qt::OtherFocusReason);
 
     // A share of the window it opens over, within bounds that keep the cards readable.
     const QWidget* window = parent ? parent->window() : nullptr;
