@@ -172,6 +172,7 @@ FinanceFiscalReportDialog::FinanceFiscalReportDialog(QDateTime dataRelatorio,
     m_scroll->setObjectName(QStringLiteral("financeFiscalCards"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -208,6 +209,8 @@ FinanceFiscalReportDialog::FinanceFiscalReportDialog(QDateTime dataRelatorio,
     if (parent && parent->window()) room = parent->window()->size();
     resize(std::min(720, std::max(360, room.width() - 48)), std::min(640, std::max(360, room.height() - 48)));
     restyle();
+    // Enter saves the report where it may, else it closes it.
+    (podeExportar ? m_save : m_close)->setDefault(true);
     (podeExportar ? m_save : m_close)->setFocus();
 }
 

@@ -92,6 +92,7 @@ void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
     auto* scroll = new QScrollArea(m_rowsLayout->parentWidget());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(list);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // As tall as its rows up to 480, scrolling beyond.

@@ -17,6 +17,7 @@
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ QVBoxLayout* scrollingColumn(QWidget* host, QScrollArea*& area, int width = 760)
     area = new QScrollArea(host);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QWidget(area);
     auto* centre = new QHBoxLayout(outer);
     auto* body = new QWidget(outer);
@@ -60,6 +62,7 @@ QVBoxLayout* scrollingColumn(QWidget* host, QScrollArea*& area, int width = 760)
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(6);
     area->setWidget(outer);
+    keepFocusInView(area);
     return column;
 }
 
@@ -117,6 +120,7 @@ FiscalMockEmissaoScreen::FiscalMockEmissaoScreen(FiscalNfeDataSource& dataSource
     column->addWidget(m_reject, 0, Qt::AlignLeft);
     m_issue = new QPushButton(QStringLiteral("Emitir mock"), body);
     m_issue->setObjectName(QStringLiteral("fiscalMockEmitir"));
+    m_issue->setDefault(true);
     m_issue->setProperty("vkButton", QStringLiteral("filled"));
     column->addWidget(m_issue);
     m_result = new QFrame(body);

@@ -9,6 +9,7 @@
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/load_state_view.h"
 
@@ -80,11 +81,13 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(FiscalNfeDataSource& da
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
     m_body = new QWidget(area);
     m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(24, 16, 24, 24);
     m_column->setSpacing(6);
     area->setWidget(m_body);
+    keepFocusInView(area);
     m_load = new LoadStateView(area, this);
     m_load->setObjectName(QStringLiteral("fiscalDocumentoCarga"));
     m_load->setEmptyText(FiscalDocumentoDetailController::textoNaoEncontrado());
@@ -277,6 +280,7 @@ FiscalDocumentosScreen::FiscalDocumentosScreen(FiscalNfeDataSource& dataSource,
     m_model = std::make_unique<RecordListModel<JsonObject>>(std::move(columns));
     m_list = makeFiscalTable(nullptr);
     m_list->setObjectName(QStringLiteral("fiscalDocumentosLista"));
+    m_list->setAccessibleName(QStringLiteral("Documentos NF-e"));
     m_list->setModel(m_model.get());
     m_list->horizontalHeader()->setStretchLastSection(false);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

@@ -5,6 +5,7 @@
 #include "core/ui/varken_feedback.h"
 #include "presentation/features/fiscal/controller/fiscal_emitente_controller.h"
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>
@@ -58,6 +59,7 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     auto* area = new QScrollArea(m_pages);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(area);
     body->setMaximumWidth(720);
     auto* outer = new QWidget(area);
@@ -137,6 +139,7 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     grid->setRowStretch(row, 1);
 
     area->setWidget(outer);
+    keepFocusInView(area);
     m_pages->addWidget(area);
     layout->addWidget(m_pages, 1);
 

@@ -100,6 +100,7 @@ FiscalMateriaisScreen::FiscalMateriaisScreen(FiscalNfeDataSource& dataSource, st
     m_proxy->setSourceModel(m_model.get());
     m_list = makeFiscalTable(nullptr);
     m_list->setObjectName(QStringLiteral("fiscalMateriaisLista"));
+    m_list->setAccessibleName(QStringLiteral("Materiais fiscais"));
     m_list->setModel(m_proxy);
     m_list->horizontalHeader()->setStretchLastSection(false);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

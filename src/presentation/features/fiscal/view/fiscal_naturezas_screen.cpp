@@ -7,6 +7,7 @@
 #include "presentation/features/fiscal/controller/fiscal_naturezas_controller.h"
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/load_state_view.h"
 
@@ -38,6 +39,7 @@ NaturezaFormPage::NaturezaFormPage(FiscalNfeDataSource& dataSource, std::optiona
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QWidget(area);
     auto* centre = new QHBoxLayout(outer);
     auto* body = new QWidget(outer);
@@ -71,11 +73,13 @@ NaturezaFormPage::NaturezaFormPage(FiscalNfeDataSource& dataSource, std::optiona
     }
     m_save = new QPushButton(QStringLiteral("Salvar"), body);
     m_save->setObjectName(QStringLiteral("naturezaSalvar"));
+    m_save->setDefault(true);
     m_save->setProperty("vkButton", QStringLiteral("filled"));
     column->addSpacing(16);
     column->addWidget(m_save);
     column->addStretch(1);
     area->setWidget(outer);
+    keepFocusInView(area);
     layout->addWidget(area, 1);
 
     connect(m_save, &QPushButton::clicked, this, &NaturezaFormPage::save);
@@ -129,6 +133,7 @@ FiscalNaturezasScreen::FiscalNaturezasScreen(FiscalNfeDataSource& dataSource, st
     m_model = std::make_unique<RecordListModel<FiscalNaturezaLinha>>(std::move(columns));
     m_list = makeFiscalTable(nullptr);
     m_list->setObjectName(QStringLiteral("naturezasLista"));
+    m_list->setAccessibleName(QStringLiteral("Naturezas / perfis"));
     m_list->setModel(m_model.get());
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_list->setColumnWidth(0, 320);

@@ -1,8 +1,11 @@
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 
 #include "core/io/atomic_file.h"
+#include "core/theme/focus_ring_rule.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "platform/file_picker.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/settings_app_bar.h"
@@ -14,8 +17,10 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -24,10 +29,60 @@
 
 namespace vk {
 
+namespace fiscal_page_host_detail {
+
+// A fiscal list: one Tab stop that the arrows move inside and Tab leaves, drawing the house ring
+// around its rows while it has the focus, chosen again when the look changes.
+class FiscalTable : public QTableView {
+  public:
+    explicit FiscalTable(QWidget* parent) : QTableView(parent) {
+        setTabKeyNavigation(false);
+        restyle();
+    }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        QTableView::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && !m_restyling) restyle();
+    }
+
+  private:
+    void restyle() {
+        m_restyling = true;
+        const ResolvedTheme theme = themeOf(this);
+        // A transparent edge the ring takes over, so the focus moves no row.
+        setStyleSheet(QStringLiteral("QTableView { border: 2px solid transparent; }") +
+                      focusRingRule(QStringLiteral("QTableView"), theme.components.scaffoldBackground,
+                                    theme.colors.surface));
+        m_restyling = false;
+    }
+
+    bool m_restyling = false;
+};
+
+// The window of a fiscal page. A field whose Enter the page answers itself (a form's save, the
+// simulated issue) takes it alone: the page's default button would do the same a second time.
+class FiscalPageHost : public QDialog {
+  public:
+    using QDialog::QDialog;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && fieldAnswersEnter(focusWidget())) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
+
+}  // namespace fiscal_page_host_detail
+
 QDialog* pushFiscalPage(QWidget* from, const QString& title,
                         const std::function<QWidget*(std::function<void()>)>& build) {
     QWidget* window = from ? from->window() : nullptr;
-    auto* host = new QDialog(window);
+    auto* host = new fiscal_page_host_detail::FiscalPageHost(window);
     closeWithOwner(host, from);
     host->setObjectName(QStringLiteral("fiscalPage"));
     host->setWindowTitle(title);
@@ -61,7 +116,7 @@ QLabel* makeFiscalCentredText(const QString& text, QWidget* parent) {
 }
 
 QTableView* makeFiscalTable(QWidget* parent) {
-    auto* table = new QTableView(parent);
+    auto* table = new fiscal_page_host_detail::FiscalTable(parent);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
