@@ -4,6 +4,7 @@
 #include "core/theme/contrast.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/window_shape.h"
 
@@ -69,10 +70,10 @@ class WrappedHeightFitter : public QObject {
 // The dialog's icon, title, message and details, over its actions. A screen too short for them
 // (a long question at 200 %) scrolls them, the actions staying in view: the area asks for the
 // height of what it holds for its width, at most `room` (what the dialog's height leaves it).
-class BodyScroll : public QScrollArea {
+class BodyScroll : public PageScrollArea {
   public:
     BodyScroll(QWidget* body, std::function<int()> room, QWidget* parent)
-        : QScrollArea(parent), m_room(std::move(room)) {
+        : PageScrollArea(parent), m_room(std::move(room)) {
         setObjectName(QStringLiteral("varkenDialogBody"));
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
@@ -82,10 +83,6 @@ class BodyScroll : public QScrollArea {
         setWidget(body);
         body->setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
-        // Qt scrolls to a control only for a Tab pressed inside; the dialog's first focus, or one
-        // given from its actions, must be seen too.
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget*, QWidget* now) { showFocused(now); });
     }
 
     // What the body needs at that width, whether or not it has that room.
@@ -109,7 +106,7 @@ class BodyScroll : public QScrollArea {
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QScrollArea::resizeEvent(event);
-        showFocused(QApplication::focusWidget());
+        showWhole(QApplication::focusWidget());
     }
 
   public:
@@ -128,26 +125,11 @@ class BodyScroll : public QScrollArea {
         // A widget's layout has placed its children before its filters hear the event.
         const QEvent::Type type = event->type();
         if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest)
-            showFocused(QApplication::focusWidget());
+            showWhole(QApplication::focusWidget());
         return handled;
     }
 
   private:
-    // Every area from the control out to this one scrolled as far as the whole control needs:
-    // Qt's own scrolling keeps only a text field's cursor line in view, so a field of several
-    // lines at the bottom would show its first line alone.
-    void showFocused(QWidget* focused) {
-        static constexpr int kRoom = 8;
-        if (!focused || !widget() || !widget()->isAncestorOf(focused)) return;
-        for (QWidget* w = focused->parentWidget(); w && w != parentWidget(); w = w->parentWidget()) {
-            auto* area = qobject_cast<QScrollArea*>(w);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(focused)) continue;
-            const QRect box(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
-            area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + kRoom,
-                                box.height() / 2 + kRoom);
-        }
-    }
-
     std::function<int()> m_room;
 };
 
@@ -155,13 +137,13 @@ class BodyScroll : public QScrollArea {
 // least `least` (`detailsMinHeight`, so a body filled once an answer came keeps its height)
 // while the dialog has the room. On a short screen it takes what the texts above leave it
 // (`setRoom`), down to a few lines, so the details scroll alone and the body seldom around them.
-class DetailsScroll : public QScrollArea {
+class DetailsScroll : public PageScrollArea {
   public:
     // A few lines of the details stay in view however short the screen; the body scrolls then.
     static constexpr int kFloor = 120;
 
     DetailsScroll(int most, int least, QWidget* parent)
-        : QScrollArea(parent), m_most(most), m_least(std::min(least, most)) {
+        : PageScrollArea(parent), m_most(most), m_least(std::min(least, most)) {
         setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::NoFocus);  // what it frames shows the focus

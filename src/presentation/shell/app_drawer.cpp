@@ -6,6 +6,7 @@
 #include "core/theme/monochrome_theme.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QAbstractButton>
@@ -111,7 +112,7 @@ AppDrawer::AppDrawer(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     m_scroll = scroll;
     // The scroll area would take the arrows for itself; the keys move between the entries.
     scroll->setFocusPolicy(Qt::NoFocus);

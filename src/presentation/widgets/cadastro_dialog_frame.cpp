@@ -1,4 +1,5 @@
 #include "presentation/widgets/cadastro_dialog_frame.h"
+#include "core/ui/page_scroll_area.h"
 
 #include <QDialog>
 #include <QFont>
@@ -20,7 +21,7 @@ CadastroDialogFrame cadastroDialogFrame(QDialog* dialog, int largura, const QMar
     title->setFont(big);
     frame.outer->addWidget(title);
 
-    auto* scroll = new QScrollArea(dialog);
+    auto* scroll = new PageScrollArea(dialog);
     frame.scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -132,7 +132,7 @@ void CouponReceiptPreviewScreen::buildUi() {
     column->addWidget(bar);
 
     m_body = new QStackedWidget;
-    m_paperScroll = new QScrollArea;
+    m_paperScroll = new QScrollArea;  // own-scroll-area: the paper the arrows scroll; it holds no stop
     m_paperScroll->setObjectName(QStringLiteral("couponPreviewPaperScroll"));
     m_paperScroll->setWidgetResizable(true);
     m_paperScroll->setFrameShape(QFrame::NoFrame);

@@ -1,4 +1,5 @@
 #include "presentation/widgets/form_parts.h"
+#include "core/ui/page_scroll_area.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -63,7 +64,7 @@ QComboBox* comboBox(const QString& name, const QString& accessibleName, int mini
 QVBoxLayout* scrollingFormColumn(QWidget* host) {
     auto* outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(host);
+    auto* scroll = new PageScrollArea(host);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,7 @@
 #include "presentation/widgets/series_line_chart.h"
 
 #include "core/formatting/br_format.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clipped_scroll_bar.h"
 #include "presentation/widgets/smooth_line_chart.h"
@@ -174,7 +175,7 @@ VarkendalSeriesLineChart::VarkendalSeriesLineChart(Config config, QWidget* paren
     const int reserved = static_cast<int>(series_chart::reservedLabelWidth(bool(m_config.yLabelFormatter)));
     m_pinned = new series_chart_detail::PinnedLabels(pinnedTexts, reserved, m_row);
     row->addWidget(m_pinned);
-    m_scroll = new QScrollArea(m_row);
+    m_scroll = new PageScrollArea(m_row);
     m_scroll->setObjectName(QStringLiteral("seriesChartScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBar(new ClippedScrollBar(Qt::Horizontal, m_scroll));

@@ -1,5 +1,6 @@
 #include "presentation/widgets/settings_card_parts.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
@@ -84,7 +85,7 @@ QLabel* addNote(QVBoxLayout* column, const QString& text) {
 
 QScrollArea* addLoadingAndScrollPages(QStackedWidget* stack, const QString& spinnerName) {
     stack->addWidget(form_parts::busyPage(stack, spinnerName));
-    auto* scroll = new QScrollArea(stack);
+    auto* scroll = new PageScrollArea(stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them

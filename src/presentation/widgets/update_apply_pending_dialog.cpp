@@ -1,6 +1,7 @@
 #include "presentation/widgets/update_apply_pending_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ OwnedTask<bool> showApplyPendingUpdateDialog(QWidget* context, QString title, QS
     options.type = VarkenDialogType::info;
     options.title = title;
     // The notes can be long: the text scrolls inside the dialog.
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setObjectName(QStringLiteral("applyPendingScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

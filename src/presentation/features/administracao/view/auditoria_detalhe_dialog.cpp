@@ -2,6 +2,7 @@
 
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/administracao/utils/auditoria_rules.h"
@@ -110,7 +111,7 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
         outer->addWidget(heading);
     }
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

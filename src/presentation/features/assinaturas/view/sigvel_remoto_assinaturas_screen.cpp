@@ -4,6 +4,7 @@
 #include "core/models/record_filter_proxy.h"
 #include "core/models/record_list_model.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -247,7 +248,7 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     descricao->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
     topoLayout->addWidget(descricao);
 
-    auto* chipsArea = new QScrollArea(topo);
+    auto* chipsArea = new PageScrollArea(topo);
     chipsArea->setFrameShape(QFrame::NoFrame);
     chipsArea->setFocusPolicy(Qt::NoFocus);  // its chips show the focus; it scrolls to them
     chipsArea->setWidgetResizable(true);

@@ -2,6 +2,7 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/assinaturas/controller/sigvel_remoto_novo_documento_controller.h"
@@ -128,7 +129,7 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     header->addWidget(m_fechar);
     outer->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setObjectName(QStringLiteral("sigvelRemotoRolagem"));

@@ -15,6 +15,7 @@
 #include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -256,7 +257,7 @@ void CaixaFinancialConfirmationDialog::build() {
     header->addWidget(m_close);
     root->addWidget(headerBar);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     m_body = scroll;
     scroll->setObjectName(QStringLiteral("caixaFinancialBody"));
     scroll->setWidgetResizable(true);

@@ -5,6 +5,7 @@
 #include "core/theme/contrast.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/usecases/order_attachments_rules.h"
@@ -126,7 +127,7 @@ CaixaRecebimentoDetalhesDialog::CaixaRecebimentoDetalhesDialog(SalesLocalDataSou
     m_error->setAlignment(Qt::AlignCenter);
     m_body->addWidget(m_error);
 
-    auto* scroll = new QScrollArea(m_body);
+    auto* scroll = new PageScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("detalhesScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -387,7 +388,7 @@ OwnedTask<void> CaixaRecebimentoDetalhesDialog::showImageViewer(QString name, QI
     layout->addLayout(header);
     const QSize area = (host ? host->size() : window->size()) - QSize(24 + 24, 24 + 80);
     const QSize frameSize = area.expandedTo(QSize(320, 240));
-    auto* frame = new QScrollArea(viewer);
+    auto* frame = new QScrollArea(viewer);  // own-scroll-area: a zoomed image the arrows pan
     frame->setObjectName(QStringLiteral("imageViewerFrame"));
     frame->setAlignment(Qt::AlignCenter);
     // Scaled down to fit without cropping; never blown up past its own size.

@@ -3,6 +3,7 @@
 #include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_feedback.h"
 #include "infrastructure/sales/ops/cash_ops.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -197,7 +198,7 @@ void CaixaScreen::build() {
     contentLayout->addWidget(m_pages, 1);
     // On a small screen at a large scale the band's wrapped lines and the toolbar's rows need
     // more height than the shell's page has: the page scrolls rather than lay one over the other.
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setObjectName(QStringLiteral("caixaPageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -372,7 +373,7 @@ QWidget* CaixaScreen::buildWideToolbar() {
 }
 
 QWidget* CaixaScreen::buildNarrowCaixaPage() {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setObjectName(QStringLiteral("caixaNarrowScroll"));
     scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setWidgetResizable(true);

@@ -5,6 +5,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/caixa/utils/caixa_purchase_review.h"
 #include "presentation/widgets/app_icon.h"
@@ -73,7 +74,7 @@ CaixaMateriaisSheet::CaixaMateriaisSheet(CaixaFinancialConfirmationController& c
     hint->setWordWrap(true);
     root->addWidget(hint);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     // The list's controls take the focus and it scrolls to them; it is no Tab stop of its own.
     scroll->setFocusPolicy(Qt::NoFocus);
     keepFocusInView(scroll);

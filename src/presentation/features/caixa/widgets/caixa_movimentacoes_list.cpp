@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/caixa/utils/caixa_movement_rows.h"
 #include "presentation/features/caixa/utils/caixa_timeline.h"
 #include "presentation/widgets/app_icon.h"
@@ -77,7 +78,7 @@ CaixaMovimentacoesList::CaixaMovimentacoesList(QWidget* parent) : QWidget(parent
     emptyLayout->addLayout(emptyRow);
     emptyLayout->addStretch(1);
     m_stack->addWidget(emptyHost);
-    m_scroll = new QScrollArea(m_stack);
+    m_scroll = new PageScrollArea(m_stack);
     m_scroll->setObjectName(QStringLiteral("caixaMovimentacoesScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

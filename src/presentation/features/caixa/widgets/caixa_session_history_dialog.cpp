@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/time/api_date_time.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/caixa/controller/caixa_session_history_controller.h"
 #include "presentation/features/caixa/utils/caixa_movement_rows.h"
 #include "presentation/widgets/app_icon.h"
@@ -106,7 +107,7 @@ CaixaSessionHistoryDialog::CaixaSessionHistoryDialog(SalesCashOps& dataSource, Q
     connect(m_refresh, &QPushButton::clicked, this, [this] { spawn(this, m_controller->load()); });
     layout->addWidget(buttons);
 
-    m_scroll = new QScrollArea;
+    m_scroll = new PageScrollArea;
     m_scroll->setObjectName(QStringLiteral("caixaHistoricoLista"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -12,6 +12,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/current_account_ops.h"
@@ -213,7 +214,7 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
     divider->setFrameShape(QFrame::HLine);
     outer->addWidget(divider);
 
-    m_scroll = new QScrollArea;
+    m_scroll = new PageScrollArea;
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget(m_scroll);

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/clients/controller/client_confidence_score_tab_controller.h"
 #include "presentation/features/clients/utils/client_score_access.h"
 #include "presentation/features/clients/widgets/client_credito_views.h"
@@ -286,7 +287,7 @@ void ClientConfidenceScoreTab::buildResult(const ClientConfidenceScoreTabState& 
     hr->addLayout(refreshBox);
     column->addWidget(headerRow);
 
-    m_scroll = new QScrollArea(m_resultBody);
+    m_scroll = new PageScrollArea(m_resultBody);
     m_scroll->setObjectName(QStringLiteral("clientScoreList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -4,6 +4,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 #include "presentation/widgets/focus_in_view.h"
@@ -66,7 +67,7 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     outer->addWidget(heading);
 
     // The fields scroll under the title on a window too short for them (a large scale).
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setObjectName(QStringLiteral("clientAccountEntryScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

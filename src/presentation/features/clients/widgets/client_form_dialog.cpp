@@ -7,6 +7,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "platform/file_picker.h"
@@ -144,7 +145,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
         outer->addWidget(title);
     }
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

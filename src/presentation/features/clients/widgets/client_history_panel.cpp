@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/clients/controller/client_history_panel_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -89,7 +90,7 @@ QString profitColor(double profit) {
 }
 
 QScrollArea* scrolling(QWidget* content, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new PageScrollArea(parent);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(content);

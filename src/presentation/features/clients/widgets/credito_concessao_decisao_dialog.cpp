@@ -1,6 +1,7 @@
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 
 #include "core/formatting/br_format.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 
@@ -110,7 +111,7 @@ OwnedTask<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* cont
     options.title = QStringLiteral("Simulacao de credito");
     // A long list of conditions and reasons scrolls inside the dialog instead of pushing its
     // buttons off a small screen.
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setObjectName(QStringLiteral("creditoConcessaoScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

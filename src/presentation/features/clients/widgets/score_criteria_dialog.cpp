@@ -1,5 +1,6 @@
 #include "presentation/features/clients/widgets/score_criteria_dialog.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/clients/widgets/client_score_views.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -101,7 +102,7 @@ ScoreCriteriaDialog::ScoreCriteriaDialog(QList<ClientScoreCriterion> criteria, Q
     top->addWidget(m_closeIcon, 0, Qt::AlignTop);
     v->addLayout(top);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setObjectName(QStringLiteral("scoreCriteriaScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

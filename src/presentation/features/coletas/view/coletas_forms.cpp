@@ -1,6 +1,7 @@
 #include "presentation/features/coletas/view/coletas_forms.h"
 
 #include "core/json/json_object.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/coletas/controller/coletas_controllers.h"
 #include "presentation/features/coletas/view/coletas_em_desenvolvimento_screen.h"
 #include "presentation/widgets/app_icon.h"
@@ -56,7 +57,7 @@ ColetasNotasScreen::ColetasNotasScreen(std::function<void()> back, QWidget* pare
     m_empty->setObjectName(QStringLiteral("coletasNotasVazio"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_pages->addWidget(m_empty);
-    auto* area = new QScrollArea(m_pages);
+    auto* area = new PageScrollArea(m_pages);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget(area);

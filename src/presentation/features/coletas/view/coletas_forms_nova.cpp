@@ -1,6 +1,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -37,7 +38,7 @@ constexpr int kPageLoading = 5;
 
 // A page that scrolls, with the usual margins; the column to fill is handed back.
 QScrollArea* scrollPage(QWidget* parent, QVBoxLayout** column, const QString& name) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new PageScrollArea(parent);
     area->setObjectName(name);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);

@@ -6,6 +6,7 @@
 #include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/coletas/controller/coletas_nova_controller.h"
 #include "presentation/features/coletas/view/coletas_forms.h"
@@ -255,7 +256,7 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
                             .arg(theme.colors.outlineVariant.name()));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(1, 1, 1, 1);
-    auto* area = new QScrollArea(card);
+    auto* area = new PageScrollArea(card);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* form = new QWidget(area);
@@ -542,7 +543,7 @@ void ColetasNovaScreen::openItensSheet() {
     qtd->setWordWrap(false);
     header->addWidget(qtd);
     column->addLayout(header);
-    auto* area = new QScrollArea(content);
+    auto* area = new PageScrollArea(content);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* lines = new QWidget(area);
@@ -622,7 +623,7 @@ void ColetasNovaScreen::renderSheet() {
 
 QWidget* ColetasNovaScreen::buildStepFotos() {
     const ResolvedTheme theme = themeOf(this);
-    auto* area = new QScrollArea(this);
+    auto* area = new PageScrollArea(this);
     area->setObjectName(QStringLiteral("coletasStepFotos"));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -650,7 +651,7 @@ QWidget* ColetasNovaScreen::buildStepFotos() {
     flow->addWidget(camera);
     flow->addWidget(galeria);
     column->addWidget(botoes);
-    m_thumbs = new QScrollArea(body);
+    m_thumbs = new PageScrollArea(body);
     m_thumbs->setObjectName(QStringLiteral("coletasFotosFaixa"));
     m_thumbs->setFrameShape(QFrame::NoFrame);
     m_thumbs->setWidgetResizable(true);

@@ -1,5 +1,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/theme/resolved_theme.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/coletas/controller/coletas_veiculo_controllers.h"
@@ -39,7 +40,7 @@ QLabel* titulo(const QString& text, QWidget* parent) {
 
 // A page that scrolls, centred at phone width on a wide window; the column to fill is handed back.
 QScrollArea* pagina(QWidget* parent, QVBoxLayout** column, const QString& name) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new PageScrollArea(parent);
     area->setObjectName(name);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);

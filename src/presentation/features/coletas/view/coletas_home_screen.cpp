@@ -1,6 +1,7 @@
 #include "presentation/features/coletas/view/coletas_home_screen.h"
 
 #include "core/json/json_object.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/coletas/controller/coletas_controllers.h"
 #include "presentation/features/coletas/view/coletas_em_desenvolvimento_screen.h"
 #include "presentation/widgets/clear_layout.h"
@@ -72,7 +73,7 @@ ColetasDetalheScreen::ColetasDetalheScreen(qint64 id, std::function<void()> back
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_pages->addWidget(m_message);
-    auto* area = new QScrollArea(m_pages);
+    auto* area = new PageScrollArea(m_pages);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     m_content = new QWidget(area);

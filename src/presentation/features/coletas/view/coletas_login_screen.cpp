@@ -1,6 +1,7 @@
 #include "presentation/features/coletas/view/coletas_login_screen.h"
 #include "core/theme/focus_ring_rule.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/coletas/controller/coletas_controllers.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -88,7 +89,7 @@ ColetasLoginScreen::ColetasLoginScreen(AuthController& auth, std::function<void(
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* area = new QScrollArea(this);
+    auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setStyleSheet(

@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "core/time/clock.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/finance_kit.h"
@@ -196,7 +197,7 @@ QVBoxLayout* cardColumn(QWidget* card) {
 }
 
 QScrollArea* verticalScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new PageScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

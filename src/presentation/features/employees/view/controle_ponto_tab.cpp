@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -207,7 +208,7 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
     col->addWidget(m_filtrosMobile);
 
     // Button bar: employee, actions, clocks; scrolls sideways when the window is too narrow.
-    auto* barraScroll = new QScrollArea(corpo);
+    auto* barraScroll = new PageScrollArea(corpo);
     barraScroll->setObjectName(QStringLiteral("pontoBarraBotoes"));
     barraScroll->setFrameShape(QFrame::NoFrame);
     barraScroll->setWidgetResizable(true);
@@ -284,7 +285,7 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
     m_avisoEscala->hide();
     col->addWidget(m_avisoEscala);
     // The cards; the narrow form lets them scroll inside the free height.
-    m_cardsScroll = new QScrollArea(corpo);
+    m_cardsScroll = new PageScrollArea(corpo);
     m_cardsScroll->setObjectName(QStringLiteral("pontoCardsScroll"));
     m_cardsScroll->setFrameShape(QFrame::NoFrame);
     m_cardsScroll->setWidgetResizable(true);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -126,7 +127,7 @@ EmployeeColaboradorFormDialog::EmployeeColaboradorFormDialog(std::optional<Emplo
     line1->setFrameShape(QFrame::HLine);
     outer->addWidget(line1);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them

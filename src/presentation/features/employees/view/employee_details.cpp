@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/controller/employee_actions_controller.h"
@@ -76,7 +77,7 @@ EmployeeDetailsTabs* paginas(EmployeesScreen& screen, SalesLocalDataSource& data
                             QStringLiteral("Ponto")};
     return new EmployeeDetailsTabs(rotulos,
                                    {[e, folha, acoes]() -> QWidget* {
-                                        auto* scroll = new QScrollArea;
+                                        auto* scroll = new PageScrollArea;
                                         scroll->setObjectName(QStringLiteral("detalhesDadosScroll"));
                                         scroll->setWidgetResizable(true);
                                         scroll->setFrameShape(QFrame::NoFrame);

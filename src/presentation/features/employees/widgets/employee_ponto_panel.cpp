@@ -1,6 +1,7 @@
 #include "presentation/features/employees/widgets/employee_ponto_panel.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/widgets/employee_screen_width.h"
 #include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
@@ -71,7 +72,7 @@ EmployeePontoPanel::EmployeePontoPanel(Employee employee, SalesLocalDataSource& 
     cl->addStretch(1);
     m_pilha->addWidget(carregando);
 
-    auto* scroll = new QScrollArea(m_pilha);
+    auto* scroll = new PageScrollArea(m_pilha);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* pagina = new QWidget(scroll);

@@ -1,6 +1,7 @@
 #include "presentation/features/employees/widgets/ponto_registro_historico_sheet.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/ops/time_clock_ops.h"
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
@@ -115,7 +116,7 @@ OwnedTask<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTimeCl
     aviso->setAlignment(Qt::AlignCenter);
     aviso->setWordWrap(true);
     layout->addWidget(aviso);
-    auto* area = new QScrollArea(corpo);
+    auto* area = new PageScrollArea(corpo);
     area->setObjectName(QStringLiteral("historicoLista"));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);

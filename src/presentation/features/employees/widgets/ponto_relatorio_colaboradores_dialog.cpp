@@ -1,6 +1,7 @@
 #include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ OwnedTask<std::optional<QList<PontoColaboradorOpcao>>> mostrarDialogoColaborador
     alternar->setProperty("vkButton", QStringLiteral("text"));
     alternar->setAutoDefault(false);
     l->addWidget(alternar, 0, Qt::AlignRight);
-    auto* rolagem = new QScrollArea(corpo);
+    auto* rolagem = new PageScrollArea(corpo);
     rolagem->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);

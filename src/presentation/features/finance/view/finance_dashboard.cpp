@@ -5,6 +5,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/css_color.h"
 #include "core/time/clock.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "domain/errors/api_error.h"
 #include "presentation/features/finance/view/finance_fiscal_report_dialog.h"
@@ -74,7 +75,7 @@ QFrame* divider(const QColor& color, QWidget* parent) {
 // A column that scrolls vertically: the wheel, the keyboard and touch move it, a mouse drag does
 // not (the drag goes on to the page view around it).
 QScrollArea* panelScroll(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new PageScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

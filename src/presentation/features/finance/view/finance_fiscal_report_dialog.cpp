@@ -5,6 +5,7 @@
 #include "core/theme/css_color.h"
 #include "core/time/clock.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -168,7 +169,7 @@ FinanceFiscalReportDialog::FinanceFiscalReportDialog(QDateTime dataRelatorio,
     const FinancePalette p = financePaletteOf(this);
     column->addWidget(d::rule(p.border, 1, content));
 
-    m_scroll = new QScrollArea(content);
+    m_scroll = new PageScrollArea(content);
     m_scroll->setObjectName(QStringLiteral("financeFiscalCards"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

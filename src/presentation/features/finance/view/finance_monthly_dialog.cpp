@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/widgets/clear_layout.h"
@@ -89,7 +90,7 @@ void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
         column->addWidget(line);
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea(m_rowsLayout->parentWidget());
+    auto* scroll = new PageScrollArea(m_rowsLayout->parentWidget());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);

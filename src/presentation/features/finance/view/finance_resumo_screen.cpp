@@ -5,6 +5,7 @@
 #include "core/theme/contrast.h"
 #include "core/theme/css_color.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
@@ -31,7 +32,7 @@ namespace vk {
 namespace finance_resumo_screen_detail {
 
 QScrollArea* verticalScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new PageScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 
 #include "core/models/record_list_model.h"
 #include "core/theme/contrast.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/finance_kit.h"
@@ -134,7 +135,7 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, int size, QWidget* parent) 
 }
 
 QScrollArea* verticalScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new PageScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/io/picked_file_read.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -49,7 +50,7 @@ QLabel* textLine(const QString& text, QWidget* parent, const char* style = nullp
 
 // A scrolling column of at most `width` pixels, centred; the column's layout is answered.
 QVBoxLayout* scrollingColumn(QWidget* host, QScrollArea*& area, int width = 760) {
-    area = new QScrollArea(host);
+    area = new PageScrollArea(host);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);

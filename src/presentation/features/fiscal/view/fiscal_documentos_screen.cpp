@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/fiscal/controller/fiscal_documentos_controller.h"
@@ -78,7 +79,7 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(FiscalNfeDataSource& da
         makeFiscalAppBar(QStringLiteral("NF-e #") + QString::number(id), nullptr, std::move(close)));
     // Loading, "not found" (the server says there is no such document) and "could not read"
     // are three faces: a failed read never passes for a missing document.
-    auto* area = new QScrollArea(this);
+    auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "presentation/features/fiscal/view/fiscal_emitente_screen.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_feedback.h"
@@ -56,7 +57,7 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(makeFiscalBusyPage(m_pages));
 
-    auto* area = new QScrollArea(m_pages);
+    auto* area = new PageScrollArea(m_pages);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "presentation/features/fiscal/view/fiscal_naturezas_screen.h"
 
 #include "core/models/record_list_model.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_feedback.h"
@@ -36,7 +37,7 @@ NaturezaFormPage::NaturezaFormPage(FiscalNfeDataSource& dataSource, std::optiona
     layout->setSpacing(0);
     layout->addWidget(makeFiscalAppBar(m_controller->titulo(), nullptr, std::move(close)));
 
-    auto* area = new QScrollArea(this);
+    auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,7 @@
 #include "presentation/state/load_state.h"
 
 #include "core/json/json_object.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -60,7 +61,7 @@ InventoryCountHistoryDialog::InventoryCountHistoryDialog(QList<InventoryCountSes
         count->setStyleSheet(
             QStringLiteral("font-size: 12px; color: %1;").arg(scheme.onSurfaceVariant.name()));
         column->addWidget(count);
-        auto* scroll = new QScrollArea(this);
+        auto* scroll = new PageScrollArea(this);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* inner = new QWidget(scroll);

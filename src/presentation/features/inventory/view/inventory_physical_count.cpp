@@ -8,6 +8,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -144,7 +145,7 @@ InventoryMaterialsSelectDialog::InventoryMaterialsSelectDialog(QList<InventoryIt
     toggleRow->addWidget(m_toggle);
     column->addLayout(toggleRow);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -286,7 +287,7 @@ namespace inventory_physical_count_detail {
 // of the viewport, is the field of the current row; the others draw their text in its frame.
 // Row heights follow the wrapped texts and are measured again only for the row that changed,
 // or for every row when the width changes.
-class CountList : public QAbstractScrollArea {
+class CountList : public QAbstractScrollArea {  // own-scroll-area: rows it paints, its one field the stop
   public:
     struct Row {
         QString label;  // "name (code)"

@@ -4,6 +4,7 @@
 #include "core/json/json_object.h"
 #include "core/time/clock.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -107,7 +108,7 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     column->addLayout(header);
     column->addWidget(d::divider(palette.border, content));
 
-    auto* scroll = new QScrollArea(content);
+    auto* scroll = new PageScrollArea(content);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

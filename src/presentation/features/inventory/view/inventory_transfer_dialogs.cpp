@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/theme/material_scheme.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -88,7 +89,7 @@ void sizeDialog(QDialog* dialog, QWidget* parent, bool narrow, QSize wide, doubl
 
 // A scrolling column for the cards.
 QScrollArea* scrollColumn(QWidget* parent, QVBoxLayout** column) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new PageScrollArea(parent);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -5,6 +5,7 @@
 #include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
@@ -270,7 +271,7 @@ ProductionHistoryDetailsScreen::ProductionHistoryDetailsScreen(JsonObject record
     root->addWidget(d::appBar(title, &m_back, this));
     connect(m_back, &QToolButton::clicked, this, &QDialog::reject);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setObjectName(QStringLiteral("productionDetailsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -491,7 +492,7 @@ ProductionHistoryScreen::ProductionHistoryScreen(SalesLocalDataSource& dataSourc
     connect(m_back, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
 
-    m_scroll = new QScrollArea;
+    m_scroll = new PageScrollArea;
     m_scroll->setObjectName(QStringLiteral("productionHistoryList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

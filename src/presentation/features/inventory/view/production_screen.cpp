@@ -6,6 +6,7 @@
 #include "presentation/features/inventory/view/production_screen_internal.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
@@ -70,7 +71,7 @@ QFrame* divider(QWidget* parent) {
 }
 
 QScrollArea* scroll(QWidget* content, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new PageScrollArea(parent);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(content);

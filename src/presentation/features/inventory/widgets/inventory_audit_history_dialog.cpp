@@ -6,6 +6,7 @@
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/inventory/widgets/inventory_audit_parts.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -124,7 +125,7 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     body->addSpacing(8);
 
     // One row that scrolls sideways: the chips, the period and "Limpar datas".
-    auto* strip = new QScrollArea(this);
+    auto* strip = new PageScrollArea(this);
     strip->setObjectName(QStringLiteral("auditHistoryFilters"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);

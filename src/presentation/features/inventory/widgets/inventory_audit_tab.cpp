@@ -5,6 +5,7 @@
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/inventory/controller/inventory_audit_controller.h"
@@ -284,7 +285,7 @@ QWidget* InventoryAuditTab::buildKindFilters(QWidget* parent) {
     if (!m_narrow) return box;
     // Narrow: one line that scrolls sideways.
     static_cast<QHBoxLayout*>(layout)->addStretch(1);
-    auto* strip = new QScrollArea(parent);
+    auto* strip = new PageScrollArea(parent);
     strip->setObjectName(QStringLiteral("auditKindStrip"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);

@@ -79,7 +79,7 @@ PieCenterInfo::PieCenterInfo(QString title, QString value, QString subtitle, QWi
     }
 }
 
-PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_options(std::move(options)) {
+PieCard::PieCard(Options options, QWidget* parent) : PageScrollArea(parent), m_options(std::move(options)) {
     namespace d = inventory_pie_card_detail;
     setObjectName(QStringLiteral("inventoryPieCard"));
     setWidgetResizable(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/inventory/utils/inventory_rules.h"
 
 #include <QScrollArea>
@@ -54,7 +55,7 @@ class PieCenterInfo : public QWidget {
 
 // The distribution of the stock among the six largest materials: a ring chart whose pointed
 // section is reported to the screen, the centre block and the legend.
-class PieCard : public QScrollArea {
+class PieCard : public PageScrollArea {
     Q_OBJECT
   public:
     struct Options {

@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
@@ -291,7 +292,7 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
     auto* narrow = new QVBoxLayout(m_narrowHost);
     narrow->setContentsMargins(0, 0, 0, 0);
     narrow->setSpacing(0);
-    m_scroll = new QScrollArea(m_narrowHost);
+    m_scroll = new PageScrollArea(m_narrowHost);
     m_scroll->setObjectName(QStringLiteral("inventoryNarrowScroll"));
     m_scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     m_scroll->setWidgetResizable(true);

@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/features/materials/view/materials_screen.h"
@@ -270,7 +271,7 @@ OwnedTask<std::optional<QList<CataloguePriceChecks::SaleRow>>> CataloguePriceDia
         QStringLiteral("Altere os preços de venda desejados e clique em Salvar para atualizar em lote."));
     hint->setWordWrap(true);
     dialog->addRow(hint);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them

@@ -81,7 +81,7 @@ class MaterialImagePreviewDialog : public QDialog {
             code->setTextFormat(Qt::PlainText);
             root->addWidget(code);
         }
-        m_area = new QScrollArea(this);
+        m_area = new QScrollArea(this);  // own-scroll-area: a zoomed image the arrows pan
         m_area->setObjectName(QStringLiteral("materialImagePreviewArea"));
         m_area->setAlignment(Qt::AlignCenter);
         m_area->setFrameShape(QFrame::NoFrame);

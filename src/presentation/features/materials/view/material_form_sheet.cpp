@@ -5,6 +5,7 @@
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -239,7 +240,7 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     header->addWidget(m_close);
     root->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setObjectName(QStringLiteral("materialFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

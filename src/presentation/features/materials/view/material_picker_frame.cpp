@@ -3,6 +3,7 @@
 #include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
@@ -125,7 +126,7 @@ MaterialPickerFrame::MaterialPickerFrame(const QString& title, const QString& hi
     m_infoLines = new QVBoxLayout;
     m_infoLines->setSpacing(2);
     info->addLayout(m_infoLines);
-    auto* scroll = new QScrollArea(m_info);
+    auto* scroll = new PageScrollArea(m_info);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // texts only: the wheel and the bar scroll them

@@ -7,6 +7,7 @@
 #include "core/theme/css_color.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -78,7 +79,7 @@ PriceTableColorPicker::PriceTableColorPicker(const std::optional<QColor>& select
     root->setContentsMargins(24, 20, 24, 16);
     root->setSpacing(12);
     root->addWidget(d::boldLabel(QStringLiteral("Escolha uma cor"), 20, QFont::Bold, this));
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -223,7 +224,7 @@ PriceTableEditorDialog::PriceTableEditorDialog(PriceTableEditorInput input, QWid
     connect(m_swatch, &QToolButton::clicked, this, &PriceTableEditorDialog::pickColor);
     connect(m_change, &QPushButton::clicked, this, &PriceTableEditorDialog::pickColor);
 
-    auto* scroll = new QScrollArea(m_frame);
+    auto* scroll = new PageScrollArea(m_frame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("priceTableEditorList"));
     keepFocusInView(scroll);  // the whole field in view, not only its cursor line
@@ -428,7 +429,7 @@ PriceTableScreen::PriceTableScreen(QList<MaterialItem> materials, PriceTableProm
     divider->setFrameShape(QFrame::HLine);
     body->addWidget(divider);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

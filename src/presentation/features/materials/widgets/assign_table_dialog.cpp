@@ -1,5 +1,6 @@
 #include "presentation/features/materials/widgets/assign_table_dialog.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/widgets/app_icon.h"
@@ -42,7 +43,7 @@ AssignTableDialog::AssignTableDialog(const QString& tableName, QList<Counterpart
     new SearchFieldIcon(m_filter, appIcon(AppIcon::search, palette.textSecondary, 18));
     column->addWidget(m_filter);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("assignTableList"));
     scroll->setWidgetResizable(true);

@@ -6,6 +6,7 @@
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
@@ -141,7 +142,7 @@ void NotificationBell::openPanel() {
     outer->setContentsMargins(20, 16, 20, 12);
     outer->addWidget(notification_bell_detail::sectionTitle(QStringLiteral("Notificações")));
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(420);

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
@@ -117,7 +118,7 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(Services services, QWidget*
     m_loading = makeOfflineLoadingPage(host, QStringLiteral("offlineSettingsLoading"));
     m_pages->addWidget(m_loading);
 
-    auto* scroll = new QScrollArea(host);
+    auto* scroll = new PageScrollArea(host);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
@@ -123,7 +124,7 @@ void OfflinePurchaseSection::buildContent() {
         if (section && section->canFinalize()) spawn(section, section->finalize());
     });
     auto* panel = new OfflineInsertionFormPanel(m_form);
-    auto* scroll = new QScrollArea(m_content);
+    auto* scroll = new PageScrollArea(m_content);
     scroll->setObjectName(QStringLiteral("offlineInsertionScroll"));
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     scroll->setWidgetResizable(true);

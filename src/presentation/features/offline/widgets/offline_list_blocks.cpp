@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include <QLabel>
@@ -40,7 +41,7 @@ QLabel* addOfflineEmptyBlock(QVBoxLayout* layout, QWidget* parent, const QString
 
 QScrollArea* makeOfflineListScroll(QWidget* parent, QWidget*& host, QVBoxLayout*& layout,
                                    const QMargins& margins, int spacing) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new PageScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -86,7 +87,7 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     heading->setFont(headingFont);
     outer->addWidget(heading);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them

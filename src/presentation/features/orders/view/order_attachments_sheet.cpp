@@ -4,6 +4,7 @@
 #include "core/io/picked_file_read.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/usecases/order_attachments_rules.h"
@@ -108,7 +109,7 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(SalesLocalDataSource& dataSource, Q
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     layout->addWidget(line);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The rows' buttons take the focus and the area scrolls to them; the area itself is no stop.
@@ -287,7 +288,7 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
         body->setObjectName(QStringLiteral("attachmentImageBody"));
         auto* bl = new QVBoxLayout(body);
         if (decodable) {
-            auto* frame = new QScrollArea(body);
+            auto* frame = new QScrollArea(body);  // own-scroll-area: a zoomed image the arrows pan
             frame->setObjectName(QStringLiteral("attachmentImageFrame"));
             frame->setAlignment(Qt::AlignCenter);
             frame->setMinimumSize(660, 500);

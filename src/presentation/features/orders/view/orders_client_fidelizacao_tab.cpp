@@ -5,6 +5,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/models/record_list_model.h"
+#include "core/ui/page_scroll_area.h"
 #include "domain/usecases/client_gains.h"
 #include "presentation/features/orders/widgets/pix_account_views.h"
 #include "presentation/widgets/app_icon.h"
@@ -209,7 +210,7 @@ void OrdersClientFidelizacaoTab::relayout(bool force) {
 
 QWidget* OrdersClientFidelizacaoTab::buildChips(QWidget* parent, bool compact, QList<QPushButton*>& into) {
     namespace d = fidelizacao_tab_detail;
-    auto* strip = new QScrollArea(parent);
+    auto* strip = new PageScrollArea(parent);
     strip->setObjectName(QStringLiteral("fidelizacaoChips"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

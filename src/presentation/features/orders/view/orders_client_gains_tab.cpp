@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/models/record_list_model.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/orders/widgets/pix_account_views.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -378,7 +379,7 @@ QWidget* OrdersClientGainsTab::buildCards(QWidget* parent) {
         for (int i = 0; i < 6; ++i) flow->addWidget(makeCard(i, host));
         return host;
     }
-    auto* strip = new QScrollArea(parent);
+    auto* strip = new PageScrollArea(parent);
     strip->setObjectName(QStringLiteral("gainsCards"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/qr/qr_code.h"
 #include "core/theme/contrast.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
@@ -190,7 +191,7 @@ void OrdersDetailsScreen::buildFrame() {
     row->addLayout(m_actionsRow);
     column->addWidget(bar);
 
-    m_scroll = new QScrollArea;
+    m_scroll = new PageScrollArea;
     m_scroll->setObjectName(QStringLiteral("ordersDetailsScroll"));
     m_scroll->setFocusPolicy(Qt::NoFocus);  // its controls show the focus; it scrolls to them
     m_scroll->setWidgetResizable(true);

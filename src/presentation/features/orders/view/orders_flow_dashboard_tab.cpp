@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/orders/controller/orders_flow_dashboard_tab_controller.h"
 #include "presentation/features/orders/utils/orders_flow_rules.h"
 #include "presentation/widgets/charts.h"
@@ -57,7 +58,7 @@ OrdersFlowDashboardTab::OrdersFlowDashboardTab(OrdersController& orders,
     m_controller = new OrdersFlowDashboardTabController(orders, std::move(listRows), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);

@@ -6,6 +6,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
+#include "core/ui/page_scroll_area.h"
 #include "domain/usecases/fornecedor_comportamento_calculator.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
@@ -416,7 +417,7 @@ void OrdersFornecedorComportamentoTab::buildBody() {
             }
             cv->addLayout(row);
         } else {
-            auto* strip = new QScrollArea(content);
+            auto* strip = new PageScrollArea(content);
             strip->setObjectName(QStringLiteral("fornecedorCardStrip"));
             strip->setFrameShape(QFrame::NoFrame);
             strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -538,7 +539,7 @@ void OrdersFornecedorComportamentoTab::abrirListaBottomSheet() {
     search->setText(m_controller->state().search);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller->setSearch(t); });
     v->addWidget(search);
-    auto* scroll = new QScrollArea(content);
+    auto* scroll = new PageScrollArea(content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -678,7 +679,7 @@ void OrdersFornecedorComportamentoTab::showPanelDialog(const FornecedorComportam
     dialog->setWindowTitle(title);
     auto* v = new QVBoxLayout(dialog);
     auto* panel = new FornecedorComportamentoPanel(detail.shown, detail.serie, detail.tendenciaReducao, true);
-    auto* scroll = new QScrollArea(dialog);
+    auto* scroll = new PageScrollArea(dialog);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include "core/auth/access_control.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
@@ -44,7 +45,7 @@ std::optional<QVariantMap> asMap(const std::optional<JsonObject>& answer) {
 
 // The text in a scrolling box, for long pending lists.
 QWidget* scrollingText(const QString& text) {
-    auto* area = new QScrollArea;
+    auto* area = new PageScrollArea;
     area->setObjectName(QStringLiteral("nfeDevText"));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);

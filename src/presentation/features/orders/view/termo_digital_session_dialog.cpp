@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/orders/controller/termo_digital_session_controller.h"
@@ -108,7 +109,7 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
     m_iniciando->setFixedHeight(8);
     layout->addWidget(m_iniciando);
 
-    m_area = new QScrollArea(this);
+    m_area = new PageScrollArea(this);
     m_area->setWidgetResizable(true);
     m_area->setFrameShape(QFrame::NoFrame);
     auto* corpo = new QWidget(m_area);

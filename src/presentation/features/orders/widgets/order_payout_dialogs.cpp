@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/qr/qr_code.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -72,7 +73,7 @@ Frame buildFrame(QDialog* dialog, const QString& title, bool narrow, int wideWid
     heading->setFont(font);
     top->addWidget(heading, 1);
     root->addLayout(top);
-    auto* scroll = new QScrollArea(dialog);
+    auto* scroll = new PageScrollArea(dialog);
     scroll->setObjectName(QStringLiteral("orderPayoutScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/theme/contrast.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -320,7 +321,7 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     m_busy->setFixedHeight(2);
     m_busy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_busy);
-    m_scroll = new QScrollArea;
+    m_scroll = new PageScrollArea;
     m_scroll->setObjectName(QStringLiteral("paymentUsersList"));
     // The rows take the focus; the list around them shows none and is no stop of its own.
     m_scroll->setFocusPolicy(Qt::NoFocus);

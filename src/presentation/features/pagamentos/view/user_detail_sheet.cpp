@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -215,7 +216,7 @@ void UserDetailSheet::build() {
     busyColumn->addStretch();
     m_stack->addWidget(busyPage);
 
-    auto* scroll = new QScrollArea(m_stack);
+    auto* scroll = new PageScrollArea(m_stack);
     scroll->setObjectName(QStringLiteral("detailScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -603,7 +604,7 @@ OwnedTask<void> UserDetailSheet::showDocumentOwned(QString title, QString conten
         label->setWordWrap(true);
         content = label;
     } else {
-        auto* scroll = new QScrollArea;
+        auto* scroll = new QScrollArea;  // own-scroll-area: a zoomed image the arrows pan
         scroll->setObjectName(QStringLiteral("documentoImagem"));
         scroll->setAlignment(Qt::AlignCenter);
         scroll->setWidget(new ZoomableImage(image, QSize(420, 420)));

@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/widgets/conta_form_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/widgets/app_icon.h"
 #include "utils/cupom_wedge_detector.h"
@@ -58,7 +59,7 @@ ContaFormDialog::ContaFormDialog(SalesLocalDataSource& dataSource, QWidget* pare
       m_scannerPause(std::make_unique<ScopedScannerPause>()) {
     namespace d = conta_form_dialog_detail;
     setObjectName(QStringLiteral("contaFormDialog"));
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* content = new QWidget(scroll);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -151,7 +152,7 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
     m_heading->setFont(headingFont);
     root->addWidget(m_heading);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus and it scrolls to them

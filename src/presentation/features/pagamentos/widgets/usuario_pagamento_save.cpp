@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -220,7 +221,7 @@ OwnedTask<bool> exibirCadastroSimilarEncontrado(QWidget* context,
             detail->setPalette(p);
             column->addWidget(detail);
         }
-        auto* scroll = new QScrollArea;
+        auto* scroll = new PageScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setFocusPolicy(Qt::NoFocus);  // it frames text, nothing to stop on

@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -483,8 +484,8 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     auto* row = new QHBoxLayout(wide);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    m_leftScroll = new QScrollArea;
-    m_rightScroll = new QScrollArea;
+    m_leftScroll = new PageScrollArea;
+    m_rightScroll = new PageScrollArea;
     for (QScrollArea* scroll : {m_leftScroll, m_rightScroll}) {
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -494,7 +495,7 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     row->addWidget(m_leftScroll, 7);
     row->addWidget(m_rightScroll, 3);
     m_colunas->addWidget(wide);
-    m_unicaScroll = new QScrollArea;
+    m_unicaScroll = new PageScrollArea;
     m_unicaScroll->setWidgetResizable(true);
     m_unicaScroll->setFrameShape(QFrame::NoFrame);
     m_unicaScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

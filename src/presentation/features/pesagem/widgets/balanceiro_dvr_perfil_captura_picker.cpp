@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -242,7 +243,7 @@ BalanceiroDvrPerfilCapturaPickerBody::BalanceiroDvrPerfilCapturaPickerBody(QList
         QStringLiteral("Selecione o perfil com painel e plataforma para capturar as fotos deste item."));
     linha->setWordWrap(true);
     column->addWidget(linha);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* cardsHost = new QWidget;

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pesagem/controller/dvr_cadastro_controller.h"
@@ -104,7 +105,7 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     heading->setProperty("vkText", QStringLiteral("headlineSmall"));
     outer->addWidget(heading);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("dvrCadastroScroll"));
     scroll->setWidgetResizable(true);

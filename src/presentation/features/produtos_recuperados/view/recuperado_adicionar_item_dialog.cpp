@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
@@ -56,7 +57,7 @@ RecuperadoAdicionarItemDialog::RecuperadoAdicionarItemDialog(ProdutoRecuperado p
     title->setWordWrap(true);
     outer->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setWidgetResizable(true);

@@ -1,6 +1,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_imagem_picker.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -218,7 +219,7 @@ RecuperadoImagemBusca::RecuperadoImagemBusca(RecuperadoImagemOrigem origem,
     m_mensagem->setObjectName(QStringLiteral("buscaImagemMensagem"));
     m_mensagem->hide();
     coluna->addWidget(m_mensagem);
-    auto* rolagem = new QScrollArea(this);
+    auto* rolagem = new PageScrollArea(this);
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
     m_grade = new QWidget(rolagem);

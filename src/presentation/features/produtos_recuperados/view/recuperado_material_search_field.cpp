@@ -1,5 +1,6 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
@@ -55,7 +56,7 @@ RecuperadoMaterialSearchField::RecuperadoMaterialSearchField(Search search, std:
     row->addWidget(m_searchIcon);
     column->addLayout(row);
 
-    m_box = new QScrollArea(this);
+    m_box = new PageScrollArea(this);
     m_box->setFrameShape(QFrame::StyledPanel);
     m_box->setWidgetResizable(true);
     m_box->setMaximumHeight(kMaxResultsHeight);

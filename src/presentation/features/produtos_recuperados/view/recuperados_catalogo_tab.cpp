@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/recuperado_venda_linha.h"
@@ -203,7 +204,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     title->setFont(tf);
     outer->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -563,7 +564,7 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
     top->addWidget(new RecuperadosBetaAviso(true, this));
     top->addStretch(1);
     column->addLayout(top);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_scroll = scroll;

@@ -5,6 +5,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
@@ -228,7 +229,7 @@ MovimentacaoDetalheDialog::MovimentacaoDetalheDialog(const RecuperadoVenda& vend
         col->addWidget(bloco);
     }
     col->addStretch();
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(corpo);
@@ -308,7 +309,7 @@ MovimentacoesTab::MovimentacoesTab(MovimentacoesServices services, const Recuper
     m_listaLayout = new QVBoxLayout(m_lista);
     m_listaLayout->setContentsMargins(0, 0, 4, 0);
     m_listaLayout->setSpacing(8);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setObjectName(QStringLiteral("movimentacoesLista"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

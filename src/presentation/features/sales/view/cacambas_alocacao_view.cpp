@@ -4,6 +4,7 @@
 #include "core/theme/focus_ring_rule.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
@@ -37,7 +38,7 @@ const QDate kPrimeiraData(2020, 1, 1);
 const QDate kUltimaData(2100, 1, 1);
 
 QScrollArea* rolagem(QWidget* inner) {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);

@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
@@ -302,7 +303,7 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     });
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);

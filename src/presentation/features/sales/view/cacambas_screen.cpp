@@ -6,6 +6,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
@@ -62,7 +63,7 @@ FinanceGradientKpiCard* card(const QString& title, const QList<QColor>& gradient
 }
 
 QScrollArea* scrollOf(QWidget* inner) {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);

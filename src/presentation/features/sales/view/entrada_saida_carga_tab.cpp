@@ -7,6 +7,7 @@
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -658,7 +659,7 @@ void EntradaSaidaCargaTab::buildRightPanel() {
     column->addWidget(card);
     connect(m_alterarData, &QToolButton::clicked, this, [this] { alterarData(); });
 
-    auto* scroll = new QScrollArea(m_right);
+    auto* scroll = new PageScrollArea(m_right);
     scroll->setObjectName(QStringLiteral("cargaLinhas"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::StyledPanel);

@@ -5,6 +5,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
@@ -483,7 +484,7 @@ QWidget* MapaOperacionalDialog::buildDetalhesScrollMapaOperacional() {
     column->addWidget(buildAcoes(false));
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setObjectName(QStringLiteral("mapaDetalhes"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -574,7 +575,7 @@ QWidget* MapaOperacionalDialog::buildPainelInferiorMapaMobile() {
     if (s.erroRota) info->addWidget(mod_view::erroLabel(*s.erroRota, p));
     info->addWidget(financeLabel(QStringLiteral("Ações"), p.text, 14, QFont::Bold));
     info->addWidget(buildAcoes(true));
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "presentation/widgets/clear_layout.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/utils/mapa_tiles.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
@@ -276,7 +277,7 @@ QWidget* MapaPinoDialog::buildBusca() {
     m_listaSugestoes = new QVBoxLayout(lista);
     m_listaSugestoes->setContentsMargins(0, 0, 0, 0);
     m_listaSugestoes->setSpacing(0);
-    m_caixaSugestoes = new QScrollArea;
+    m_caixaSugestoes = new PageScrollArea;
     m_caixaSugestoes->setObjectName(QStringLiteral("mapaPinoSugestoes"));
     m_caixaSugestoes->setWidgetResizable(true);
     m_caixaSugestoes->setWidget(lista);

@@ -5,6 +5,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -125,7 +126,7 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     QFrame* formCard = d::partnerCard(this, QStringLiteral("partnerFormCard"));
     auto* formCardColumn = new QVBoxLayout(formCard);
     formCardColumn->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(formCard);
+    auto* scroll = new PageScrollArea(formCard);
     scroll->setObjectName(QStringLiteral("partnerFormScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -228,7 +229,7 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     sim->addSpacing(12);
 
     // The expenses; a long list scrolls inside the card so the lines keep their room.
-    auto* expenseScroll = new QScrollArea(simulation);
+    auto* expenseScroll = new PageScrollArea(simulation);
     m_expenseScroll = expenseScroll;
     expenseScroll->setObjectName(QStringLiteral("partnerExpenseScroll"));
     expenseScroll->setFrameShape(QFrame::NoFrame);

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/pesagem/widgets/dvr_intelbras_settings_section.h"
 #include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
 #include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
@@ -28,7 +29,7 @@ namespace vk {
 namespace sales_special_functions_settings_screen_detail {
 
 QScrollArea* scrollingList(QVBoxLayout** list) {
-    auto* area = new QScrollArea;
+    auto* area = new PageScrollArea;
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     area->setFrameShape(QFrame::NoFrame);

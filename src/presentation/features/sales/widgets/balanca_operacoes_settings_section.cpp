@@ -45,7 +45,7 @@ void showChannel(QComboBox* choice, std::optional<int> canal) {
 }  // namespace balanca_operacoes_settings_section_detail
 
 BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions, QWidget* parent)
-    : QScrollArea(parent), m_actions(std::move(actions)) {
+    : PageScrollArea(parent), m_actions(std::move(actions)) {
     namespace parts = settings_card_parts;
     namespace d = balanca_operacoes_settings_section_detail;
     setObjectName(QStringLiteral("balancaOperacoesSettingsSection"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/page_scroll_area.h"
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QScrollArea>
@@ -21,7 +22,7 @@ namespace vk {
 // The "Balança" page of the special-functions settings: how operations take quantities and,
 // in the mixed mode, how the quantity field behaves. Given the mode in force and what to call
 // when the operator picks another; the field style is shown and chosen through its callbacks.
-class BalancaOperacoesSettingsSection : public QScrollArea {
+class BalancaOperacoesSettingsSection : public PageScrollArea {
     Q_OBJECT
   public:
     struct Actions {

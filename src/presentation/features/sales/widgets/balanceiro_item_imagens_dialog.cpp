@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 
@@ -30,7 +31,7 @@ VarkenDialog* showBalanceiroItemImagensDialog(QWidget* context, const QString& l
                                               const std::optional<QByteArray>& painel,
                                               const std::optional<QByteArray>& plataforma) {
     namespace d = balanceiro_item_imagens_detail;
-    auto* area = new QScrollArea;
+    auto* area = new PageScrollArea;
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* host = new QWidget(area);

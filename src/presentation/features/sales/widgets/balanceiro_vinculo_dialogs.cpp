@@ -4,6 +4,7 @@
 
 #include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -234,7 +235,7 @@ BalanceiroOrdenacaoSheet::BalanceiroOrdenacaoSheet(QList<BalanceiroItemImportave
     m_contador->setObjectName(QStringLiteral("ordenacaoContador"));
     column->addWidget(m_contador);
 
-    auto* area = new QScrollArea(this);
+    auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* lista = new QWidget(area);
@@ -352,7 +353,7 @@ BalanceiroEdicaoManualSheet::BalanceiroEdicaoManualSheet(QList<BalanceiroItemImp
     column->setSpacing(10);
     column->addWidget(d::titulo(QStringLiteral("Informe peso e preço de cada material"), this));
 
-    auto* area = new QScrollArea(this);
+    auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* grid_host = new QWidget(area);

@@ -4,6 +4,7 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -48,7 +49,7 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
     setWindowTitle(QStringLiteral("Confirmar ") + titulo);
 
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);

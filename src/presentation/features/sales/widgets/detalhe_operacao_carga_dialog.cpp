@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/balanceiro_operacao.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
@@ -252,7 +253,7 @@ DetalheOperacaoCargaDialog::DetalheOperacaoCargaDialog(const DetalheOperacaoCarg
     auto* body = new DetalheOperacaoCargaBody(dados, [self](QByteArray bytes) {
         if (self) spawn(self.data(), showCargaFotoZoomDialog(self.data(), std::move(bytes)));
     });
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setObjectName(QStringLiteral("detalheCargaScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

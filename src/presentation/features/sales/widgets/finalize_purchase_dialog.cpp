@@ -8,6 +8,7 @@
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
@@ -290,7 +291,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     searchColumn->addWidget(m_noResults);
     m_searchFailed = d::failedRow(QStringLiteral("payeeSearchFailed"), m_searchFailedText, m_retrySearch);
     searchColumn->addWidget(m_searchFailed);
-    m_resultsScroll = new QScrollArea;
+    m_resultsScroll = new PageScrollArea;
     m_resultsScroll->setWidgetResizable(true);
     m_resultsScroll->setFrameShape(QFrame::NoFrame);
     m_resultsScroll->setMaximumHeight(180);
@@ -335,7 +336,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     trouxeSearchColumn->addWidget(m_trouxeBar);
     m_trouxeFailed = d::failedRow(QStringLiteral("trouxeSearchFailed"), m_trouxeFailedText, m_retryTrouxe);
     trouxeSearchColumn->addWidget(m_trouxeFailed);
-    m_trouxeScroll = new QScrollArea;
+    m_trouxeScroll = new PageScrollArea;
     m_trouxeScroll->setWidgetResizable(true);
     m_trouxeScroll->setFrameShape(QFrame::NoFrame);
     m_trouxeScroll->setFixedHeight(160);

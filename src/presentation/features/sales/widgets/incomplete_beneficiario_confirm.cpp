@@ -2,6 +2,7 @@
 
 #include "core/theme/focus_ring_rule.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -101,7 +102,7 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
     headerRow->addWidget(title, 1);
     root->addWidget(header);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its field shows the focus; the frame would show none

@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 #include "core/theme/focus_ring_rule.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/pix_cadastro_policy.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -156,7 +157,7 @@ OwnedTask<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* c
         note->setWordWrap(true);
         column->addWidget(note);
     }
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);

@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/widgets/clear_layout.h"
@@ -518,7 +519,7 @@ SavedPixSearchDialogContent::SavedPixSearchDialogContent(PurchasePaymentContext 
     spinnerLayout->addWidget(spinner);
     spinnerLayout->addStretch();
     m_area->addWidget(spinnerPage);
-    auto* scroll = new QScrollArea(m_area);
+    auto* scroll = new PageScrollArea(m_area);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_rowsHost = new QWidget(scroll);

@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -615,7 +616,7 @@ PurchasePaymentSelectionDialog::PurchasePaymentSelectionDialog(PurchasePaymentCo
     m_area->addWidget(empty);
     connect(novoEmpty, &QPushButton::clicked, this, [this] { spawn(this, createPayment()); });
 
-    auto* scroll = new QScrollArea(m_area);
+    auto* scroll = new PageScrollArea(m_area);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus and it scrolls to them

@@ -2,6 +2,7 @@
 
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -61,7 +62,7 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     title->setFont(titleFont);
     outer->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/page_scroll_area.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QScrollArea>
@@ -11,9 +13,9 @@ namespace vk {
 // holds needs (with its bar): nothing of the side is cut at its right edge, and at a large scale
 // it scrolls rather than squeeze its rows. It takes no focus: its stops show the focus and it
 // scrolls to them.
-class VerticalScroll : public QScrollArea {
+class VerticalScroll : public PageScrollArea {
   public:
-    VerticalScroll(QWidget* content, const QString& name, QWidget* parent) : QScrollArea(parent) {
+    VerticalScroll(QWidget* content, const QString& name, QWidget* parent) : PageScrollArea(parent) {
         setObjectName(name);
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
@@ -72,7 +73,7 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()
     loadingLayout->addStretch(1);
     m_stack->addWidget(loading);
 
-    m_scroll = new QScrollArea;
+    m_scroll = new PageScrollArea;
     m_scroll->setObjectName(QStringLiteral("balancaSettingsList"));
     m_scroll->setProperty("primaryScroll", true);
     m_scroll->setWidgetResizable(true);

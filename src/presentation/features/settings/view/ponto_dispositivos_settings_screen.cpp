@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "data/repositories/ponto_dispositivo_service.h"
 #include "presentation/features/settings/controller/ponto_dispositivos_controllers.h"
@@ -68,7 +69,7 @@ PontoDispositivosSettingsScreen::PontoDispositivosSettingsScreen(SalesTimeClockO
     layout->setSpacing(0);
     layout->addWidget(makeSettingsAppBar(QStringLiteral("Dispositivos de ponto"), acoes, std::move(close)));
 
-    auto* area = new QScrollArea(this);
+    auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     area->setFrameShape(QFrame::NoFrame);

@@ -1,6 +1,7 @@
 #include "presentation/features/settings/view/settings_screen.h"
 
 #include "core/app_mode.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/widgets/flow_layout.h"
@@ -61,7 +62,7 @@ class CardsFlow : public QWidget {
 };
 
 QScrollArea* scrollingPage(QWidget* content, const QString& name) {
-    auto* area = new QScrollArea;
+    auto* area = new PageScrollArea;
     area->setObjectName(name);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,6 @@
 #include "presentation/features/settings/view/sigvel_settings_screen.h"
 
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/settings/controller/sigvel_settings_controller.h"
@@ -101,7 +102,7 @@ SigvelSettingsScreen::SigvelSettingsScreen(QWidget* bell, std::function<void()> 
     layout->addStretch(1);
     layout->addWidget(m_progresso, 0, Qt::AlignCenter);
 
-    m_area = new QScrollArea(this);
+    m_area = new PageScrollArea(this);
     m_area->setWidgetResizable(true);
     m_area->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     m_area->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/theme_controller.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
@@ -95,7 +96,7 @@ ThemeCustomizationSettingsScreen::ThemeCustomizationSettingsScreen(ThemeCustomiz
     m_appBar = makeSettingsAppBar(QStringLiteral("Temas e animações"), bell, m_onBack);
     column->addWidget(m_appBar);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PageScrollArea;
     scroll->setObjectName(QStringLiteral("themeCustomizationList"));
     scroll->setProperty("primaryScroll", true);
     scroll->setWidgetResizable(true);

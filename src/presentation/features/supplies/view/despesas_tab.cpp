@@ -5,6 +5,7 @@
 #include "core/theme/css_color.h"
 #include "core/theme/monochrome_theme.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -227,7 +228,7 @@ void DespesasTab::buildLayout() {
     m_listArea = new QWidget(this);
     auto* area = new QGridLayout(m_listArea);
     area->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(m_listArea);
+    m_scroll = new PageScrollArea(m_listArea);
     m_scroll->setObjectName(QStringLiteral("despesasList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -6,6 +6,7 @@
 #include "core/theme/monochrome_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -110,7 +111,7 @@ QWidget* HistoricoRetiradasTab::buildListArea(QScrollArea** scroll, QLabel** emp
     auto* area = new QWidget;
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
-    *scroll = new QScrollArea(area);
+    *scroll = new PageScrollArea(area);
     (*scroll)->setWidgetResizable(true);
     (*scroll)->setFrameShape(QFrame::NoFrame);
     (*scroll)->viewport()->setAutoFillBackground(false);
@@ -140,7 +141,7 @@ void HistoricoRetiradasTab::buildWidgets() {
     m_column = new QVBoxLayout(this);
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("retiradasFiltros"));
-    m_panelScroll = new QScrollArea(this);
+    m_panelScroll = new PageScrollArea(this);
     m_panelScroll->setWidgetResizable(true);
     m_panelScroll->setFrameShape(QFrame::NoFrame);
     m_panelScroll->viewport()->setAutoFillBackground(false);

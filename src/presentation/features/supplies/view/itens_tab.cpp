@@ -1,6 +1,7 @@
 #include "presentation/features/supplies/view/itens_tab.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -42,7 +43,7 @@ ItensTab::ItensTab(SuppliesController& supplies, Services services, QWidget* par
     outer->addWidget(m_load);
     auto* area = new QGridLayout(cell);
     area->setContentsMargins(16, 16, 16, 16);
-    m_scroll = new QScrollArea(cell);
+    m_scroll = new PageScrollArea(cell);
     m_scroll->setObjectName(QStringLiteral("itensList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

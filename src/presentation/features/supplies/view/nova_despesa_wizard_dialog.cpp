@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/supplies/utils/despesa_icone.h"
 #include "presentation/widgets/app_icon.h"
@@ -186,7 +187,7 @@ void NovaDespesaWizardDialog::buildLayout() {
     m_step2->addWidget(buildStepItems());
     m_pages->addWidget(m_step2);
     m_pages->addWidget(buildStepDetails());
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_pages);

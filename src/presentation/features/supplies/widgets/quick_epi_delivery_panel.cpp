@@ -8,6 +8,7 @@
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
@@ -442,7 +443,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     m_form = new QWidget;
     auto* outer = new QVBoxLayout(m_form);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(m_form);
+    auto* scroll = new PageScrollArea(m_form);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

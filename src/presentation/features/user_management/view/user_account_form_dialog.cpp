@@ -1,6 +1,7 @@
 #include "presentation/features/user_management/view/user_account_form_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
 #include "presentation/features/user_management/utils/user_privilege_labels.h"
@@ -34,7 +35,7 @@ UserAccountFormDialog::UserAccountFormDialog(bool actingIsMaster, UserManagement
     title->setProperty("vkText", QStringLiteral("headlineSmall"));
     outer->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setWidgetResizable(true);

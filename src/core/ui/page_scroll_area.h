@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QWidget;
+
+namespace vk {
+
+// The house scroll area of a page, a dialog, a sheet or a panel: every scroll area of the program
+// is one of these (scripts/check-scroll-areas refuses any other).
+//
+// It is no Tab stop: it shows no focus of its own, and a stop that shows nothing is a stop the
+// keyboard's user cannot see. Its controls take the focus, and whenever one of them gets it (by
+// Tab, by a click, from a control above the area, as the dialog's first field) the area scrolls
+// so that the whole control shows, with a little around it: Qt itself scrolls only for a Tab
+// pressed inside the area, and then only as far as a text field's cursor line. Areas inside it
+// are scrolled first, from the innermost out.
+//
+// PageUp, PageDown and the arrows a control does not use itself (a button's, a line edit's
+// PageDown) still reach the area from the focused control and scroll it.
+//
+// Used as QScrollArea is: `auto* scroll = new PageScrollArea(this);`, or as a base class.
+class PageScrollArea : public QScrollArea {
+  public:
+    explicit PageScrollArea(QWidget* parent = nullptr);
+
+    // Scrolls every area from `focused` out to this one so that the whole control shows; nothing
+    // when it lies outside what this area holds.
+    void showWhole(QWidget* focused);
+};
+
+}  // namespace vk
