@@ -1,0 +1,198 @@
+#include "core/ui/page_scroll_area.h"
+#include "support/test_registry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+using namespace vk;
+
+namespace {
+
+// A form page as the screens build one: a button above the area, fields and a text of several
+// lines in it, most of them below its fold, and a button under it. The area is the house one,
+// or Qt's own for the row that shows what the house one mends.
+struct FormPage {
+    std::unique_ptr<QWidget> root = std::make_unique<QWidget>();
+    QScrollArea* area = nullptr;
+    QPushButton* above = nullptr;
+    QList<QWidget*> fields;
+    QPlainTextEdit* notes = nullptr;
+    QPushButton* below = nullptr;
+
+    explicit FormPage(bool house) {
+        auto* column = new QVBoxLayout(root.get());
+        above = new QPushButton(QStringLiteral("Tentar novamente"), root.get());
+        column->addWidget(above);
+        // own-scroll-area: Qt's own area, what the house one is compared with
+        area = house ? new PageScrollArea(root.get()) : new QScrollArea(root.get());
+        area->setWidgetResizable(true);
+        auto* body = new QWidget;
+        auto* rows = new QVBoxLayout(body);
+        for (const char* name : {"Nome", "Telefone", "E-mail", "Cidade", "Bairro", "Rua"}) {
+            rows->addWidget(new QLabel(QString::fromUtf8(name), body));
+            auto* field = new QLineEdit(body);
+            field->setAccessibleName(QString::fromUtf8(name));
+            rows->addWidget(field);
+            rows->addSpacing(60);
+            fields.append(field);
+        }
+        notes = new QPlainTextEdit(body);
+        notes->setAccessibleName(QStringLiteral("Observações"));
+        notes->setFixedHeight(120);
+        notes->setTabChangesFocus(true);
+        rows->addWidget(notes);
+        fields.append(notes);
+        area->setWidget(body);
+        column->addWidget(area, 1);
+        below = new QPushButton(QStringLiteral("Salvar"), root.get());
+        column->addWidget(below);
+        root->resize(320, 260);
+        root->show();
+        root->activateWindow();
+    }
+
+    // Whether the whole control shows in the area's viewport, as the page lies now.
+    bool wholeInView(const QWidget* w) const {
+        const QRect box(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().contains(box);
+    }
+};
+
+}  // namespace
+
+class PageScrollAreaTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    // Tab from the button above, through every field, to the button below and back round: the
+    // house area is never a stop of its own, and each field it holds is whole in view once it has
+    // the focus. Qt's own area is a stop that shows nothing, and shows only the cursor line of the
+    // text reached from its last field.
+    void tabNeverStopsOnTheAreaAndShowsEachField_data() {
+        QTest::addColumn<bool>("house");
+        QTest::newRow("house area") << true;
+        QTest::newRow("Qt's own area") << false;
+    }
+    void tabNeverStopsOnTheAreaAndShowsEachField() {
+        QFETCH(bool, house);
+        FormPage page(house);
+        QVERIFY(QTest::qWaitForWindowActive(page.root.get()));
+        page.above->setFocus(Qt::TabFocusReason);
+        bool stoppedOnArea = false;
+        bool allInView = true;
+        QList<QWidget*> met;
+        for (int i = 0; i < 2 * (page.fields.size() + 2); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            if (now == page.area || now == page.area->viewport()) stoppedOnArea = true;
+            if (page.fields.contains(now)) {
+                met.append(now);
+                if (!page.wholeInView(now)) allInView = false;
+            }
+        }
+        QCOMPARE(stoppedOnArea, !house);
+        QCOMPARE(page.area->focusPolicy() == Qt::NoFocus, house);
+        if (house) {
+            QVERIFY(allInView);
+            // Each field met, in the page's order, twice round.
+            QCOMPARE(met.size(), 2 * page.fields.size());
+            for (int i = 0; i < met.size(); ++i) QCOMPARE(met.at(i), page.fields.at(i % page.fields.size()));
+        } else {
+            QVERIFY(!allInView);
+        }
+    }
+
+    // The focus given from outside the area (Shift+Tab from the button under it, the screen's
+    // first field given in code, a click-less focus from a notice): the house area scrolls to
+    // the whole control however it came there.
+    void focusGivenFromOutsideIsShownWhole_data() {
+        QTest::addColumn<bool>("byCode");
+        QTest::newRow("Shift+Tab from the button under it") << false;
+        QTest::newRow("given in code") << true;
+    }
+    void focusGivenFromOutsideIsShownWhole() {
+        QFETCH(bool, byCode);
+        FormPage page(true);
+        QVERIFY(QTest::qWaitForWindowActive(page.root.get()));
+        QCOMPARE(page.area->verticalScrollBar()->value(), 0);
+        QVERIFY(!page.wholeInView(page.notes));
+        if (byCode) {
+            page.notes->setFocus(Qt::OtherFocusReason);
+        } else {
+            page.below->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(page.below, Qt::Key_Backtab);
+        }
+        QVERIFY(page.notes->hasFocus());
+        QVERIFY(page.wholeInView(page.notes));
+        // And back to the first field: the area scrolls back up to it.
+        page.fields.first()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(page.wholeInView(page.fields.first()));
+    }
+
+    // An area inside an area (a list in a form): the inner one scrolls first, then the outer one
+    // to where the control lies once the inner one scrolled, so the control shows in both.
+    void nestedAreasShowTheControlInBoth() {
+        QWidget root;
+        auto* column = new QVBoxLayout(&root);
+        auto* outer = new PageScrollArea(&root);
+        outer->setWidgetResizable(true);
+        auto* outerBody = new QWidget;
+        auto* outerRows = new QVBoxLayout(outerBody);
+        auto* first = new QLineEdit(outerBody);
+        outerRows->addWidget(first);
+        outerRows->addSpacing(400);
+        auto* inner = new PageScrollArea(outerBody);
+        inner->setWidgetResizable(true);
+        inner->setFixedHeight(100);
+        auto* innerBody = new QWidget;
+        auto* innerRows = new QVBoxLayout(innerBody);
+        innerRows->addSpacing(300);
+        auto* deep = new QPushButton(QStringLiteral("Remover"), innerBody);
+        innerRows->addWidget(deep);
+        inner->setWidget(innerBody);
+        outerRows->addWidget(inner);
+        outerRows->addSpacing(400);
+        outer->setWidget(outerBody);
+        column->addWidget(outer);
+        root.resize(300, 200);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        deep->setFocus(Qt::OtherFocusReason);
+        const QRect inInner(deep->mapTo(inner->viewport(), QPoint(0, 0)), deep->size());
+        QVERIFY(inner->viewport()->rect().contains(inInner));
+        const QRect inOuter(deep->mapTo(outer->viewport(), QPoint(0, 0)), deep->size());
+        QVERIFY(outer->viewport()->rect().contains(inOuter));
+    }
+
+    // The area takes no keys of its own, yet the page keys a field leaves alone still reach it
+    // from the focused field and scroll it: PageDown from a line edit, then PageUp.
+    void pageKeysFromTheFocusedFieldStillScroll() {
+        FormPage page(true);
+        QVERIFY(QTest::qWaitForWindowActive(page.root.get()));
+        QLineEdit* field = qobject_cast<QLineEdit*>(page.fields.first());
+        field->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(page.area->verticalScrollBar()->value(), 0);
+        QTest::keyClick(field, Qt::Key_PageDown);
+        QVERIFY(page.area->verticalScrollBar()->value() > 0);
+        QVERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_PageUp);
+        QCOMPARE(page.area->verticalScrollBar()->value(), 0);
+    }
+};
+
+VK_TEST_CLASS(PageScrollAreaTest)
+#include "test_page_scroll_area.moc"
