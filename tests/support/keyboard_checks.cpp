@@ -235,6 +235,18 @@ QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions, QWidge
     return faults;
 }
 
+double focusRingOf(QWidget* control, QString* detail) {
+    namespace d = keyboard_checks_detail;
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (!control->hasFocus()) return -1.0;
+    const QImage focused = d::grabAround(control);
+    control->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage unfocused = d::grabAround(control);
+    return focusRingContrast(focused, unfocused, d::kMargin, detail);
+}
+
 QList<QWidget*> readingRegions(QWidget* root) {
     namespace d = keyboard_checks_detail;
     QList<QWidget*> marked;

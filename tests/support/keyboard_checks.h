@@ -38,6 +38,11 @@ QList<QWidget*> readingRegions(QWidget* root);
 double focusRingContrast(const QImage& focused, const QImage& unfocused, int margin,
                          QString* detail = nullptr);
 
+// The contrast of the ring `control` shows with the focus, as tabChainFaults judges it: its box
+// grabbed with the focus given to it and again with the focus taken away (the window must be
+// active; the focus is left off it). -1 when it takes no focus.
+double focusRingOf(QWidget* control, QString* detail = nullptr);
+
 // Whether Escape, pressed where the dialog's focus is, answers the question with `wayOut` as a
 // click on it would: empty when it did (the button was clicked once, nothing else), else why not.
 QString escapeFault(QDialog* dialog, QAbstractButton* wayOut);
