@@ -14,6 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_device_position.h"
 #include "support/fake_file_picker.h"
+#include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
 #include "support/slow_pipe.h"
 #include "support/test_registry.h"
@@ -200,6 +201,13 @@ class ColetasNovaScreenTest : public QObject {
         test::typeText(material, QStringLiteral("cobre m"));
         QVERIFY(test::waitFor([&] { return t.sugestao(QStringLiteral("Cobre misto")); }));
         QVERIFY(t.sugestao(QStringLiteral("Cobre mel")));
+        // A suggestion Tab reaches shows its ring beside the tint.
+        QString ring;
+        const double contraste = test::focusRingOf(t.sugestao(QStringLiteral("Cobre mel")), &ring);
+        QVERIFY2(contraste >= 3.0, qPrintable(QStringLiteral("%1:1 (%2)").arg(contraste).arg(ring)));
+        t.sugestao(QStringLiteral("Cobre mel"))->setFocus(Qt::TabFocusReason);
+        test::grabToPng(t.screen.get(), QStringLiteral("coletas_sugestao_em_foco"));
+        material->setFocus(Qt::TabFocusReason);
         test::click(t.sugestao(QStringLiteral("Cobre misto")));
         QCOMPARE(material->text(), QStringLiteral("Cobre misto"));
         QLineEdit* peso = t.shown<QLineEdit>("coletasPeso");

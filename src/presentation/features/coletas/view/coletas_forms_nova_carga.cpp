@@ -508,11 +508,14 @@ void ColetasNovaScreen::renderSugestoes() {
         entry->setAccessibleName(nome);
         entry->setFlat(true);
         entry->setMinimumHeight(32);
+        // The tint alone read too faint for the keys: the focused entry draws the ring as well.
         entry->setStyleSheet(
             QStringLiteral("QPushButton { text-align: left; padding: 0 10px; border: none; color: %1; }"
                            "QPushButton:hover, QPushButton:focus { background: %2; }")
                 .arg(theme.colors.onSurface.name(),
-                     withOpacity(coletasAccent(), 0.12).name(QColor::HexArgb)));
+                     withOpacity(coletasAccent(), 0.12).name(QColor::HexArgb)) +
+            focusRingRule(QStringLiteral("QPushButton"), m_sugestoesBox->palette().color(QPalette::Window),
+                          QColor(), QStringLiteral("0 8px")));
         entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const int largura = std::max(80, m_material->width() - 24);
         entry->setText(entry->fontMetrics().elidedText(nome, Qt::ElideRight, largura));
