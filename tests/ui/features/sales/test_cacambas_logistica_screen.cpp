@@ -22,6 +22,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/png_tile.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -486,6 +487,12 @@ class CacambasLogisticaScreenTest : public QObject {
         QCOMPARE(d::searchesFor(h.fx.server, rua), 1);
         QCOMPARE(pino->linhasSugestao().first()->toolTip(),
                  QStringLiteral("Rua Comendador Araújo, Batel, Curitiba, Paraná"));
+        // A suggestion Tab reaches shows its ring beside the tint.
+        QString ring;
+        const double contraste = test::focusRingOf(pino->linhasSugestao().first(), &ring);
+        QVERIFY2(contraste >= 3.0, qPrintable(QStringLiteral("%1:1 (%2)").arg(contraste).arg(ring)));
+        pino->linhasSugestao().first()->setFocus(Qt::TabFocusReason);
+        test::grabToPng(pino, QStringLiteral("mapa_pino_sugestao_em_foco"));
         test::click(pino->linhasSugestao().first());
         QCOMPARE(pino->coordenadas()->text(), QStringLiteral("Latitude: -25.442500 · Longitude: -49.290100"));
         QCOMPARE(pino->endereco()->text(), QStringLiteral("Rua Comendador Araújo, Batel, Curitiba, Paraná"));

@@ -2,6 +2,7 @@
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "core/async/owned_task.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/ui/page_scroll_area.h"
@@ -325,9 +326,12 @@ void MapaPinoDialog::syncSugestoes() {
         linha->setText(mpd::emDuasLinhas(texto, linha->fontMetrics(), largura));
         linha->setToolTip(texto);
         linha->setAccessibleName(texto);
+        // The focused line keeps its tint and draws the ring too, chosen against the tint.
         linha->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 6px; color: %1; }"
                                             "QToolButton:hover, QToolButton:focus { background: %2; }")
-                                 .arg(p.text.name(), p.raised.name()));
+                                 .arg(p.text.name(), p.raised.name()) +
+                             focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window),
+                                           p.raised, QStringLiteral("4px")));
         const JsonObject item = itens[i];
         connect(linha, &QToolButton::clicked, m_controller,
                 [this, item] { m_controller->aplicarSugestaoEndereco(item); });
