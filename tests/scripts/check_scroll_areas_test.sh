@@ -111,8 +111,10 @@ presentation/x/x.cpp|typedef ::QScrollArea Area;\nclass D : public Area {};|x.cp
 presentation/x/x.cpp|#define AREA QScrollArea\nvoid A::a() {\n    auto* scroll = new AREA(this);\n}|x.cpp:21: #define 'AREA'
 presentation/x/x.cpp|#define MAKE(what) new Q##what(this)\nvoid A::a() {\n    auto* scroll = MAKE(ScrollArea);\n}|x.cpp:21: #define 'MAKE'
 presentation/x/x.cpp|void A::a() {\n    std::remove_pointer_t<QScrollArea*> area;\n}|x.cpp:22: a type computed
-presentation/x/x.cpp|void A::a() {\n    auto* again = new std::remove_pointer_t<decltype(m_scroll)>(this);\n}|x.cpp:22: decltype(m_scroll)
-presentation/x/x.cpp|void A::a() {\n    QScrollArea* found = findChild<QScrollArea*>();\n    auto* again = new std::decay_t<decltype(*found)>;\n}|x.cpp:23: decltype(found)
+presentation/x/x.cpp|void A::a() {\n    auto* again = new std::remove_pointer_t<decltype(m_scroll)>(this);\n}|x.cpp:22: .*decltype
+presentation/x/x.cpp|void A::a() {\n    QScrollArea* found = findChild<QScrollArea*>();\n    auto* again = new std::decay_t<decltype(*found)>;\n}|x.cpp:23: .*decltype
+presentation/x/x.cpp|void A::a() {\n    auto* local = findChild<QScrollArea*>();\n    auto* twin = new std::remove_pointer_t<decltype(local)>(this);\n}|x.cpp:23: a type taken with decltype
+presentation/x/x.cpp|void A::a() {\n    auto* local = findChild<QScrollArea*>();\n    auto twin = std::make_unique<std::decay_t<decltype(*local)>>();\n}|x.cpp:23: a type taken with decltype
 presentation/x/x.cpp|void A::a() {\n    QWidget* made = loader.createWidget(QStringLiteral("QScrollArea"), this);\n}|x.cpp:22: "QScrollArea" handed on by name
 presentation/x/x.cpp|void A::a() {\n    auto* scroll = new QScrollArea(this);  // own-scroll-area:\n}|x.cpp:22: an own-scroll-area marker without its reason
 presentation/x/x.cpp|void A::a() {\n    auto* scroll = new QScrollArea(this);  // own-scroll-area: images\n}|x.cpp:22: an own-scroll-area marker without its reason
