@@ -1,5 +1,8 @@
 #include "core/ui/page_scroll_area.h"
+#include "support/app_look.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -113,6 +117,31 @@ class PageScrollAreaTest : public QObject {
         } else {
             QVERIFY(!allInView);
         }
+    }
+
+    // The screens' own keyboard walk, in both looks: every stop of the page shows, in view and
+    // in reading order, with its ring; over Qt's own area it finds the stop that shows nothing.
+    void keyboardWalkFindsNoInvisibleStop_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("house");
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("%s, house area", look) << QString::fromLatin1(look) << true;
+            QTest::addRow("%s, Qt's own area", look) << QString::fromLatin1(look) << false;
+        }
+    }
+    void keyboardWalkFindsNoInvisibleStop() {
+        QFETCH(QString, look);
+        QFETCH(bool, house);
+        test::ScopedAppLook keep;
+        test::applyLook(look);
+        FormPage page(house);
+        QVERIFY(QTest::qWaitForWindowActive(page.root.get()));
+        const QStringList faults = test::tabChainFaults(page.root.get(), {}, page.above);
+        if (house)
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(faults.join(QLatin1Char('\n')).contains(QStringLiteral("QScrollArea")),
+                     qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // The focus given from outside the area (Shift+Tab from the button under it, the screen's
