@@ -506,11 +506,21 @@ void VarkenDialog::build() {
     }
 
     QWidget* actions = buildActions(m_options.primaryActionColor.value_or(m_accent));
+    // Choices that alone are taller than a short window (a menu of actions at 200 %) scroll
+    // with the texts above them, each shown whole as the keys reach it.
+    const bool actionsScroll =
+        maximumHeight() < QWIDGETSIZE_MAX &&
+        kCardMargins.top() + kCardMargins.bottom() + kActionsGap + actions->sizeHint().height() >
+            maximumHeight();
+    if (actionsScroll) {
+        column->addSpacing(kActionsGap);
+        column->addWidget(actions);
+    }
     // What the dialog's height leaves its body beside its margins and actions.
-    const auto room = [this, actions] {
+    const auto room = [this, actions, actionsScroll] {
         if (maximumHeight() >= QWIDGETSIZE_MAX) return QWIDGETSIZE_MAX;
-        return maximumHeight() - kCardMargins.top() - kCardMargins.bottom() - kActionsGap -
-               actions->sizeHint().height();
+        const int below = actionsScroll ? 0 : kActionsGap + actions->sizeHint().height();
+        return maximumHeight() - kCardMargins.top() - kCardMargins.bottom() - below;
     };
     auto* scroll = new varken_dialog_detail::BodyScroll(body, room, card);
     if (m_detailsScroll) {
@@ -518,8 +528,10 @@ void VarkenDialog::build() {
         scroll->watchArea(m_options.details);
     }
     cardColumn->addWidget(scroll, 1);
-    cardColumn->addSpacing(kActionsGap);
-    cardColumn->addWidget(actions);
+    if (!actionsScroll) {
+        cardColumn->addSpacing(kActionsGap);
+        cardColumn->addWidget(actions);
+    }
     installEventFilter(new varken_dialog_detail::WrappedHeightFitter(this, [this, scroll, room] {
         // The icon is shown only while everything fits with it and the details at their full
         // height; then the details give way to what the rest leaves them.

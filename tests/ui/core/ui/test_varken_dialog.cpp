@@ -7,10 +7,13 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSize>
@@ -442,6 +445,46 @@ class VarkenDialogTest : public QObject {
             QVERIFY(test::waitFor([&] { return body->verticalScrollBar()->maximum() == 0; }));
         }
         QVERIFY(details->verticalScrollBar()->maximum() > 0);
+    }
+
+    // A menu of seven choices stays under them on a tall window; on a short one the choices
+    // scroll with the title, the dialog stays within its window and Tab shows each one whole.
+    void manyChoicesScrollOnAShortWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1366x768") << QSize(1366, 768) << false;
+        QTest::newRow("1366x768 at 200 %") << QSize(683, 368) << true;
+    }
+    void manyChoicesScrollOnAShortWindow() {
+        QFETCH(QSize, window);
+        QFETCH(bool, scrolls);
+        m_window->resize(window);
+        VarkenDialogOptions o = options();
+        o.title = QStringLiteral("Ações do material");
+        o.actions.clear();
+        for (const char* label : {"Alterar preços", "Alterar preço de venda", "Editar material",
+                                  "Alterar imagem", "Excluir", "Marcar como Inativo", "Cancelar"})
+            o.actions.append(
+                VarkenDialogAction{QString::fromUtf8(label), QString::fromUtf8(label), false, false});
+        VarkenDialog dialog(o, m_window.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* body = dialog.findChild<QScrollArea*>(QStringLiteral("varkenDialogBody"));
+        QVERIFY(body);
+        QVERIFY(test::waitFor([&] { return dialog.height() <= window.height() - 2 * 24; }));
+        QCOMPARE(body->isAncestorOf(dialog.actionButton(QStringLiteral("Cancelar"))), scrolls);
+        QPushButton* first = dialog.actionButton(QStringLiteral("Alterar preços"));
+        first->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < o.actions.size(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QVERIFY(test::waitFor([&] {
+                const QRect shown = focused->visibleRegion().boundingRect();
+                return shown.size() == focused->size();
+            }));
+            if (i + 1 < o.actions.size()) QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), dialog.actionButton(QStringLiteral("Cancelar")));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/user_account.h"
 #include "domain/entities/material_item.h"
+#include "presentation/features/materials/controller/material_actions_controller.h"
 #include "presentation/features/materials/controller/material_price_rules.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/features/materials/view/catalogue_price_dialogs.h"
@@ -27,6 +28,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QList>
+#include <QPoint>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -177,6 +179,32 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return test::waitForDialog(QStringLiteral("Aviso 3 de 3: confirme o código"),
                                         QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
          }},
+        {QStringLiteral("Ações do material"),
+         [](Desk& desk, QWidget* host) {
+             MaterialsScreen* screen = screenOn(desk, host);
+             screen->services().hooks.openActions(*screen, copper(screen), QPoint());
+             return test::waitForDialog(QStringLiteral("Ações do material"), QString(),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Alterar status do material"),
+         [](Desk& desk, QWidget* host) {
+             MaterialsScreen* screen = screenOn(desk, host);
+             MaterialActionsController& actions = MaterialActionsView::of(*screen).controller();
+             spawn(&actions, actions.toggleMaterialStatus(copper(screen)));
+             return test::waitForDialog(QStringLiteral("Alterar status do material"),
+                                        QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Aviso 1 de 3"),
+         [](Desk& desk, QWidget* host) {
+             MaterialsScreen* screen = screenOn(desk, host);
+             MaterialActionsController& actions = MaterialActionsView::of(*screen).controller();
+             spawn(&actions, actions.confirmDeleteMaterial(copper(screen)));
+             // The removal's first warning: Enter takes no action, no code guards it yet.
+             Opened o =
+                 test::waitForDialog(QStringLiteral("Aviso 1 de 3"), QString(), QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
         {QStringLiteral("Imagem do material"),
          [](Desk& desk, QWidget* host) {
              MaterialsScreen* screen = screenOn(desk, host);
@@ -237,6 +265,22 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return test::waitForDialog(QStringLiteral("Selecionar categoria"), QStringLiteral("Selecionar"),
                                         QStringLiteral("Cancelar"), true);
          }},
+        {QStringLiteral("Compartilhar tabela de preços"),
+         [](Desk& desk, QWidget* host) {
+             MaterialsScreen* screen = screenOn(desk, host);
+             PriceTableDialogs& prompts = PriceTableDialogs::of(*screen);
+             spawn(&prompts, prompts.askShareChoiceOwned(), [](const auto&) {});
+             return test::waitForDialog(QStringLiteral("Compartilhar tabela de preços"),
+                                        QStringLiteral("Enviar PDF"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Texto da tabela"),
+         [](Desk& desk, QWidget* host) {
+             MaterialsScreen* screen = screenOn(desk, host);
+             PriceTableDialogs& prompts = PriceTableDialogs::of(*screen);
+             spawn(&prompts, prompts.askTextActionOwned(), [](const auto&) {});
+             return test::waitForDialog(QStringLiteral("Texto da tabela"), QStringLiteral("Compartilhar"),
+                                        QStringLiteral("Cancelar"));
+         }},
         {QStringLiteral("Nova tabela de preços"),
          [](Desk& desk, QWidget* host) {
              MaterialsScreen* screen = screenOn(desk, host);
@@ -260,7 +304,8 @@ QString knownFaults(const QString& dialog) {
 }  // namespace test_materials_dialogs_keys_and_layout_detail
 
 // The materials screen's dialogs and sheets (its price dialogs, the material form and its
-// pickers, the new price table, the code confirmation and the picture), opened over a window of
+// pickers, the material's actions and their questions, the price tables' new table and sharing,
+// the code confirmation and the picture), opened over a window of
 // a 1366 x 768 screen at 100, 150 and 200 %, in both looks: each fits the screen, no control cut
 // or under another, no label cut, every control named, every Tab stop shows its ring in reading
 // order, Enter presses its primary action and Escape answers it as its way out.
