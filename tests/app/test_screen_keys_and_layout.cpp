@@ -37,8 +37,6 @@ QString knownFaults(const QString& name, int scale) {
         {"sales_employees",
          {},
          "the time clock tab's scroll areas are Tab stops; the payments tab's year is unnamed"},
-        {"sales_finance", {}, "the summary tab holds a focusable panel without a ring"},
-        {"sales_administracao", {}, "the users' search and the profiles' list are unnamed"},
         {"sales_orders",
          {},
          "the flow, gains and loyalty tabs: scroll areas as Tab stops, unnamed fields, a hidden search"},

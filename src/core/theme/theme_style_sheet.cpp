@@ -260,11 +260,15 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
            {{"background-color", css(s.surface)},
             {"color", css(c.listText)},
             {"alternate-background-color", css(s.surfaceContainer)},
-            {"border", "none"},
+            {"border", "2px solid transparent"},
             {"selection-background-color", css(c.listSelectedBackground)},
             {"selection-color", css(c.listSelectedForeground)},
             {"gridline-color", css(c.divider)},
             {"outline", "0"}});
+    // A list or table the keys are on says so with the ring every control wears; unfocused its
+    // border is there but clear, so the rows do not move when the focus comes.
+    w.rule(QStringLiteral("QListView:focus, QTreeView:focus, QTableView:focus"),
+           {{"border", border(2, focusRingColor(s.surface))}});
     w.rule(QStringLiteral("QHeaderView::section"), {{"background-color", css(s.surfaceContainer)},
                                                     {"color", css(t.title)},
                                                     {"border", "none"},

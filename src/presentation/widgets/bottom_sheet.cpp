@@ -1,6 +1,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 
 #include "core/ui/dialog_owner.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QHBoxLayout>
@@ -194,6 +195,8 @@ BottomSheetHandle::BottomSheetHandle(const QString& label, QWidget* parent) : QW
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
+    // Enter, Space or a click open the sheet: a button to a screen reader, not a filler.
+    giveAccessibleRole(this, QAccessible::Button);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 1, 12, 0);
     row->setSpacing(8);

@@ -487,8 +487,15 @@ class PickArea : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(financePaletteOf(this).text, hasFocus() ? 0.10 : 0.05));
+        const FinancePalette palette = financePaletteOf(this);
+        painter.setBrush(withOpacity(palette.text, hasFocus() ? 0.10 : 0.05));
         painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        // The faint fill is only the hover's; the keyboard needs a ring it can find on the card.
+        if (hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(focusRingColor(palette.background), 2));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onPick)

@@ -417,7 +417,8 @@ void ControlePontoTab::estilizarMenuAcoes() {
             "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
             " padding: 8px 16px; }"
             "QPushButton:disabled { background: %4; color: %5; }"
-            "QPushButton:focus { border: 2px solid %6; }"
+            // The ring's extra pixel comes out of the padding, so the text keeps its room.
+            "QPushButton:focus { border: 2px solid %6; padding: 7px 15px; }"
             "QPushButton#ponto_controle_main { background: %7; color: %8; }")
             .arg(c.secondaryContainer.name(), c.onSecondaryContainer.name(), c.outlineVariant.name(),
                  c.surfaceContainerHighest.name(), cpt_d::rgba(withOpacity(c.onSurface, 0.6)),

@@ -35,6 +35,7 @@ PaymentsHistoryTab::PaymentsHistoryTab(SalesLocalDataSource& dataSource, Usuario
     m_ano = new QComboBox(this);
     m_ano->setObjectName(QStringLiteral("historicoAno"));
     rotuloAno->setBuddy(m_ano);
+    m_ano->setAccessibleName(QStringLiteral("Ano"));
     topo->addWidget(m_ano);
     topo->addStretch(1);
     auto* atualizar = new QPushButton(this);

@@ -110,6 +110,7 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("analysisFilter"));
     m_filter->setPlaceholderText(QStringLiteral("Filtrar por cliente"));
+    m_filter->setAccessibleName(QStringLiteral("Filtrar por cliente"));
     m_filter->setClearButtonEnabled(true);
     connect(m_filter, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_controller->setFilterText(t); });

@@ -366,6 +366,10 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
     layout->addWidget(m_body, 1);
     m_tabReset = new TabResetOnActivateMixin(this);
     m_tabReset->initTabResetOnActivate(m_tabBar);
+    // The keys given the screen go to the list's search only while the list shows: on another tab
+    // the search is hidden, and keys sent there would be lost until a click.
+    connect(m_tabBar, &QTabBar::currentChanged, this,
+            [this](int index) { setFocusProxy(index == 0 ? m_search : nullptr); });
 
     connect(&m_orders, &OrdersController::stateChanged, this, [this] { rebuild(); });
     m_lastRefresh = AppDataRefreshController::instance().state();

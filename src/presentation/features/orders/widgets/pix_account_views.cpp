@@ -194,6 +194,7 @@ QLineEdit* searchField(const QString& name, const QString& placeholder, QWidget*
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
     field->setClearButtonEnabled(true);
     new SearchFieldIcon(field,
                         appIcon(AppIcon::search, parent->palette().color(QPalette::PlaceholderText), 18));

@@ -69,6 +69,7 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(std::shared_ptr<PerfisDataSource>
     m_model = std::make_unique<RecordListModel<PerfilResumo>>(std::move(columns));
     m_list = new QTableView(m_listPage);
     m_list->setObjectName(QStringLiteral("perfisLista"));
+    m_list->setAccessibleName(QStringLiteral("Perfis"));
     m_list->setModel(m_model.get());
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -162,6 +162,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("usuariosBuscar"));
     m_search->setPlaceholderText(QStringLiteral("Buscar usuário"));
+    m_search->setAccessibleName(QStringLiteral("Buscar usuário"));
     m_search->setClearButtonEnabled(true);
     top->addWidget(m_search, 1);
     m_actions = new QPushButton(QStringLiteral("Ações"), this);
@@ -181,6 +182,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_model = std::make_unique<RecordListModel<UserAccount>>(std::move(columns));
     m_list = new QTableView;
     m_list->setObjectName(QStringLiteral("usuariosLista"));
+    m_list->setAccessibleName(QStringLiteral("Usuários"));
     m_list->setModel(m_model.get());
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
