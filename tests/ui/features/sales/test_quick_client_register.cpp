@@ -239,6 +239,25 @@ class QuickClientRegisterTest : public QObject {
         QCOMPARE(lookups.last().query.queryItemValue(QStringLiteral("q")), QStringLiteral("Reciclagem Nova"));
     }
 
+    // "Cadastrar" is the form's default: Enter in the name registers, once however often it is
+    // pressed while the register is being written.
+    void enterInTheNameRegistersOnce() {
+        std::unique_ptr<test::RunningTask<std::optional<QString>>> running;
+        m_holdUpsert = true;
+        QuickClientRegisterDialog* dialog = openDialog(running);
+        QVERIFY(dialog);
+        QVERIFY(dialog->saveButton()->isDefault());
+        test::typeText(dialog->nameField(), QStringLiteral("Reciclagem Nova"));
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        QVERIFY(test::waitFor([this] { return server().heldCount() == 1; }));
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        m_holdUpsert = false;
+        server().releaseHeld(0);
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QCOMPARE(running->result->value_or(QString()), QStringLiteral("Reciclagem Nova"));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), 1);
+    }
+
     void refusedFieldsAndTheCodeButton() {
         namespace d = quick_client_register_test_detail;
         std::unique_ptr<test::RunningTask<std::optional<QString>>> running;

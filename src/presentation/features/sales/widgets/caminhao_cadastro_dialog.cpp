@@ -8,6 +8,7 @@
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/carga_picker_dialog.h"
+#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -39,14 +41,9 @@ class PlacaValidator : public QValidator {
     }
 };
 
+// The caption names its field for a screen reader (its buddy).
 QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(form_parts::caption(caption, box));
-    column->addWidget(field);
-    return box;
+    return form_parts::captioned(caption, field, parent, 2);
 }
 
 OwnedTask<std::optional<QString>> escolherTipoFipe(QPointer<QWidget> context) {
@@ -95,6 +92,7 @@ CaminhaoCadastroDialog::CaminhaoCadastroDialog(SalesLocalDataSource& dataSource,
     QVBoxLayout* outer = frame.outer;
     QWidget* box = frame.box;
     QVBoxLayout* column = frame.column;
+    keepFocusInView(frame.scroll);  // the whole field in view, not only its cursor line
     if (!editando) {
         auto* hint = new QLabel(
             QStringLiteral(

@@ -3,6 +3,7 @@
 
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/supplies/data/embalagens_logistica_catalog.h"
+#include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -32,8 +33,10 @@ CargaEmbalagemDialog::CargaEmbalagemDialog(const QString& heading, const QList<J
     column->addWidget(titulo);
 
     auto* form = new QFormLayout;
-    m_embalagem = new QComboBox(this);
-    m_embalagem->setObjectName(QStringLiteral("cargaEmbalagemItem"));
+    // Named by its caption, not by the item it shows; a long item's name does not squeeze the
+    // captions out of the fixed width.
+    m_embalagem =
+        form_parts::comboBox(QStringLiteral("cargaEmbalagemItem"), QStringLiteral("Embalagem"), 16, this);
     for (const JsonObject& item : embalagens) {
         const std::optional<qint64> id = embalagemInteiro(item, "id");
         if (!id) continue;

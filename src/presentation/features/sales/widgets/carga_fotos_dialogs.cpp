@@ -6,13 +6,16 @@
 #include "core/qr/qr_code.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QDialogButtonBox>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,6 +32,8 @@ namespace vk {
 namespace carga_fotos_dialogs_detail {
 
 constexpr int kThumb = 96;
+// The remove button sits under its photo, never over it.
+constexpr int kRemoveRow = 26;
 
 QPixmap cropped(const QByteArray& bytes, qreal dpr) {
     QImage image = QImage::fromData(bytes);
@@ -48,14 +53,27 @@ QPixmap cropped(const QByteArray& bytes, qreal dpr) {
     return out;
 }
 
-// Zoom with the wheel between half and five times the fitted size.
+// Zoom with the wheel (or "+" and "-" with the focus) between half and five times the fitted
+// size; the arrows pan.
 class ZoomView : public QGraphicsView {
   public:
     using QGraphicsView::QGraphicsView;
 
   protected:
-    void wheelEvent(QWheelEvent* event) override {
-        const qreal factor = event->angleDelta().y() > 0 ? 1.15 : 1 / 1.15;
+    void wheelEvent(QWheelEvent* event) override { zoom(event->angleDelta().y() > 0); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) {
+            zoom(true);
+            return;
+        }
+        if (event->key() == Qt::Key_Minus) {
+            zoom(false);
+            return;
+        }
+        QGraphicsView::keyPressEvent(event);
+    }
+    void zoom(bool in) {
+        const qreal factor = in ? 1.15 : 1 / 1.15;
         const qreal next = m_scale * factor;
         if (next < 0.5 || next > 5.0) return;
         m_scale = next;
@@ -95,6 +113,7 @@ CargaFotosLinhaDialog::CargaFotosLinhaDialog(EntradaSaidaCargaTabController& con
     m_qr = buttons->addButton(QStringLiteral("Adicionar via QR"), QDialogButtonBox::ActionRole);
     m_qr->setObjectName(QStringLiteral("cargaFotosAdicionarQr"));
     m_qr->setIcon(appIcon(AppIcon::qrCodeScanner, palette().color(QPalette::ButtonText), 18));
+    m_qr->setDefault(true);
     QPushButton* fechar = buttons->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
     fechar->setObjectName(QStringLiteral("cargaFotosFechar"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -119,7 +138,7 @@ void CargaFotosLinhaDialog::render() {
     for (const ImagemCargaRascunho& foto : fotos) {
         auto* box = new QWidget(m_thumbs);
         box->setObjectName(QStringLiteral("cargaFotoMiniatura"));
-        box->setFixedSize(d::kThumb, d::kThumb);
+        box->setFixedSize(d::kThumb, d::kThumb + d::kRemoveRow);
         if (foto.bytes) {
             auto* image = new QToolButton(box);
             image->setObjectName(QStringLiteral("cargaFotoZoom"));
@@ -154,7 +173,7 @@ void CargaFotosLinhaDialog::render() {
             QStringLiteral("QToolButton { background: %1; border-radius: 11px; }").arg(erro.name()) +
             focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), erro, QString(),
                           11));
-        remover->setGeometry(d::kThumb - 24, 2, 22, 22);
+        remover->setGeometry(d::kThumb - 22, d::kThumb + 4, 22, 22);
         const qint64 id = foto.imagemId;
         connect(remover, &QToolButton::clicked, this,
                 [this, id] { spawn(this, m_controller.removerFotoLinha(m_linhaKey, id)); });
@@ -163,6 +182,8 @@ void CargaFotosLinhaDialog::render() {
     m_thumbs->setVisible(!fotos.isEmpty());
     m_vazio->setVisible(fotos.isEmpty());
     m_qr->setEnabled(fotos.size() < EntradaSaidaCargaTabController::kMaxFotosLinha);
+    // The photos are drawn after the buttons: Tab reaches them first, as they are read.
+    chainTabsInReadingOrder(this);
 }
 
 CargaSessaoFotosDialog::CargaSessaoFotosDialog(const QString& url, QWidget* parent) : QDialog(parent) {
@@ -212,7 +233,12 @@ CargaSessaoFotosDialog::CargaSessaoFotosDialog(const QString& url, QWidget* pare
 
 CargaZoomImagemDialog::CargaZoomImagemDialog(const QByteArray& bytes, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("cargaZoomImagem"));
-    setStyleSheet(QStringLiteral("QDialog#cargaZoomImagem { background: black; } QLabel { color: white; }"));
+    // The photo's frame keeps its width with and without the focus (the view does not lay out its
+    // picture again when only its ring's colour changes).
+    setStyleSheet(
+        QStringLiteral("QDialog#cargaZoomImagem { background: black; } QLabel { color: white; }"
+                       "QGraphicsView#cargaZoomFoto { border: 2px solid black; }") +
+        focusRingRule(QStringLiteral("QToolButton#cargaZoomFechar, QGraphicsView#cargaZoomFoto"), Qt::black));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     auto* top = new QHBoxLayout;
@@ -235,6 +261,9 @@ CargaZoomImagemDialog::CargaZoomImagemDialog(const QByteArray& bytes, QWidget* p
     view->setRenderHint(QPainter::SmoothPixmapTransform);
     view->setBackgroundBrush(Qt::black);
     view->setFrameShape(QFrame::NoFrame);
+    view->setObjectName(QStringLiteral("cargaZoomFoto"));
+    view->setAccessibleName(QStringLiteral("Foto ampliada"));
+    giveAccessibleRole(view, QAccessible::Graphic);
     column->addWidget(view, 1);
     auto* dica = new QLabel(QStringLiteral("Pinça ou scroll para zoom · arraste para pan"), this);
     dica->setAlignment(Qt::AlignCenter);

@@ -10,6 +10,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -52,6 +53,7 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its controls show the focus; it scrolls to them
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->addWidget(
@@ -191,6 +193,8 @@ void CargaConfirmacaoRegistroDialog::renderFotos() {
     m_fotos->setVisible(!fotos.isEmpty());
     m_semFotos->setVisible(fotos.isEmpty());
     m_adicionarFoto->setEnabled(fotos.size() < EntradaSaidaCargaTabController::kMaxFotosOperacao);
+    // The photos are drawn after the buttons: Tab reaches them where they are read.
+    chainTabsInReadingOrder(this);
 }
 
 void CargaConfirmacaoRegistroDialog::confirmar() {

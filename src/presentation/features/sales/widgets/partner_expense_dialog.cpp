@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -76,15 +75,14 @@ PartnerExpenseDialog::PartnerExpenseDialog(std::optional<PartnerExpenseEntry> ex
     m_save->setObjectName(QStringLiteral("partnerExpenseSave"));
     m_save->setProperty("vkButton", QStringLiteral("filled"));
     m_save->setAutoDefault(false);
+    // Enter in any field saves, as a click on "Salvar" does.
+    m_save->setDefault(true);
     actions->addWidget(m_save);
     outer->addLayout(actions);
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_value, &QLineEdit::returnPressed, this, [this] { save(); });
-    QTimer::singleShot(0, m_description, [field = QPointer<QLineEdit>(m_description)] {
-        if (field) field->setFocus(Qt::OtherFocusReason);
-    });
+    m_description->setFocus(Qt::OtherFocusReason);
 }
 
 void PartnerExpenseDialog::reject() {}

@@ -18,12 +18,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +65,7 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* form = new QWidget(scroll);
     form->setFixedWidth(480);
     auto* column = new QVBoxLayout(form);
@@ -114,6 +114,7 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     column->addWidget(d::caption(QStringLiteral("Tipo"), form));
     m_type = new QComboBox(form);
     m_type->setObjectName(QStringLiteral("quickClientType"));
+    m_type->setAccessibleName(QStringLiteral("Tipo"));
     m_type->addItem(QStringLiteral("Cliente"), QStringLiteral("cliente"));
     m_type->addItem(QStringLiteral("Fornecedor"), QStringLiteral("fornecedor"));
     column->addWidget(m_type);
@@ -121,12 +122,14 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     column->addWidget(d::caption(QStringLiteral("Tabela de preços"), form));
     m_table = new QComboBox(form);
     m_table->setObjectName(QStringLiteral("quickClientTable"));
+    m_table->setAccessibleName(QStringLiteral("Tabela de preços"));
     column->addWidget(m_table);
     column->addStretch();
     scroll->setWidget(form);
     m_scroll = scroll;
     m_form = form;
-    scroll->setMinimumWidth(480 + 4);
+    // The column whole beside the scroll bar it shows on a short window.
+    scroll->setMinimumWidth(480 + scroll->verticalScrollBar()->sizeHint().width() + 4);
     outer->addWidget(scroll, 1);
 
     const QuickRegisterActions actions = quickRegisterActions(this, QStringLiteral("quickClient"));
@@ -157,9 +160,7 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     connect(m_controller, &QuickClientRegisterController::stateChanged, this, [this] { render(); });
     render();
     m_controller->start();
-    QTimer::singleShot(0, m_name, [field = QPointer<QLineEdit>(m_name)] {
-        if (field) field->setFocus(Qt::OtherFocusReason);
-    });
+    m_name->setFocus(Qt::OtherFocusReason);
 }
 
 QuickClientRegisterDialog::~QuickClientRegisterDialog() = default;
@@ -197,9 +198,17 @@ void QuickClientRegisterDialog::render() {
     m_nameError->setVisible(s.nameError.has_value());
     m_codeError->setText(s.codeError.value_or(QString()));
     m_codeError->setVisible(s.codeError.has_value());
-    // The column grows with its messages; beyond the screen's room it scrolls.
+    // The column grows with its messages; beyond the window's room it scrolls.
     if (m_form) {
-        m_scroll->setMinimumHeight(std::min(m_form->sizeHint().height(), 560));
+        int room = 560;
+        if (const QWidget* host = parentWidget()) {
+            // What the title, the buttons and the card's margins take around the column.
+            const auto* title = findChild<QLabel*>(QStringLiteral("quickClientTitle"));
+            const int around =
+                20 + 16 + 2 * 16 + (title ? title->sizeHint().height() : 0) + m_save->sizeHint().height();
+            room = std::clamp(host->height() - around, 120, room);
+        }
+        m_scroll->setMinimumHeight(std::min(m_form->sizeHint().height(), room));
         adjustSize();
     }
     showQuickRegisterSaving(m_cancel, m_save, m_saveSpinner, s.saving);

@@ -14,10 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -61,7 +59,6 @@ QuickPartnerRegisterDialog::QuickPartnerRegisterDialog(SalesOrderSubmitOps& data
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { save(); });
     connect(m_controller, &QuickPartnerRegisterController::registered, this, [this](const QString& name) {
         m_registered = name;
         accept();
@@ -70,9 +67,7 @@ QuickPartnerRegisterDialog::QuickPartnerRegisterDialog(SalesOrderSubmitOps& data
             [this](const QString& message) { SnackBar::show(this, message, SnackBar::defaultDurationMs); });
     connect(m_controller, &StateControllerBase::stateChanged, this, [this] { render(); });
     render();
-    QTimer::singleShot(0, m_name, [field = QPointer<QLineEdit>(m_name)] {
-        if (field) field->setFocus(Qt::OtherFocusReason);
-    });
+    m_name->setFocus(Qt::OtherFocusReason);
 }
 
 QuickPartnerRegisterDialog::~QuickPartnerRegisterDialog() = default;

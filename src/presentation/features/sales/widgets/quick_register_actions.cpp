@@ -22,6 +22,8 @@ QuickRegisterActions quickRegisterActions(QDialog* dialog, const QString& namePr
     actions.row->addWidget(actions.cancel);
     actions.save = form_parts::busyButton(QStringLiteral("Cadastrar"), namePrefix + QStringLiteral("Save"),
                                           120, dialog, &actions.saveSpinner);
+    // Enter in the form registers, as a click on "Cadastrar" does.
+    actions.save->setDefault(true);
     actions.row->addWidget(actions.save);
     return actions;
 }

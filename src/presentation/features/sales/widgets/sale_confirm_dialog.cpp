@@ -109,6 +109,7 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
         couponActionWheelLabels(), couponActionWheelIndex(fields.remembered),
         [controller](int index) { controller->setCouponAction(couponActionFromWheelIndex(index)); });
     m_wheel->setObjectName(QStringLiteral("saleCouponWheel"));
+    m_wheel->setAccessibleName(QStringLiteral("Comprovante"));
     column->addWidget(m_wheel);
 
     auto* dateRow = new QHBoxLayout;
@@ -132,9 +133,11 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
     m_prazoBox = new QWidget;
     auto* prazoColumn = new QVBoxLayout(m_prazoBox);
     prazoColumn->setContentsMargins(0, 0, 0, 0);
-    prazoColumn->addWidget(new QLabel(QStringLiteral("Dias para abater todo o valor da permuta")));
+    auto* prazoCaption = new QLabel(QStringLiteral("Dias para abater todo o valor da permuta"));
+    prazoColumn->addWidget(prazoCaption);
     m_prazo = new QLineEdit(QStringLiteral("30"));
     m_prazo->setObjectName(QStringLiteral("prazoDiasField"));
+    prazoCaption->setBuddy(m_prazo);  // the caption names the field for a screen reader
     m_prazo->setInputMethodHints(Qt::ImhDigitsOnly);
     prazoColumn->addWidget(m_prazo);
     prazoColumn->addWidget(d::subtitle(QStringLiteral("Ex.: 7, 15, 30…")));

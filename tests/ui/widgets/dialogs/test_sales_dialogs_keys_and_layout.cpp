@@ -1,0 +1,410 @@
+#include "core/async/guarded_spawn.h"
+#include "core/io/pending_io.h"
+#include "core/json/json_object.h"
+#include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
+#include "presentation/features/sales/controller/purchase_section_controller.h"
+#include "presentation/features/sales/controller/quick_client_register_controller.h"
+#include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/state/balanceiro_operacoes_state.h"
+#include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
+#include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
+#include "presentation/features/sales/widgets/carga_embalagem_dialog.h"
+#include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
+#include "presentation/features/sales/widgets/carga_registro_dialogs.h"
+#include "presentation/features/sales/widgets/detalhe_operacao_carga_dialog.h"
+#include "presentation/features/sales/widgets/partner_expense_dialog.h"
+#include "presentation/features/sales/widgets/quick_client_register_dialog.h"
+#include "presentation/features/sales/widgets/quick_partner_register_dialog.h"
+#include "presentation/features/sales/widgets/sale_confirm_dialog.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
+#include "support/async.h"
+#include "support/close_dialogs.h"
+#include "support/dialog_table_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QColor>
+#include <QDateTime>
+#include <QDialog>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+using namespace vk;
+
+namespace test_sales_dialogs_keys_and_layout_detail {
+
+using test::buttonTitled;
+using test::Opened;
+
+const QString kSaidas = QStringLiteral("/api/balanceiro/saidas-carga");
+
+// A photo of a load as the phone sends it: a JPEG of a few colours.
+QByteArray jpeg(const QColor& colour) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.fillRect(QRect(40, 60, 200, 120), colour.darker(160));
+    painter.end();
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return out;
+}
+
+// What a row's dialog talks to, kept until the host window goes: made before the dialog and
+// handed to the host after it, so it outlives the dialog it serves. The sales harness signs in
+// on the fake company server and serves the desk; the load's draft is served as this computer
+// left it: an exit of two lines (the first with a photo, the second with packaging) and a photo
+// of the whole load.
+class Services : public QObject {
+  public:
+    std::unique_ptr<test::SalesHarness> sales = std::make_unique<test::SalesHarness>();
+    std::unique_ptr<EntradaSaidaCargaTabController> carga;
+
+    Services() {
+        test::FakeApiServer& server = sales->fx.server;
+        sales->serveDesk();
+        server.onJson(
+            "GET", "/api/clients", 200,
+            R"([{"id":1,"nome":"Ferro Velho Silva","codigo":"7"},{"id":2,"nome":"Ana","codigo":"8"}])");
+        server.onJson("GET", "/api/clients/next-code", 200, R"({"code":"9"})");
+        server.onJson("GET", "/api/supplies/categories", 200, "[]");
+        server.onJson("GET", "/api/supplies/items", 200, "[]");
+        server.onJson("GET", kSaidas + "/rascunhos", 200,
+                      R"({"items":[{"operacao_grupo_id":"g1","dispositivo_id":"pc-1","sentido":"SAIDA",
+                          "placa":"ABC1D23","cliente_nome":"Metais Sul Reciclagem Ltda.","numero_operacao":44,
+                          "motorista_id":9,"motorista_nome":"José da Conceição"}]})");
+        server.onJson("GET", kSaidas, 200,
+                      R"({"items":[{"id":501,"status":"RASCUNHO","linha_key":"l1","material_id":5,
+                          "material_nome":"COB - Cobre misto","pesado":true,"peso_kg":12.5,"numero_operacao":44},
+                         {"id":502,"status":"RASCUNHO","linha_key":"l2","material_id":6,
+                          "material_nome":"LAT - Latão amarelo","pesado":false,"embalagem_item_id":3,
+                          "embalagem_nome":"Bag de ráfia 1 t","embalagem_qtd":2,"numero_operacao":44}]})");
+        server.onJson("GET", kSaidas + "/501/imagens", 200,
+                      R"({"items":[{"id":70,"content_url":"/media/70.jpg"}]})");
+        server.onJson("GET", kSaidas + "/502/imagens", 200, R"({"items":[]})");
+        server.onJson("GET", kSaidas + "/rascunho/g1/imagens-operacao", 200,
+                      R"({"items":[{"id":80,"content_url":"/media/80.jpg"}]})");
+        server.on("GET", "/media/70.jpg", [](const test::RecordedRequest&) {
+            return test::FakeResponse{200, jpeg(QColor(30, 120, 200)), "image/jpeg"};
+        });
+        server.on("GET", "/media/80.jpg", [](const test::RecordedRequest&) {
+            return test::FakeResponse{200, jpeg(QColor(200, 120, 30)), "image/jpeg"};
+        });
+        test::await(sales->controller->loadInitialData());
+    }
+    ~Services() override {
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+        carga.reset();
+    }
+
+    // The load tab's controller with the draft restored.
+    EntradaSaidaCargaTabController& load() {
+        if (carga) return *carga;
+        EntradaSaidaCargaTabController::Services s;
+        s.dataSource = sales->fx.dataSource.get();
+        s.usuarioLogin = [] { return std::optional<QString>(QStringLiteral("ana")); };
+        s.hasPermission = [](const QString&) { return true; };
+        s.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("pc-1"); };
+        s.hostName = [] { return QStringLiteral("BALANCA-01"); };
+        s.termoCargaSaida = [](TermoCargaSaidaPedido) -> QCoro::Task<bool> { co_return true; };
+        carga = std::make_unique<EntradaSaidaCargaTabController>(std::move(s));
+        test::await(carga->carregar());
+        (void)test::waitFor([this] {
+            const EntradaSaidaCargaTabState& st = carga->state();
+            return !st.loading && st.itens.size() == 2 && !st.itens[0].fotos.isEmpty() &&
+                   st.itens[0].fotos[0].bytes && !st.fotosOperacao.isEmpty() && st.fotosOperacao[0].bytes;
+        });
+        return *carga;
+    }
+    void keepWith(QWidget* host) { setParent(host); }
+};
+
+// Opens a dialog helper over the host, as its tab does; the row reads the dialog, not its answer.
+template <class T>
+void start(QWidget* host, OwnedTask<T> task) {
+    if constexpr (std::is_void_v<T>)
+        spawn(host, std::move(task));
+    else
+        spawn(host, std::move(task), [](T) {});
+}
+
+template <class D>
+D* waitShown() {
+    D* found = nullptr;
+    (void)test::waitFor([&found] { return (found = test::openDialog<D>()) != nullptr; });
+    return found;
+}
+
+Opened opened(QDialog* dialog, const QString& primary, const QString& wayOut, bool escapeRejects = true) {
+    Opened o;
+    o.dialog = dialog;
+    o.primary = buttonTitled(dialog, primary);
+    o.wayOut = buttonTitled(dialog, wayOut);
+    o.escapeRejects = escapeRejects;
+    return o;
+}
+
+// A truck register, new or of a client's truck.
+Opened truck(QWidget* host, std::optional<JsonObject> existente) {
+    auto* services = new Services;
+    const bool editing = existente.has_value();
+    start(host, mostrarDialogoCadastroCaminhao(host, *services->sales->fx.dataSource, std::move(existente)));
+    auto* dialog = waitShown<CaminhaoCadastroDialog>();
+    services->keepWith(host);
+    return opened(dialog, editing ? QStringLiteral("Salvar") : QStringLiteral("Cadastrar"),
+                  QStringLiteral("Cancelar"));
+}
+
+QList<JsonObject> embalagens() {
+    return {JsonObject::parse(R"({"id":3,"nome":"Bag de ráfia 1 t","_saldo":40})"),
+            JsonObject::parse(R"({"id":4,"nome":"Pallet de madeira PBR 1,00 x 1,20 m","_saldo":12})")};
+}
+
+DetalheOperacaoCargaDados detalhe() {
+    DetalheOperacaoCargaDados d;
+    d.codigoOperacao = QStringLiteral("GC-44");
+    d.sentido = QStringLiteral("Saída");
+    d.placa = QStringLiteral("ABC1D23");
+    d.responsavelMarcacao = QStringLiteral("Carla Souza");
+    d.clienteNome = QStringLiteral("Metais Sul Reciclagem Ltda.");
+    d.motoristaNome = QStringLiteral("José da Conceição");
+    d.status = QStringLiteral("Ativa");
+    d.data = QStringLiteral("04/03/2026 08:12");
+    d.linhas = {JsonObject::parse(R"({"id":501,"material_nome":"COB - Cobre misto","pesado":true,
+                                       "peso_kg":12.5})"),
+                JsonObject::parse(R"({"id":502,"material_nome":"LAT - Latão amarelo","pesado":false,
+                                       "embalagem_nome":"Bag de ráfia 1 t","embalagem_qtd":"2"})")};
+    d.fotos.insert(501, {FotoCargaDetalhe{jpeg(QColor(30, 120, 200))}, FotoCargaDetalhe{std::nullopt}});
+    return d;
+}
+
+QList<FinalizeChecklistEntry> saleLines() {
+    QList<FinalizeChecklistEntry> out;
+    const QStringList materials = {QStringLiteral("Cobre mel"), QStringLiteral("Alumínio latinha prensada"),
+                                   QStringLiteral("Metal amarelo (latão)")};
+    for (int i = 0; i < materials.size(); ++i) {
+        FinalizeChecklistEntry entry;
+        entry.id = QStringLiteral("v%1").arg(i);
+        entry.title = QString::number(i + 1) + QStringLiteral(". ") + materials.at(i);
+        entry.subtitle = QStringLiteral("Quantidade: 25 KG · Valor unitário: R$ 38,50");
+        out << entry;
+    }
+    return out;
+}
+
+using Opener = std::function<Opened(QWidget*)>;
+
+// The dialogs of the sale tab and the load tab, each opened over the host window as its tab
+// opens it.
+const QList<QPair<QString, Opener>>& dialogs() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Cadastrar caminhão"), [](QWidget* host) { return truck(host, std::nullopt); }},
+        {QStringLiteral("Editar caminhão"),
+         [](QWidget* host) {
+             return truck(host, JsonObject::parse(R"({"id":3,"placa":"ABC1D23","proprietario_tipo":"CLIENTE",
+                 "cliente_nome":"Metais Sul Reciclagem Ltda.","observacoes":"Basculante traseiro; lona própria.","marca":"Volvo","modelo":"FH 540",
+                 "ano":"2019","capacidade_kg":"27000","tipo_veiculo":"Caminhão basculante"})"));
+         }},
+        {QStringLiteral("Bags - Pallets"),
+         [](QWidget* host) {
+             start(host, mostrarDialogoEmbalagemCarga(host, QStringLiteral("LAT - Latão amarelo"),
+                                                      embalagens(), 3, QStringLiteral("2")));
+             return opened(waitShown<CargaEmbalagemDialog>(), QStringLiteral("Salvar"),
+                           QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Fotos da linha"),
+         [](QWidget* host) {
+             auto* services = new Services;
+             start(host, mostrarFotosLinhaCarga(host, services->load(), QStringLiteral("l1")));
+             auto* dialog = waitShown<CargaFotosLinhaDialog>();
+             services->keepWith(host);
+             return opened(dialog, QStringLiteral("Adicionar via QR"), QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Adicionar fotos"),
+         [](QWidget* host) {
+             start(host, mostrarSessaoFotosCarga(host, QStringLiteral("https://fotos.exemplo.test/s/tk")));
+             return opened(waitShown<CargaSessaoFotosDialog>(), QStringLiteral("Fechar"),
+                           QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Foto ampliada"),
+         [](QWidget* host) {
+             start(host, showCargaFotoZoomDialog(host, jpeg(QColor(30, 120, 200))));
+             Opened o = opened(waitShown<CargaZoomImagemDialog>(), QString(), QString());
+             if (o.dialog) o.wayOut = o.dialog->findChild<QToolButton*>(QStringLiteral("cargaZoomFechar"));
+             return o;
+         }},
+        {QStringLiteral("Confirmar Saída de carga"),
+         [](QWidget* host) {
+             auto* services = new Services;
+             start(host, mostrarConfirmacaoRegistroCarga(host, services->load(), true));
+             auto* dialog = waitShown<CargaConfirmacaoRegistroDialog>();
+             services->keepWith(host);
+             return opened(dialog, QStringLiteral("Confirmar registro"), QStringLiteral("Voltar"));
+         }},
+        {QStringLiteral("Imprimir documento"),
+         [](QWidget* host) {
+             start(host,
+                   mostrarImpressaoCarga(host, QStringLiteral("Operação GC-44 registrada. Deseja imprimir "
+                                                              "o comprovante da carga?")));
+             return opened(waitShown<CargaImpressaoDialog>(), QStringLiteral("PDF A4"), QStringLiteral("Não"),
+                           false);
+         }},
+        {QStringLiteral("Aguarde a carga"),
+         [](QWidget* host) {
+             QDialog* busy = createCargaBusyIndicator(host);
+             busy->show();
+             Opened o;
+             o.dialog = busy;
+             return o;
+         }},
+        {QStringLiteral("Operação GC-44"),
+         [](QWidget* host) {
+             using A = AcaoOperacaoFinalizada;
+             const QList<ItemMenuOperacao> botoes = {
+                 {A::printCarga, QStringLiteral("print_carga"), QStringLiteral("Imprimir cupom")},
+                 {A::pdfCarga, QStringLiteral("pdf_carga"), QStringLiteral("PDF A4")},
+                 {A::verTermoCarga, QStringLiteral("ver_termo_carga"), QStringLiteral("Ver termo")}};
+             start(host, showDetalheOperacaoCargaDialog(host, detalhe(), botoes));
+             return opened(waitShown<DetalheOperacaoCargaDialog>(), QStringLiteral("Fechar"),
+                           QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Gerar PDF A4"),
+         [](QWidget* host) {
+             start(host, showGerarPdfA4Dialog(host));
+             return test::waitForDialog(QStringLiteral("Gerar PDF A4"), QStringLiteral("Gerar"),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Adicionar despesa"),
+         [](QWidget* host) {
+             start(host, openPartnerExpenseDialog(host, std::nullopt));
+             return opened(waitShown<PartnerExpenseDialog>(), QStringLiteral("Salvar"),
+                           QStringLiteral("Cancelar"), false);
+         }},
+        {QStringLiteral("Editar despesa"),
+         [](QWidget* host) {
+             PartnerExpenseEntry expense;
+             expense.id = QStringLiteral("d1");
+             expense.type = partnerExpenseTypes().value(1);
+             expense.description = QStringLiteral("Frete do caminhão até a siderúrgica de Araucária");
+             expense.amount = 1250.75;
+             start(host, openPartnerExpenseDialog(host, expense));
+             return opened(waitShown<PartnerExpenseDialog>(), QStringLiteral("Salvar"),
+                           QStringLiteral("Cancelar"), false);
+         }},
+        {QStringLiteral("Cadastrar cliente-fornecedor"),
+         [](QWidget* host) {
+             auto* services = new Services;
+             start(host, openCounterpartyRegistrationModal(host, *services->sales->fx.dataSource,
+                                                           *services->sales->controller));
+             auto* dialog = waitShown<QuickClientRegisterDialog>();
+             services->keepWith(host);
+             if (dialog)
+                 (void)test::waitFor([dialog] { return dialog->controller().state().tableNames.size() > 1; });
+             return opened(dialog, QStringLiteral("Cadastrar"), QStringLiteral("Cancelar"), false);
+         }},
+        {QStringLiteral("Cadastrar sócio"),
+         [](QWidget* host) {
+             auto* services = new Services;
+             start(host, openPartnerRegistrationModal(host, *services->sales->fx.dataSource));
+             auto* dialog = waitShown<QuickPartnerRegisterDialog>();
+             services->keepWith(host);
+             return opened(dialog, QStringLiteral("Cadastrar"), QStringLiteral("Cancelar"), false);
+         }},
+        {QStringLiteral("Confirmar venda"),
+         [](QWidget* host) {
+             SaleConfirmDialog::Fields fields;
+             fields.clientText = QStringLiteral("Reciclagem Conceição & Filhos Comércio de Metais Ltda.");
+             fields.lineCount = 3;
+             fields.totalText = QStringLiteral("R$ 12.875,40");
+             fields.now = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
+             start(host, showSaleConfirmDialog(host, std::move(fields)));
+             return opened(waitShown<SaleConfirmDialog>(), QStringLiteral("Confirmar"),
+                           QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Confirmar venda, a prazo e em permuta"),
+         [](QWidget* host) {
+             SaleConfirmDialog::Fields fields;
+             fields.clientText = QStringLiteral("Reciclagem Conceição & Filhos Comércio de Metais Ltda.");
+             fields.lineCount = 3;
+             fields.totalText = QStringLiteral("R$ 12.875,40");
+             fields.now = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
+             start(host, showSaleConfirmDialog(host, std::move(fields)));
+             auto* dialog = waitShown<SaleConfirmDialog>();
+             // Both ticked, as the operator does: the days and the due date show under them.
+             if (dialog) {
+                 dialog->permutaBox()->click();
+                 if (QAbstractButton* aPrazo = buttonTitled(dialog, QStringLiteral("Venda a prazo")))
+                     aPrazo->click();
+                 (void)test::waitFor([dialog] { return dialog->prazoField()->isVisible(); });
+             }
+             return opened(dialog, QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Checklist de conferência - Venda"),
+         [](QWidget* host) {
+             start(host,
+                   showFinalizeChecklistDialog(host, QStringLiteral("Finalizar"),
+                                               PurchaseSectionController::purchaseChecklistDescription(),
+                                               saleLines(), QStringLiteral("Venda"), true));
+             return opened(waitShown<FinalizeChecklistDialog>(), QString(), QStringLiteral("Cancelar"),
+                           false);
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {
+        // The progress card holds the screen while the load's action reads the server: it has no
+        // control to reach, and Escape leaves it, as a click outside does, to the work behind it.
+        {QStringLiteral("Aguarde a carga"),
+         QStringLiteral("Escape does not close the progress card, by design")},
+    };
+    return known.value(dialog);
+}
+
+}  // namespace test_sales_dialogs_keys_and_layout_detail
+
+// The dialogs of the sale tab and of the load tab (the truck register, the packaging, the
+// photos, the review, the print offer, the load's detail) and of the partner tab, opened over a
+// window of a 1366 x 768 screen at 100, 150 and 200 %, in both looks: each fits the screen, no
+// control cut or under another, no label cut, every control named, every Tab stop shows its ring
+// in reading order, Enter presses its primary action and Escape answers it as its way out.
+class SalesDialogsKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void cleanup() { test::closeVisibleDialogs(); }
+
+    void everyDialogPassesTheChecks_data() {
+        test::addScaledRows(test::rowNames(test_sales_dialogs_keys_and_layout_detail::dialogs()));
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_sales_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::dialogs().at(index);
+        test::verifyDialogRow(name, open, look, scale, d::knownFaults(name));
+    }
+};
+
+VK_TEST_CLASS(SalesDialogsKeysAndLayoutTest)
+#include "test_sales_dialogs_keys_and_layout.moc"
