@@ -14,7 +14,8 @@ expect_tree_passes "$repo/src"
 # local, a ring whose selectors are not spelled here, a sub-control's border, a label named in a
 # selector or given bare declarations; a rule that outranks the ring only under the pointer, a
 # disabled button's rule, a plainer rule after the ring, a clear fill for every widget of a card,
-# a card's fill for every widget with the theme's rings, and a card's rule excused with a reason.
+# a card's fill for every widget with the theme's rings, a card's rule excused with a reason, and
+# a bare fill on a widget the file does not name (a list's element) beside a screen's own layout.
 plant_base() {
     rm -rf "$work/src"
     mkdir -p "$work/src/presentation/a"
@@ -97,6 +98,12 @@ void AScreen::states() {
                           themeOf(this).focusRingSheet(QStringLiteral("#card"), QColor(0x123456)));
     // focus-rings: the card holds only its caption and its value, both labels
     m_card->setStyleSheet(QStringLiteral("border: 1px solid #ccc;"));
+}
+
+void AScreen::bars() {
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(new QPushButton(this));
+    m_bars[0]->setStyleSheet(QStringLiteral("background: #1976D2;"));
 }
 }  // namespace vk
 C
