@@ -33,14 +33,7 @@ struct KnownFault {
 };
 
 QString knownFaults(const QString& name, int scale) {
-    static const QList<KnownFault> known = {
-        {"sales_employees",
-         {},
-         "the time clock tab's scroll areas are Tab stops; the payments tab's year is unnamed"},
-        {"sales_orders",
-         {},
-         "the flow, gains and loyalty tabs: scroll areas as Tab stops, unnamed fields, a hidden search"},
-    };
+    static const QList<KnownFault> known = {};
     for (const KnownFault& fault : known)
         if (name == QLatin1String(fault.route) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
             return QString::fromUtf8(fault.what);

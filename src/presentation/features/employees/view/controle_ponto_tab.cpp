@@ -1,5 +1,7 @@
 #include "presentation/features/employees/view/controle_ponto_tab.h"
+
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include "core/async/spawn.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -428,6 +430,10 @@ void ControlePontoTab::estilizarMenuAcoes() {
 
 void ControlePontoTab::posicionarMenuAcoes() {
     if (!m_fab || !m_fab->isVisibleTo(this)) return;
+    // The buttons' sizes as their sheet now makes them, not as the fan was first laid out.
+    m_fab->ensurePolished();
+    for (QPushButton* b : m_fab->findChildren<QPushButton*>()) b->ensurePolished();
+    if (QLayout* layout = m_fab->layout()) layout->invalidate();
     const QSize hint = m_fab->sizeHint();
     QRect alvo(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
     // The frame's quick-notes button floats in the same corner: the menu stands beside it.
@@ -739,6 +745,9 @@ void ControlePontoTab::renderDispositivos() {
     }
     m_barraDispositivos->addWidget(m_dispositivos);
     m_dispositivos->show();
+    // The clocks' buttons are made again whenever their state changes, after the rest of the bar:
+    // Tab reaches them where they stand, at the bar's end, not after the cards below.
+    chainTabsInReadingOrder(this);
 }
 
 void ControlePontoTab::renderPainelRh() {

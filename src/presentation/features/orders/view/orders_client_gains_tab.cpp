@@ -231,7 +231,15 @@ void OrdersClientGainsTab::buildBody() {
         m_innerTabs->setCurrentIndex(m_innerTab);
         cv->addWidget(m_innerTabs, 1);
     }
-    m_stack->addWidget(content);
+    // The cards and the chart keep their heights; on a short window (a large scale) the tab
+    // scrolls rather than cutting the chart at its bottom edge.
+    auto* contentScroll = new PageScrollArea(m_stack);
+    contentScroll->setObjectName(QStringLiteral("gainsContentScroll"));
+    contentScroll->setFrameShape(QFrame::NoFrame);
+    contentScroll->setWidgetResizable(true);
+    contentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    contentScroll->setWidget(content);
+    m_stack->addWidget(contentScroll);
     v->addWidget(m_stack, 1);
     if (m_narrow) {
         m_handle = new BottomSheetHandle(QStringLiteral("Ver contas PIX"), m_body);
