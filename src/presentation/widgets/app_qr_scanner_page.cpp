@@ -117,7 +117,9 @@ AppQrScannerPage::AppQrScannerPage(QWidget* parent) : QDialog(parent) {
     layout->addSpacing(16);
     m_confirm = new QPushButton(QStringLiteral("Confirmar"), column);
     m_confirm->setObjectName(QStringLiteral("appQrScannerConfirmar"));
-    m_confirm->setDefault(false);
+    // The page's primary action; the field's Enter (the reader's) submits on its own and is
+    // taken there, so it never reaches the default too.
+    m_confirm->setDefault(true);
     m_confirm->setAutoDefault(false);
     m_confirm->setMinimumHeight(40);
     connect(m_confirm, &QPushButton::clicked, this, &AppQrScannerPage::submit);

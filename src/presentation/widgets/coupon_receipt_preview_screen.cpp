@@ -5,6 +5,7 @@
 #include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/coupon_receipt_preview_widget.h"
+#include "presentation/widgets/eliding_label.h"
 #include "presentation/widgets/pdf_preview_view.h"
 #include "utils/coupon_pdf.h"
 #include "utils/coupon_preferences.h"
@@ -85,12 +86,12 @@ void CouponReceiptPreviewScreen::buildUi() {
     QFont backFont = m_back->font();
     backFont.setPixelSize(20);
     m_back->setFont(backFont);
-    connect(m_back, &QToolButton::clicked, this, &QDialog::accept);
+    // Going back is the preview's way out, as Escape is: it stores nothing.
+    connect(m_back, &QToolButton::clicked, this, &QDialog::reject);
     row->addWidget(m_back);
-    m_titleLabel = new QLabel(m_options.title);
+    m_titleLabel = new ElidingLabel(m_options.title);
     m_titleLabel->setObjectName(QStringLiteral("couponPreviewTitle"));
     m_titleLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
-    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_titleLabel->setMinimumWidth(80);
     row->addWidget(m_titleLabel, 1);
 
@@ -136,6 +137,7 @@ void CouponReceiptPreviewScreen::buildUi() {
     m_paperScroll->setObjectName(QStringLiteral("couponPreviewPaperScroll"));
     m_paperScroll->setWidgetResizable(true);
     m_paperScroll->setFrameShape(QFrame::NoFrame);
+    m_paperScroll->setFocusPolicy(Qt::NoFocus);
     auto* backdrop = new QWidget;
     backdrop->setObjectName(QStringLiteral("couponPreviewBackdrop"));
     // Light grey whatever the look, so the white paper stands out.

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/widgets/eliding_label.h"
 #include "presentation/widgets/pdf_preview_view.h"
 #include "utils/coupon_pdf.h"
 #include "utils/coupon_preferences.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -101,21 +101,6 @@ void addChoice(QMenu* menu, const QString& title, const QString& description, bo
 }
 
 // The title on one line, cut with an ellipsis only when the bar has no room for it.
-class ElidedTitle : public QLabel {
-  public:
-    explicit ElidedTitle(const QString& text) : QLabel(text) {}
-    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-        painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-};
-
 QToolButton* barButton(const QString& text, const QString& tooltip, const QString& name) {
     auto* button = new QToolButton;
     button->setObjectName(name);
@@ -205,15 +190,14 @@ void PdfPreviewScreen::buildUi() {
     QFont iconFont = m_closeIcon->font();
     iconFont.setPixelSize(20);
     m_closeIcon->setFont(iconFont);
-    connect(m_closeIcon, &QToolButton::clicked, this, &QDialog::accept);
+    // Closing is the preview's way out, as Escape is: nothing is kept or chosen by it.
+    connect(m_closeIcon, &QToolButton::clicked, this, &QDialog::reject);
     row->addWidget(m_closeIcon);
 
-    m_title = new d::ElidedTitle(m_options.title);
+    m_title = new ElidingLabel(m_options.title);
     m_title->setObjectName(QStringLiteral("pdfPreviewTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
     m_title->setMinimumWidth(80);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title->setToolTip(m_options.title);
     row->addWidget(m_title, 1);
 
     const bool zoomable = m_mode == Mode::document;
@@ -249,7 +233,7 @@ void PdfPreviewScreen::buildUi() {
     m_close = new QPushButton(QStringLiteral("× Fechar"));
     m_close->setObjectName(QStringLiteral("pdfPreviewClose"));
     m_close->setAccessibleName(QStringLiteral("Fechar"));
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(m_close);
     column->addWidget(bar);
 

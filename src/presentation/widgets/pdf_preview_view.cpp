@@ -1,8 +1,12 @@
 #include "presentation/widgets/pdf_preview_view.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
+#include "core/theme/resolved_theme.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "platform/program_module.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/qt_pdf/pdf_pages_module.h"
 #include "utils/user_facing_error.h"
 
@@ -52,6 +56,13 @@ PdfPreviewView::PdfPreviewView(Options options, QWidget* parent)
     m_stack->addWidget(m_status);
     if (m_pdf) {
         m_pdf->widget()->setObjectName(QStringLiteral("pdfPreviewPages"));
+        // The pages take the keys that scroll them: a stop named for what it shows, with the
+        // ring a stop shows (its own sheet would hide the application's).
+        m_pdf->widget()->setAccessibleName(QStringLiteral("Páginas do documento"));
+        giveAccessibleRole(m_pdf->widget(), QAccessible::Document);
+        m_pdf->widget()->setStyleSheet(
+            QStringLiteral("#pdfPreviewPages { border: 2px solid transparent; }") +
+            focusRingRule(QStringLiteral("#pdfPreviewPages"), themeOf(this).colors.surface));
         m_stack->addWidget(m_pdf->widget());
     }
     column->addWidget(m_stack, 1);
@@ -64,6 +75,7 @@ PdfPreviewView::PdfPreviewView(Options options, QWidget* parent)
     m_formatBox = new QComboBox;
     m_formatBox->setObjectName(QStringLiteral("pdfPreviewPageFormat"));
     m_formatBox->setToolTip(QStringLiteral("Formato da página"));
+    m_formatBox->setAccessibleName(QStringLiteral("Formato da página"));
     row->addWidget(m_formatBox);
     m_orientation = new QToolButton;
     m_orientation->setObjectName(QStringLiteral("pdfPreviewOrientation"));
