@@ -246,9 +246,6 @@ class EmployeeDetailsTest : public QObject {
         if (dialogo) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Ana Souza"));
             QCOMPARE(test::findByName<QWidget>(d, QStringLiteral("detalhesAbas"))->size(), QSize(720, 420));
-            // Escape does not close it.
-            QTest::keyClick(d, Qt::Key_Escape);
-            QVERIFY(d->isVisible());
         } else {
             QCOMPARE(sheet->heightFraction(), 0.92);
             // It can be pulled up to 95% of the window.

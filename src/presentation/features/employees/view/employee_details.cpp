@@ -81,6 +81,7 @@ EmployeeDetailsTabs* paginas(EmployeesScreen& screen, SalesLocalDataSource& data
                                         scroll->setObjectName(QStringLiteral("detalhesDadosScroll"));
                                         scroll->setWidgetResizable(true);
                                         scroll->setFrameShape(QFrame::NoFrame);
+                                        scroll->setFocusPolicy(Qt::NoFocus);
                                         scroll->setWidget(new EmployeeDataView(e, folha, *acoes));
                                         return scroll;
                                     },
@@ -307,7 +308,10 @@ EmployeeDetailsDialog::EmployeeDetailsDialog(const QString& nome, EmployeeDetail
     titulo->setFont(f);
     col->addWidget(titulo);
     corpo->setParent(this);
-    corpo->setFixedSize(720, 420);
+    // 720 by 420 where the window has room; a smaller window gets a smaller body (its pages
+    // scroll), so the name and the buttons stay on the screen.
+    const QSize room = parent && parent->window() ? parent->window()->size() : QSize(1366, 768);
+    corpo->setFixedSize(std::clamp(room.width() - 80, 320, 720), std::clamp(room.height() - 140, 200, 420));
     col->addWidget(corpo);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -317,6 +321,7 @@ EmployeeDetailsDialog::EmployeeDetailsDialog(const QString& nome, EmployeeDetail
     auto* editar = new QPushButton(QStringLiteral("Editar"), this);
     editar->setObjectName(QStringLiteral("detalhesEditar"));
     editar->setAutoDefault(false);
+    editar->setDefault(true);
     editar->setProperty("vkButton", QStringLiteral("primary"));
     botoes->addWidget(fechar);
     botoes->addWidget(editar);
@@ -326,15 +331,6 @@ EmployeeDetailsDialog::EmployeeDetailsDialog(const QString& nome, EmployeeDetail
         m_editar = true;
         accept();
     });
-}
-
-void EmployeeDetailsDialog::keyPressEvent(QKeyEvent* event) {
-    // Only its buttons close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void openDetails(EmployeesScreen& screen, SalesLocalDataSource& dataSource, UsuarioLoginFn usuarioLogin,

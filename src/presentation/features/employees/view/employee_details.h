@@ -63,7 +63,8 @@ class EmployeeDetailsTabs : public QWidget {
 };
 
 // The details as a dialog (windows 900 px and wider): the name, the tabs "Dados Cadastrais",
-// "Pagamentos" and "Ponto" over 720 by 420, then "Fechar" and "Editar". Escape does not close it.
+// "Pagamentos" and "Ponto" over 720 by 420 (less on a smaller window), then "Fechar" and "Editar"
+// (Enter's). A tap outside does not close it; Escape answers "Fechar".
 class EmployeeDetailsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -72,9 +73,6 @@ class EmployeeDetailsDialog : public QDialog {
     EmployeeDetailsTabs* corpo() const { return m_corpo; }
     // "Editar" closed the dialog.
     bool editar() const { return m_editar; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     EmployeeDetailsTabs* m_corpo = nullptr;

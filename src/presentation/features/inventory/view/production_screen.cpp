@@ -74,6 +74,7 @@ QScrollArea* scroll(QWidget* content, QWidget* parent) {
     auto* area = new PageScrollArea(parent);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(content);
     return area;
 }
@@ -118,9 +119,11 @@ QLineEdit* field(QVBoxLayout* column, const QString& label, QWidget* parent,
     auto* edit = labelled<QLineEdit>(column, label, parent);
     edit->setPlaceholderText(label);
     if (decimal) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // The icon inside the field reads as a button: it says which field it marks.
     if (icon)
         edit->addAction(appIcon(*icon, parent->palette().color(QPalette::PlaceholderText), 18),
-                        QLineEdit::LeadingPosition);
+                        QLineEdit::LeadingPosition)
+            ->setText(label);
     column->addWidget(edit);
     QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onEdit));
     return edit;
@@ -701,9 +704,15 @@ void ProductionScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void ProductionScreen::keyPressEvent(QKeyEvent* event) {
-    // Escape would throw away everything typed; the close button is one click away.
+    // Escape is the way back, as "Voltar" is, so nothing typed is thrown away by it; only from
+    // the first step, where nothing is typed yet, does it leave, as the close button does.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        if (m_voltar->isVisible()) {
+            if (m_voltar->isEnabled()) m_voltar->click();
+        } else {
+            m_closeButton->click();
+        }
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

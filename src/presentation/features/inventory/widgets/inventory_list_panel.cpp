@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 
 #include "core/models/record_list_model.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
@@ -423,7 +424,8 @@ void InventoryListPanel::restyle() {
     for (QLabel* label : {m_nameHeading, m_quantityHeading, m_sortCaption})
         styleFinanceLabel(label, palette.textSecondary, 12, QFont::DemiBold);
     styleFinanceLabel(m_empty, palette.textSecondary, 14, QFont::Normal);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }") +
+                          focusRingRule(QStringLiteral("QListView"), palette.panel));
 }
 
 }  // namespace vk

@@ -83,6 +83,7 @@ PieCard::PieCard(Options options, QWidget* parent) : PageScrollArea(parent), m_o
     namespace d = inventory_pie_card_detail;
     setObjectName(QStringLiteral("inventoryPieCard"));
     setWidgetResizable(true);
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_slices = buildSlices(m_options.items, m_options.quantityTotal);
@@ -131,6 +132,9 @@ PieCard::PieCard(Options options, QWidget* parent) : PageScrollArea(parent), m_o
     }
     m_chart->setObjectName(QStringLiteral("inventoryPieChart"));
     m_chart->setMouseTracking(true);
+    // The chart answers the pointer only; its legend is what the keys reach.
+    m_chart->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* part : m_chart->findChildren<QWidget*>()) part->setFocusPolicy(Qt::NoFocus);
     m_chart->setMinimumHeight(140);
     m_chart->setAccessibleName(QStringLiteral("Distribuição por material"));
     column->addWidget(m_chart);

@@ -1,7 +1,9 @@
 #include "presentation/features/inventory/widgets/production_parts.h"
 
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/theme_apply.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -98,15 +100,19 @@ TipoCard::TipoCard(const QString& title, const QString& description, AppIcon ico
     const ResolvedTheme theme = themeOf(this);
     setStyleSheet(QStringLiteral("QPushButton#producaoTipoCard { background: %1; border: 1px solid %2; "
                                  "border-radius: 16px; text-align: left; }"
-                                 "QPushButton#producaoTipoCard:focus { border: 2px solid %3; }"
                                  "QPushButton#producaoTipoCard:hover { border: 2px solid %3; }")
                       .arg(theme.colors.surfaceContainerLow.name(), theme.colors.outlineVariant.name(),
-                           theme.colors.primary.name()));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 14);
-    column->setSpacing(8);
+                           theme.colors.primary.name()) +
+                  focusRingRule(QStringLiteral("QPushButton#producaoTipoCard"), theme.colors.surface,
+                                theme.colors.surfaceContainerLow, QString(), 16));
+    m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    m_layout->setContentsMargins(12, 12, 12, 14);
+    m_layout->setSpacing(8);
     m_picture = new ProducaoPictureFrame(picturePath, icon, 64, 1.6, true, this);
-    column->addWidget(m_picture);
+    m_layout->addWidget(m_picture);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    m_layout->addLayout(column, 1);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     auto* iconLabel = new QLabel(this);
@@ -131,6 +137,12 @@ TipoCard::TipoCard(const QString& title, const QString& description, AppIcon ico
 void TipoCard::setCompact(bool compact) {
     m_picture->setAspect(compact ? 16.0 / 9.0 : 1.6);
     m_picture->setFallbackSize(compact ? 48 : 64);
+    // Compact cards stand one under the other on a short window: the picture goes beside the
+    // texts, so a whole card fits in the step's height and shows whole when it has the focus.
+    m_layout->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_layout->setStretch(0, compact ? 2 : 0);
+    m_layout->setStretch(1, compact ? 3 : 1);
+    m_layout->setSpacing(compact ? 12 : 8);
 }
 
 QSize TipoCard::sizeHint() const {

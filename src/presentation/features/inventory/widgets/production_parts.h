@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QString>
 
+class QBoxLayout;
 class QLabel;
 
 namespace vk {
@@ -63,6 +64,7 @@ class TipoCard : public QPushButton {
     QSize minimumSizeHint() const override;
 
   private:
+    QBoxLayout* m_layout = nullptr;
     ProducaoPictureFrame* m_picture = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_description = nullptr;

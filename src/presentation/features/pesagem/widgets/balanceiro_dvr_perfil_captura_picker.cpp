@@ -1,6 +1,7 @@
 #include "presentation/features/pesagem/widgets/balanceiro_dvr_perfil_captura_picker.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
@@ -10,6 +11,7 @@
 #include "presentation/features/pesagem/widgets/dvr_stream_view.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 
 #include <QFontMetrics>
@@ -49,6 +51,13 @@ class PickerAspectFrame : public QWidget {
         setSizePolicy(policy);
         setMinimumHeight(kAlturaMinima);
     }
+    // On a short window the picture is at most this high (and its width at 16:9 of it), so a
+    // whole card shows in the list.
+    void setTeto(int teto) {
+        m_teto = std::max(1, teto);
+        setMaximumWidth(m_teto * 16 / 9);
+        setMinimumHeight(std::min(kAlturaMinima, m_teto));
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width * 9 / 16; }
     QSize sizeHint() const override { return {320, 180}; }
@@ -58,12 +67,13 @@ class PickerAspectFrame : public QWidget {
     // is made the minimum, so the picture keeps its 16:9 inside the card.
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const int wanted = std::max(kAlturaMinima, heightForWidth(width()));
+        const int wanted = std::min(m_teto, std::max(kAlturaMinima, heightForWidth(width())));
         if (minimumHeight() != wanted) setMinimumHeight(wanted);
     }
 
   private:
     static constexpr int kAlturaMinima = 140;
+    int m_teto = QWIDGETSIZE_MAX;
 };
 
 // The empty radio mark of a card not chosen: a ring in the outline colour.
@@ -79,9 +89,12 @@ QPixmap anelVazio(const QColor& color, int size, qreal dpr) {
     return pixmap;
 }
 
-QScreen* screenOf(const QWidget* widget) {
-    if (widget && widget->screen()) return widget->screen();
-    return QGuiApplication::primaryScreen();
+// The room the picker opens in: its opener's window, else the screen.
+QSize roomOf(const QWidget* widget) {
+    if (const QWidget* window = widget ? widget->window() : nullptr; window && window->isVisible())
+        return window->size();
+    const QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1366, 768);
 }
 
 }  // namespace balanceiro_dvr_perfil_captura_picker_detail
@@ -127,13 +140,20 @@ BalanceiroDvrPerfilCard::BalanceiroDvrPerfilCard(const BalancaDvrPerfil& perfil,
         inputs.players = players;
         auto* stream = new DvrStreamView(std::move(inputs));
         stream->setObjectName(QStringLiteral("bal-pick-") + perfil.id + sufixo);
-        row->addWidget(new d::PickerAspectFrame(stream), 1);
+        auto* frame = new d::PickerAspectFrame(stream);
+        m_frames.append(frame);
+        row->addWidget(frame, 1);
         return stream;
     };
     m_painel = view(perfil.canal1, QStringLiteral("Painel"), QStringLiteral("-painel"));
     m_plataforma = view(perfil.canal2, QStringLiteral("Plataforma"), QStringLiteral("-plat"));
     column->addLayout(row);
     applyLook();
+}
+
+void BalanceiroDvrPerfilCard::setAlturaImagem(int altura) {
+    for (QWidget* frame : std::as_const(m_frames))
+        static_cast<balanceiro_dvr_perfil_captura_picker_detail::PickerAspectFrame*>(frame)->setTeto(altura);
 }
 
 void BalanceiroDvrPerfilCard::setSelecionado(bool selecionado) {
@@ -156,7 +176,9 @@ void BalanceiroDvrPerfilCard::applyLook() {
                             .arg(tint.blue())
                             .arg(tint.alpha())
                       : QStringLiteral("QFrame#balPickCard { border: 1px solid %1; border-radius: 12px; }")
-                            .arg(theme.colors.outlineVariant.name()));
+                                .arg(theme.colors.outlineVariant.name()) +
+                            focusRingRule(QStringLiteral("QFrame#balPickCard"), theme.colors.surface,
+                                          QColor(), QString(), 12));
     m_radio->setPixmap(m_selecionado ? appIconPixmap(AppIcon::checkCircle, primary, 22, devicePixelRatioF())
                                      : balanceiro_dvr_perfil_captura_picker_detail::anelVazio(
                                            theme.colors.outline, 22, devicePixelRatioF()));
@@ -225,6 +247,7 @@ BalanceiroDvrPerfilCapturaPickerBody::BalanceiroDvrPerfilCapturaPickerBody(QList
     semDvrColumn->addWidget(semDvrText);
     m_fechar = new QPushButton(QStringLiteral("Fechar"));
     m_fechar->setProperty("vkButton", QStringLiteral("text"));
+    m_fechar->setAutoDefault(false);
     semDvrColumn->addWidget(m_fechar, 0, Qt::AlignRight);
     m_pages->addWidget(semDvr);
 
@@ -259,6 +282,7 @@ BalanceiroDvrPerfilCapturaPickerBody::BalanceiroDvrPerfilCapturaPickerBody(QList
     auto* actions = new QHBoxLayout;
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"));
     m_cancelar->setProperty("vkButton", QStringLiteral("text"));
+    m_cancelar->setAutoDefault(false);
     actions->addWidget(m_cancelar);
     actions->addStretch(1);
     QProgressBar* spinner = form_parts::smallSpinner(QStringLiteral("balPickCapturando"), escolha);
@@ -273,13 +297,14 @@ BalanceiroDvrPerfilCapturaPickerBody::BalanceiroDvrPerfilCapturaPickerBody(QList
     column->addLayout(actions);
     m_pages->addWidget(escolha);
 
-    QScreen* screen = d::screenOf(parent);
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    const QSize available = d::roomOf(parent);
     const int width = larguraConteudo(available.width());
     setFixedWidth(width + 48);
     setMaximumHeight(static_cast<int>(available.height() * 0.85));
-    // Room for two cards with their pictures where the screen allows it, one at the least.
-    scroll->setMinimumHeight(std::clamp(static_cast<int>(available.height() * 0.85) - 170, 260, 540));
+    // Room for two cards with their pictures where the window allows it, one at the least; on a
+    // short window the pictures are smaller, so that one still shows whole.
+    m_listaAltura = std::clamp(static_cast<int>(available.height() * 0.85) - 170, 120, 540);
+    scroll->setMinimumHeight(m_listaAltura);
 
     connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -299,10 +324,14 @@ void BalanceiroDvrPerfilCapturaPickerBody::buildCards() {
         auto* card = new BalanceiroDvrPerfilCard(perfil, *s.dvr, *s.senha, m_players);
         connect(card, &BalanceiroDvrPerfilCard::clicked, this,
                 [this, id = perfil.id] { m_controller->selecionar(id); });
+        // The name and the margins around the pictures take about 60 px of a card.
+        card->setAlturaImagem(m_listaAltura - 60);
         m_cardsColumn->addWidget(card);
         m_cards.append(card);
     }
     m_cardsColumn->addStretch(1);
+    // The cards are made after the buttons under them.
+    chainTabsInReadingOrder(this);
     if (!m_cards.isEmpty()) m_cards.first()->setFocus();
 }
 

@@ -34,6 +34,8 @@ class BalanceiroDvrPerfilCard : public QFrame {
                             StreamPlayerFactory players = {}, QWidget* parent = nullptr);
     const QString& perfilId() const { return m_perfilId; }
     void setSelecionado(bool selecionado);
+    // The pictures' greatest height (their width follows at 16:9), for a short window.
+    void setAlturaImagem(int altura);
     bool selecionado() const { return m_selecionado; }
     DvrStreamView* painel() const { return m_painel; }
     DvrStreamView* plataforma() const { return m_plataforma; }
@@ -54,6 +56,7 @@ class BalanceiroDvrPerfilCard : public QFrame {
     QLabel* m_radio = nullptr;
     DvrStreamView* m_painel = nullptr;
     DvrStreamView* m_plataforma = nullptr;
+    QList<QWidget*> m_frames;
 };
 
 // The weigher's capture picker body: the profiles as cards with their live pictures, then
@@ -95,6 +98,7 @@ class BalanceiroDvrPerfilCapturaPickerBody : public QDialog {
     QPushButton* m_cancelar = nullptr;
     QPushButton* m_fechar = nullptr;
     QWidget* m_capturandoSpinner = nullptr;
+    int m_listaAltura = 260;
 };
 
 // Loads the saved profiles; without any says "Nenhum perfil DVR cadastrado. Configure em

@@ -20,6 +20,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vk {
@@ -444,7 +445,7 @@ void DvrStreamView::render() {
     }
     const bool badge = m_inputs.mostrarSobreposicoes && m_inputs.rotulo.has_value();
     m_badge->setVisible(badge);
-    if (badge) m_badgeText->setText(*m_inputs.rotulo + QStringLiteral(" • AO VIVO"));
+    if (badge) m_badgeText->setAccessibleName(*m_inputs.rotulo + QStringLiteral(" • AO VIVO"));
     placeOverlays();
 }
 
@@ -459,7 +460,18 @@ void DvrStreamView::placeOverlays() {
         m_relogio->move(m_frame->width() - m_relogio->width() - 8, 8);
         m_relogio->raise();
     }
+    // A small picture cuts the badge's text with an ellipsis rather than at its edge; the whole
+    // text stays in what a screen reader reads.
+    const QString full = m_badgeText->accessibleName();
+    m_badgeText->setText(full);
     m_badge->adjustSize();
+    const int room = m_frame->width() - 16;
+    if (room > 0 && m_badge->width() > room) {
+        const int textRoom = std::max(0, m_badgeText->sizeHint().width() - (m_badge->width() - room));
+        m_badgeText->setText(m_badgeText->fontMetrics().elidedText(full, Qt::ElideRight, textRoom));
+        m_badge->adjustSize();
+        m_badge->resize(std::min(m_badge->width(), room), m_badge->height());
+    }
     m_badge->move(8, m_frame->height() - m_badge->height() - 8);
     m_badge->raise();
 }

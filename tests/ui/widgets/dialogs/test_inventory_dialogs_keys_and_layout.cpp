@@ -1,0 +1,414 @@
+#include "core/io/pending_io.h"
+#include "core/json/json_object.h"
+#include "domain/entities/balanca_dvr_perfil.h"
+#include "domain/entities/dvr_config.h"
+#include "domain/entities/inventory_item.h"
+#include "presentation/features/employees/view/employee_details.h"
+#include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/inventory/controller/inventory_controller.h"
+#include "presentation/features/inventory/data/inventory_count_session.h"
+#include "presentation/features/inventory/view/inventory_count_history.h"
+#include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/view/production_history_screen.h"
+#include "presentation/features/inventory/view/production_screen.h"
+#include "presentation/features/inventory/widgets/inventory_stock_tab.h"
+#include "presentation/features/inventory/widgets/production_parts.h"
+#include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
+#include "presentation/features/pesagem/widgets/balanceiro_dvr_perfil_captura_picker.h"
+#include "presentation/widgets/finance_kit.h"
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
+#include "services/dvr/dvr_preferences.h"
+#include "services/dvr/dvr_stream_snapshot_registry.h"
+#include "support/async.h"
+#include "support/close_dialogs.h"
+#include "support/data_source_fixture.h"
+#include "support/dialog_table_checks.h"
+#include "support/fake_api_server.h"
+#include "support/fake_ponto_server.h"
+#include "support/fake_stream_player.h"
+#include "support/screen_layout_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/preference_store.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+using namespace vk;
+
+namespace test_inventory_dialogs_keys_and_layout_detail {
+
+using test::buttonTitled;
+using test::Opened;
+
+// Productions as the server lists them, with names as long as real ones.
+const char* const kHistory = R"({"history": [
+  {"producao_id": 42, "tipo_producao": "PRENSA", "data_processo": "2026-01-14T10:15:00",
+   "nome": "Ana", "sobrenome": "Souza", "descricao": "Fardos de latinha para a siderúrgica de São José",
+   "source": {"name": "Alumínio latinha prensada", "code": "ALU1", "quantity": 100, "custo_unitario": 2.5,
+              "preco_venda": 5.5},
+   "custo_total_insumos": 250, "custo_total_adicionais": 30, "valor_recuperado_perda": 10,
+   "custo_producao_liquido": 270, "qtd_perda": 4, "destino_perda": "Descarte",
+   "targets": [{"name": "Fardo de latinha", "code": "F1", "quantity": 96, "valor_medio_resultante": 2.8125,
+                "preco_venda": 7}],
+   "custos_adicionais": [{"tipo": "Energia", "descricao": "Prensa hidráulica", "valor": 30}]},
+  {"producao_id": 43, "tipo_producao": "DESMANCHE", "data_processo": "2026-01-13T16:40:00",
+   "usuario": "marcos.conceicao",
+   "source": {"name": "Motor elétrico com carcaça de ferro", "code": "MOT1", "quantity": 240,
+              "custo_unitario": 3.1, "preco_venda": 4.2},
+   "custo_producao_liquido": 744,
+   "targets": [{"name": "Cobre misto com verniz", "code": "COB2", "quantity": 60, "preco_venda": 38},
+               {"name": "Ferro pesado", "code": "FER1", "quantity": 170, "preco_venda": 1.1}]}
+]})";
+
+InventoryItem material(const QString& code, const QString& name, double quantity, qint64 id) {
+    InventoryItem item;
+    item.code = code;
+    item.name = name;
+    item.unit = QStringLiteral("KG");
+    item.quantity = quantity;
+    item.purchasePrice = 38.5;
+    item.averageCost = 37.9;
+    item.salePrice = 41;
+    item.materialId = id;
+    return item;
+}
+
+QList<InventoryItem> stock() {
+    return {material(QStringLiteral("COB1"), QStringLiteral("Cobre mel"), 1250.5, 1),
+            material(QStringLiteral("COB2"), QStringLiteral("Cobre misto com verniz"), 430, 2),
+            material(QStringLiteral("ALU1"), QStringLiteral("Alumínio latinha prensada"), 2890.25, 3),
+            material(QStringLiteral("MET1"), QStringLiteral("Metal amarelo (latão)"), 96, 4)};
+}
+
+QJsonObject employee(int codigo, const QString& nome, const QString& status) {
+    return {{"codigo", codigo},
+            {"nome", nome},
+            {"cpf_cnpj", "123.456.789-09"},
+            {"telefone", "(41) 99999-8888"},
+            {"cidade", "São José dos Pinhais"},
+            {"uf", "PR"},
+            {"chave_pix", "ana.souza@pix.com.br"},
+            {"status", status}};
+}
+
+// What the rows open their dialogs on: the fake server with the yard's stock, productions and
+// employees, a recorder on loopback whose snapshots are small pictures, and players that
+// record what they are asked.
+struct Desk {
+    test::DataSourceFixture fx;
+    test::FakePontoServer ponto;
+    test::FakeApiServer recorder;
+    std::shared_ptr<test::FakeStreamPlayer::Log> log = std::make_shared<test::FakeStreamPlayer::Log>();
+
+    Desk() {
+        fx.signIn();
+        PreferenceStore::resetForTests();
+        BalancaDvrPerfisPreferences::resetForTests();
+        BalancaDvrOperacaoSessao::resetForTests();
+        DvrStreamSnapshotRegistry::resetForTests();
+        QJsonArray materials;
+        for (const InventoryItem& item : stock())
+            materials.append(QJsonObject{{"code", item.code},
+                                         {"name", item.name},
+                                         {"unit", item.unit},
+                                         {"quantity", item.quantity},
+                                         {"averageCost", item.averageCost},
+                                         {"salePrice", item.salePrice}});
+        fx.server.onJson("GET", "/api/materials", 200, QJsonDocument(materials).toJson());
+        fx.server.onJson("GET", "/api/materials/production/history", 200, kHistory);
+        ponto.funcionarios.append(
+            employee(12, QStringLiteral("Ana Paula de Souza Conceição"), QStringLiteral("ATIVO")));
+        ponto.funcionarios.append(employee(13, QStringLiteral("José da Silva"), QStringLiteral("AFASTADO")));
+        ponto.instalar(fx.server);
+        recorder.on("GET", "/cgi-bin/snapshot.cgi", [](const test::RecordedRequest&) {
+            return test::FakeResponse{200, QByteArray(), "image/jpeg"};
+        });
+    }
+    ~Desk() {
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+        PreferenceStore::waitForPendingWrites();
+        BalancaDvrPerfisPreferences::resetForTests();
+        BalancaDvrOperacaoSessao::resetForTests();
+        DvrStreamSnapshotRegistry::resetForTests();
+        PreferenceStore::resetForTests();
+    }
+
+    StreamPlayerFactory players() const {
+        return [log = log]() -> std::unique_ptr<IStreamPlayer> {
+            return std::make_unique<test::FakeStreamPlayer>(log);
+        };
+    }
+
+    // An active recorder with its password and two saved camera profiles.
+    void storeRecorderAndProfiles() {
+        DvrConfig dvr;
+        dvr.id = QStringLiteral("dvr-1");
+        dvr.nome = QStringLiteral("DVR da balança");
+        dvr.ip = QStringLiteral("127.0.0.1:") + QString::number(recorder.port());
+        test::await(DvrPreferences::upsert(dvr, QStringLiteral("segredo")));
+    }
+};
+
+QList<BalancaDvrPerfil> profiles() {
+    BalancaDvrPerfil rodovia;
+    rodovia.id = QStringLiteral("p1");
+    rodovia.nome = QStringLiteral("Balança da rodovia");
+    rodovia.canal1 = 3;
+    rodovia.canal2 = 4;
+    BalancaDvrPerfil patio = rodovia;
+    patio.id = QStringLiteral("p2");
+    patio.nome = QStringLiteral("Balança do pátio dos fundos");
+    patio.canal1 = 5;
+    patio.canal2 = 6;
+    return {rodovia, patio};
+}
+
+template <class D>
+D* shownTop() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// The stock screen as the host window shows it, its list read.
+InventoryScreen* stockScreen(Desk& desk, QWidget* host) {
+    InventoryScreen::Services services;
+    services.dataSource = desk.fx.dataSource.get();
+    services.embedded = false;
+    auto* screen = new InventoryScreen(std::move(services), host);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(screen);
+    screen->show();
+    (void)test::waitFor([screen] { return !screen->controller().state().loading && screen->stockTab(); });
+    return screen;
+}
+
+template <class D>
+Opened shown(D* dialog) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    Opened o;
+    o.dialog = dialog;
+    // Its way out only rejects it, as Escape does.
+    o.escapeRejects = true;
+    return o;
+}
+
+using Opener = std::function<Opened(Desk&, QWidget*)>;
+
+// The stock screen's pages and dialogs not in the stock table (the counts' history, the
+// productions, the wizard, the chart and the narrow list), an employee's details, the camera
+// profiles' form and the weigher's picker, each opened over the host window as its screen
+// opens it.
+const QList<QPair<QString, Opener>>& dialogs() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Historico de inventarios fisicos"),
+         [](Desk&, QWidget* host) {
+             InventoryCountSession fechado;
+             fechado.id = 12;
+             fechado.status = QStringLiteral("fechado");
+             fechado.startedAt = QDateTime(QDate(2026, 1, 14), QTime(8, 0));
+             fechado.user = QStringLiteral("joana.conceicao");
+             fechado.totalItems = 38;
+             fechado.itemsWithDifference = 4;
+             fechado.itemsAdjusted = 4;
+             fechado.observation = QStringLiteral("Contagem de fim de mês, galpão dos fundos incluído");
+             InventoryCountSession aberto = fechado;
+             aberto.id = 0;
+             aberto.status = QStringLiteral("aberto");
+             aberto.observation.clear();
+             auto* dialog = new InventoryCountHistoryDialog({fechado, aberto}, host);
+             Opened o = shown(dialog);
+             o.wayOut = dialog->closeButton();
+             return o;
+         }},
+        {QStringLiteral("Historico de producao"),
+         [](Desk& desk, QWidget* host) {
+             auto* page = new ProductionHistoryScreen(*desk.fx.dataSource, host);
+             Opened o = shown(page);
+             (void)test::waitFor([page] { return !page->isLoading() && !page->cards().isEmpty(); });
+             return o;
+         }},
+        {QStringLiteral("Producao 42"),
+         [](Desk&, QWidget* host) {
+             const QJsonObject first =
+                 QJsonDocument::fromJson(kHistory).object().value("history").toArray().first().toObject();
+             const JsonObject record = JsonObject::parse(QJsonDocument(first).toJson());
+             return shown(new ProductionHistoryDetailsScreen(record, host));
+         }},
+        {QStringLiteral("Producao tipo"),
+         [](Desk& desk, QWidget* host) {
+             auto* wizard = new ProductionScreen(stock(), *desk.fx.dataSource, {}, {}, host);
+             Opened o = shown(wizard);
+             (void)test::waitFor([wizard] { return !wizard->pages()->graphicsEffect(); });
+             // Escape leaves the wizard from its first step, as its close button does.
+             o.escapeRejects = false;
+             o.wayOut = wizard->closeButton();
+             return o;
+         }},
+        {QStringLiteral("Producao origem"),
+         [](Desk& desk, QWidget* host) {
+             auto* wizard = new ProductionScreen(stock(), *desk.fx.dataSource, {}, {}, host);
+             Opened o = shown(wizard);
+             test::click(wizard->desmancheCard());
+             test::click(wizard->primaryButton());
+             // The step shows once its fade is over.
+             (void)test::waitFor([wizard] {
+                 return wizard->origemQuantidadeField()->isVisible() && !wizard->pages()->graphicsEffect();
+             });
+             o.primary = wizard->primaryButton();
+             // Escape steps back, as "Voltar" does: nothing typed is lost.
+             o.escapeRejects = false;
+             o.wayOut = wizard->voltarButton();
+             return o;
+         }},
+        {QStringLiteral("Distribuicao por material"),
+         [](Desk& desk, QWidget* host) {
+             InventoryScreen* screen = stockScreen(desk, host);
+             InventoryStockTab* tab = screen->stockTab();
+             Opened o;
+             if (!tab || tab->kpiCards().isEmpty()) return o;
+             test::click(tab->kpiCards().first());
+             (void)test::waitFor([tab] { return tab->chartDialog() && tab->chartDialog()->isVisible(); });
+             o.dialog = tab->chartDialog();
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Materiais do estoque"),
+         [](Desk& desk, QWidget* host) {
+             // The list is a sheet of the narrow layout only.
+             host->resize(std::min(host->width(), InventoryStockTab::kNarrowWidth - 20), host->height());
+             InventoryScreen* screen = stockScreen(desk, host);
+             InventoryStockTab* tab = screen->stockTab();
+             Opened o;
+             if (!tab || !tab->isNarrow()) return o;
+             test::click(tab->handle());
+             (void)test::waitFor([tab] { return tab->listSheet() && tab->listSheet()->isVisible(); });
+             o.dialog = tab->listSheet();
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Detalhes do colaborador"),
+         [](Desk& desk, QWidget* host) {
+             EmployeesScreenServices services;
+             services.usuarioLogin = [] { return std::optional<QString>(QStringLiteral("rh.maria")); };
+             installEmployeeDetailsSeams(services, *desk.fx.dataSource);
+             auto* screen = new EmployeesScreen(*desk.fx.dataSource, std::move(services), host);
+             auto* column = new QVBoxLayout(host);
+             column->setContentsMargins(0, 0, 0, 0);
+             column->addWidget(screen);
+             screen->show();
+             Opened o;
+             if (!test::waitFor([screen] { return screen->rows().rowCount() == 2; })) return o;
+             QListView* list = screen->list();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualRect(list->model()->index(0, 0)).center());
+             (void)test::waitFor([&o] { return (o.dialog = shownTop<EmployeeDetailsDialog>()); });
+             o.primary = buttonTitled(o.dialog, QStringLiteral("Editar"));
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Fechar"));
+             // "Fechar" only closes it, as Escape does.
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Novo perfil DVR"),
+         [](Desk&, QWidget* host) {
+             auto* dialog = new BalancaDvrPerfilEditDialog(std::nullopt, host);
+             Opened o = shown(dialog);
+             o.primary = dialog->salvarButton();
+             o.wayOut = dialog->cancelarButton();
+             return o;
+         }},
+        {QStringLiteral("Editar perfil DVR"),
+         [](Desk&, QWidget* host) {
+             auto* dialog = new BalancaDvrPerfilEditDialog(profiles().last(), host);
+             Opened o = shown(dialog);
+             o.primary = dialog->salvarButton();
+             o.wayOut = dialog->cancelarButton();
+             return o;
+         }},
+        {QStringLiteral("Perfil de cameras"),
+         [](Desk& desk, QWidget* host) {
+             desk.storeRecorderAndProfiles();
+             auto* picker = new BalanceiroDvrPerfilCapturaPickerBody(profiles(), desk.players(), host);
+             Opened o = shown(picker);
+             (void)test::waitFor([picker] { return picker->cards().size() == 2; });
+             o.primary = picker->adicionarButton();
+             o.wayOut = picker->cancelarButton();
+             return o;
+         }},
+        {QStringLiteral("Perfil de cameras sem DVR"),
+         [](Desk& desk, QWidget* host) {
+             auto* picker = new BalanceiroDvrPerfilCapturaPickerBody(profiles(), desk.players(), host);
+             Opened o = shown(picker);
+             (void)test::waitFor([picker] { return picker->fecharButton()->isVisible(); });
+             o.wayOut = picker->fecharButton();
+             return o;
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {};
+    return known.value(dialog);
+}
+
+}  // namespace test_inventory_dialogs_keys_and_layout_detail
+
+// The stock screen's other pages and dialogs, an employee's details and the weighing's camera
+// profiles, opened over a window of a 1366 x 768 screen at 100, 150 and 200 %, in both looks:
+// each fits the screen, no control cut or under another, no label cut, every control named,
+// every Tab stop shows its ring in reading order, Enter presses its primary action and Escape
+// answers it as its way out.
+class InventoryDialogsKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_inventory_dialogs_keys_and_layout_detail::Desk> m_desk;
+
+  private Q_SLOTS:
+    void init() { m_desk = std::make_unique<test_inventory_dialogs_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
+
+    void everyDialogPassesTheChecks_data() {
+        test::addScaledRows(test::rowNames(test_inventory_dialogs_keys_and_layout_detail::dialogs()));
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_inventory_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::dialogs().at(index);
+        // Below 900 px the details open as a sheet of the window, not as this dialog.
+        if (name == QLatin1String("Detalhes do colaborador") && test::windowAtScale(scale).width() < 900)
+            QSKIP("the employee's details open as a sheet in a window this narrow");
+        test::verifyDialogRow(
+            name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
+            d::knownFaults(name));
+    }
+};
+
+VK_TEST_CLASS(InventoryDialogsKeysAndLayoutTest)
+#include "test_inventory_dialogs_keys_and_layout.moc"
