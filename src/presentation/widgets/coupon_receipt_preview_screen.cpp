@@ -1,8 +1,12 @@
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
+#include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_owner.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/coupon_receipt_preview_widget.h"
 #include "presentation/widgets/eliding_label.h"
@@ -137,7 +141,13 @@ void CouponReceiptPreviewScreen::buildUi() {
     m_paperScroll->setObjectName(QStringLiteral("couponPreviewPaperScroll"));
     m_paperScroll->setWidgetResizable(true);
     m_paperScroll->setFrameShape(QFrame::NoFrame);
-    m_paperScroll->setFocusPolicy(Qt::NoFocus);
+    // The strip is a stop for the arrows that scroll it: named for what it shows, with the ring
+    // a stop shows.
+    m_paperScroll->setAccessibleName(QStringLiteral("Cupom"));
+    giveAccessibleRole(m_paperScroll, QAccessible::Document);
+    m_paperScroll->setStyleSheet(
+        QStringLiteral("#couponPreviewPaperScroll { border: 2px solid transparent; }") +
+        focusRingRule(QStringLiteral("#couponPreviewPaperScroll"), themeOf(this).colors.surface));
     auto* backdrop = new QWidget;
     backdrop->setObjectName(QStringLiteral("couponPreviewBackdrop"));
     // Light grey whatever the look, so the white paper stands out.

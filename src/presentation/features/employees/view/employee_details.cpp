@@ -81,7 +81,6 @@ EmployeeDetailsTabs* paginas(EmployeesScreen& screen, SalesLocalDataSource& data
                                         scroll->setObjectName(QStringLiteral("detalhesDadosScroll"));
                                         scroll->setWidgetResizable(true);
                                         scroll->setFrameShape(QFrame::NoFrame);
-                                        scroll->setFocusPolicy(Qt::NoFocus);
                                         scroll->setWidget(new EmployeeDataView(e, folha, *acoes));
                                         return scroll;
                                     },

@@ -64,7 +64,6 @@ InventoryCountHistoryDialog::InventoryCountHistoryDialog(QList<InventoryCountSes
         auto* scroll = new PageScrollArea(this);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setFocusPolicy(Qt::NoFocus);
         auto* inner = new QWidget(scroll);
         auto* rows = new QVBoxLayout(inner);
         rows->setContentsMargins(0, 0, 4, 0);

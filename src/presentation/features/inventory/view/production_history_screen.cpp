@@ -275,7 +275,6 @@ ProductionHistoryDetailsScreen::ProductionHistoryDetailsScreen(JsonObject record
     scroll->setObjectName(QStringLiteral("productionDetailsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget(scroll);
     auto* column = new QVBoxLayout(page);
     const bool narrow = d::roomFor(parent).width() < d::kNarrowWidth;
@@ -497,7 +496,6 @@ ProductionHistoryScreen::ProductionHistoryScreen(SalesLocalDataSource& dataSourc
     m_scroll->setObjectName(QStringLiteral("productionHistoryList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     // The program's loading, empty and failed faces around the list: a history that could not be
     // read is never "Nenhum processo encontrado.", and a failed reload keeps the cards shown.
     m_load = new LoadStateView(m_scroll, this);

@@ -74,7 +74,6 @@ QScrollArea* scroll(QWidget* content, QWidget* parent) {
     auto* area = new PageScrollArea(parent);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(content);
     return area;
 }

@@ -83,7 +83,6 @@ PieCard::PieCard(Options options, QWidget* parent) : PageScrollArea(parent), m_o
     namespace d = inventory_pie_card_detail;
     setObjectName(QStringLiteral("inventoryPieCard"));
     setWidgetResizable(true);
-    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_slices = buildSlices(m_options.items, m_options.quantityTotal);
