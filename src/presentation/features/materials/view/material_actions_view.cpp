@@ -1,6 +1,7 @@
 #include "presentation/features/materials/view/material_actions_view.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/varken_dialog.h"
@@ -8,6 +9,7 @@
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/features/materials/view/material_form_sheet.h"
 #include "presentation/features/materials/view/materials_screen.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "presentation/widgets/finance_kit.h"
@@ -85,7 +87,14 @@ class MaterialImagePreviewDialog : public QDialog {
         m_area->setObjectName(QStringLiteral("materialImagePreviewArea"));
         m_area->setAlignment(Qt::AlignCenter);
         m_area->setFrameShape(QFrame::NoFrame);
-        m_area->setFocusPolicy(Qt::NoFocus);  // a frame around the picture; "Fechar" and Escape close it
+        // The arrows pan a zoomed picture once the area has the keys: it says what it is and
+        // shows its ring.
+        m_area->setAccessibleName(QStringLiteral("Imagem do material"));
+        giveAccessibleRole(m_area, QAccessible::Graphic);
+        m_area->setStyleSheet(
+            QStringLiteral("QScrollArea#materialImagePreviewArea { border: 2px solid transparent; }") +
+            focusRingRule(QStringLiteral("QScrollArea#materialImagePreviewArea"),
+                          palette().color(QPalette::Window)));
         root->addWidget(m_area, 1);
         const QWidget* host = parentWidget();
         const QSize limit(820, 720);
