@@ -64,6 +64,11 @@ C
 void YScreen::check() {
     auto* area = findShownByName<QScrollArea>(this, QStringLiteral("rows"));
     const bool named = faults.contains(QStringLiteral("QScrollArea")) || kind == "QAbstractScrollArea";
+    auto* list = new QListWidget(this);
+    list->setFocusPolicy(Qt::StrongFocus);
+    auto* rows = new PageScrollArea(this);
+    rows->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus);
 }
 C
 }
@@ -119,6 +124,12 @@ presentation/x/x.cpp|void A::a() {\n    QWidget* made = loader.createWidget(QStr
 presentation/x/x.cpp|void A::a() {\n    auto* scroll = new QScrollArea(this);  // own-scroll-area:\n}|x.cpp:22: an own-scroll-area marker without its reason
 presentation/x/x.cpp|void A::a() {\n    auto* scroll = new QScrollArea(this);  // own-scroll-area: images\n}|x.cpp:22: an own-scroll-area marker without its reason
 presentation/x/x.cpp|void A::a() {\n    // own-scroll-area: a zoomed image the arrows pan\n\n    auto* scroll = new QScrollArea(this);\n}|x.cpp:24: new QScrollArea
+presentation/x/x.cpp|void A::a() {\n    auto* scroll = new PageScrollArea(this);\n    scroll->setFocusPolicy(Qt::StrongFocus);\n}|x.cpp:23: a scroll area given the focus policy 'Qt::StrongFocus'
+presentation/x/x.cpp|void A::a() {\n    m_scroll->viewport()->setFocusPolicy(Qt::TabFocus);\n}|x.cpp:22: a scroll area given the focus policy 'Qt::TabFocus'
+presentation/x/x.cpp|void A::a() {\n    qobject_cast<QScrollArea*>(parentWidget())->setFocusPolicy(Qt::WheelFocus);\n}|x.cpp:22: a scroll area given the focus policy 'Qt::WheelFocus'
+presentation/x/x.cpp|void A::a() {\n    m_list->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);\n}|x.cpp:22: a scroll area given the focus policy
+presentation/x/x.cpp|SideScroll::SideScroll(QWidget* parent, int rows) : PageScrollArea(parent), m_rows(rows) {\n    setFocusPolicy(Qt::StrongFocus);\n}|x.cpp:22: a scroll area given the focus policy 'Qt::StrongFocus'
+presentation/x/x.h|class Wide : public SideScroll {\n  public:\n    Wide() { this->setFocusPolicy(Qt::TabFocus); }\n};|x.h:14: a scroll area given the focus policy 'Qt::TabFocus'
 presentation/x/form.ui|<ui version="4.0">\n <widget class="QScrollArea" name="scrollArea"/>\n</ui>|form.ui:2: a .ui file's QScrollArea
 ROWS
 
