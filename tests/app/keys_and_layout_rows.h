@@ -7,10 +7,13 @@
 #include "support/screen_layout_checks.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace vk::test {
 
@@ -24,6 +27,32 @@ inline QStringList pageFaults(QWidget* window, QWidget* page) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
     });
     if (operable) faults += tabChainFaults(page, readingRegions(page));
+    return faults;
+}
+
+// The faults of every other tab of the page, each picked on its bar as the operator does and
+// judged like the page (`settle` lets what the pick started finish; `grab` is told each tab's
+// index), each fault prefixed with its tab's title. Nothing is judged once the page went away.
+inline QStringList otherTabsFaults(QWidget* window, const QPointer<QWidget>& page,
+                                   const std::function<void()>& settle,
+                                   const std::function<void(int)>& grab) {
+    QStringList faults;
+    if (!page) return faults;
+    const QList<QTabBar*> bars = page->findChildren<QTabBar*>();
+    for (const QPointer<QTabBar> bar : bars) {
+        if (!bar || !bar->isVisible()) continue;
+        const int shown = bar->currentIndex();
+        for (int i = 0; bar && i < bar->count(); ++i) {
+            if (i == shown || !bar->isTabEnabled(i) || !bar->isTabVisible(i)) continue;
+            const QString tab = bar->tabText(i);
+            bar->setCurrentIndex(i);
+            settle();
+            if (!page) return faults;
+            grab(i);
+            for (const QString& fault : pageFaults(window, page))
+                faults << QStringLiteral("aba \"%1\": %2").arg(tab, fault);
+        }
+    }
     return faults;
 }
 

@@ -149,7 +149,22 @@ class DeskViewsKeysAndLayout : public QObject {
                           QString(row).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('_') +
                               look_ + QLatin1Char('_') + QString::number(scale),
                           scale);
-        const QStringList faults = test::pageFaults(window, page);
+        QStringList faults = test::pageFaults(window, page);
+        faults += test::otherTabsFaults(
+            window, page,
+            [&s] {
+                s.settle();
+                s.releaseEverything();
+                s.settle();
+            },
+            [&](int i) {
+                test::grabAtScale(window,
+                                  QString(row).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                      QStringLiteral("_aba%1_").arg(i) + look_ + QLatin1Char('_') +
+                                      QString::number(scale),
+                                  scale);
+            });
+        QVERIFY2(page, "the page went away when one of its tabs was picked");
         // One line each: a failure's own message is cut short.
         for (const QString& fault : faults) qInfo("%s", qPrintable(fault));
         if (const QString known = test_desk_views_keys_and_layout_detail::knownFaults(row, scale);

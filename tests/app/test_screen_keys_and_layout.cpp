@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
@@ -99,26 +98,18 @@ class ScreenKeysAndLayoutRows : public QObject {
         test::grabAtScale(s.window.get(), QStringLiteral("rota_%1_%2_%3").arg(name, look).arg(scale), scale);
         QStringList faults = test::pageFaults(s.window.get(), page);
         // Every other tab of the page as the operator reaches it, by picking it on its bar.
-        const QList<QTabBar*> bars = page->findChildren<QTabBar*>();
-        for (const QPointer<QTabBar> bar : bars) {
-            if (!bar || !bar->isVisible()) continue;
-            const int shown = bar->currentIndex();
-            for (int i = 0; bar && i < bar->count(); ++i) {
-                if (i == shown || !bar->isTabEnabled(i) || !bar->isTabVisible(i)) continue;
-                const QString tab = bar->tabText(i);
-                bar->setCurrentIndex(i);
+        faults += test::otherTabsFaults(
+            s.window.get(), page,
+            [&s] {
                 s.settle();
                 s.releaseEverything();
                 s.settle();
-                if (!page) break;
+            },
+            [&](int i) {
                 test::grabAtScale(s.window.get(),
                                   QStringLiteral("rota_%1_aba%2_%3_%4").arg(name).arg(i).arg(look).arg(scale),
                                   scale);
-                for (const QString& fault : test::pageFaults(s.window.get(), page))
-                    faults << QStringLiteral("aba \"%1\": %2").arg(tab, fault);
-            }
-            if (!page) break;
-        }
+            });
         QVERIFY2(page, "the page went away when one of its tabs was picked");
         if (const QString known = test_screen_keys_and_layout_detail::knownFaults(name, scale);
             !known.isEmpty()) {

@@ -206,6 +206,7 @@ QWidget* SalesSpecialFunctionsSettingsScreen::buildBalanceiroTab() {
     m_printer->setMinimumContentsLength(24);
     m_printer->view()->setTextElideMode(Qt::ElideRight);
     choiceLabel->setBuddy(m_printer);
+    m_printer->setAccessibleName(choiceLabel->text());
     printer->addWidget(m_printer);
     m_noPrinters = parts::addNote(
         printer, QStringLiteral("Nenhuma impressora detectada. Conecte a impressora e toque em atualizar."));

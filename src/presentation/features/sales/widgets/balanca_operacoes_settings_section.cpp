@@ -128,9 +128,11 @@ BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions
     auto* painelLabel = new QLabel(QStringLiteral("Painel da balança"));
     painelLabel->setProperty("vkText", QStringLiteral("inputLabel"));
     painelLabel->setBuddy(m_canalPainel);
+    m_canalPainel->setAccessibleName(painelLabel->text());
     auto* plataformaLabel = new QLabel(QStringLiteral("Plataforma de pesagem"));
     plataformaLabel->setProperty("vkText", QStringLiteral("inputLabel"));
     plataformaLabel->setBuddy(m_canalPlataforma);
+    m_canalPlataforma->setAccessibleName(plataformaLabel->text());
     grid->addWidget(painelLabel, 0, 0);
     grid->addWidget(plataformaLabel, 0, 1);
     grid->addWidget(m_canalPainel, 1, 0);
