@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -101,8 +102,30 @@ QCalendarWidget* pickerCalendar(QWidget* parent, const QString& name, QDate init
     const QColor ink = readableOn(calendar->palette().color(QPalette::HighlightedText), bar);
     calendar->setStyleSheet(
         QStringLiteral("#qt_calendar_navigationbar QToolButton { color: %1; }").arg(ink.name()));
+    // Its arrows and its grid of days say in words what they are.
+    if (auto* previous = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setAccessibleName(QStringLiteral("Mês anterior"));
+    if (auto* next = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setAccessibleName(QStringLiteral("Próximo mês"));
+    if (auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        days->setAccessibleName(QStringLiteral("Dias do mês"));
+        // Qt sizes the calendar without the frame the theme draws around its days, which then
+        // hid most of the last week: the frame is added to its height.
+        days->ensurePolished();
+        calendar->setMinimumHeight(calendar->sizeHint().height() + 2 * days->frameWidth());
+    }
     return calendar;
 }
+
+// Hours and minutes as one stop: Tab leaves it, as it leaves any field (Qt's own moves from the
+// hours to the minutes first); the arrows still go from one to the other.
+class TimeField : public QTimeEdit {
+  public:
+    using QTimeEdit::QTimeEdit;
+
+  protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 QLabel* boldLabel(const QString& text, const QString& name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -135,8 +158,9 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial, QStr
     QPointer<QDialog> dialog = date_picker_detail::pickerDialog(
         context, QStringLiteral("timePickerDialog"),
         helpText.isEmpty() ? QStringLiteral("Selecionar horário") : helpText);
-    auto* edit = new QTimeEdit(dialog);
+    auto* edit = new date_picker_detail::TimeField(dialog);
     edit->setObjectName(QStringLiteral("timePickerEdit"));
+    edit->setAccessibleName(helpText.isEmpty() ? QStringLiteral("Horário") : helpText);
     edit->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
     edit->setTime(initial.isValid() ? initial : QTime(0, 0));

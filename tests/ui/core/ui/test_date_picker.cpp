@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -103,6 +104,11 @@ class DatePickerTest : public QObject {
         QVERIFY(button(dialog, QStringLiteral("OK")));
         QTest::keyClicks(edit, QStringLiteral("1705"));
         QCOMPARE(edit->time(), QTime(17, 5));
+        // Tab leaves the hours and minutes for the buttons, as it leaves any field, and comes back.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != edit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), edit);
         test::grabToPng(dialog, QStringLiteral("time_picker_") + look);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(test::await(std::move(task)), std::optional<QTime>(QTime(17, 5)));
@@ -228,8 +234,14 @@ class DatePickerTest : public QObject {
             QVERIFY(shown);
             QVERIFY2(inkContrastOnBar(bar, shown->geometry()) >= 4.5, name);
         }
-        QWidget* grid = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+        auto* grid = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
         QVERIFY(grid);
+        // The six weeks show whole inside the frame the theme draws around them.
+        const int lastRow = grid->model()->rowCount() - 1;
+        QVERIFY2(grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow) <= grid->viewport()->height(),
+                 qPrintable(QStringLiteral("the last week ends at %1 of %2 px")
+                                .arg(grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow))
+                                .arg(grid->viewport()->height())));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Left);
         QTest::keyClick(grid, Qt::Key_Left);

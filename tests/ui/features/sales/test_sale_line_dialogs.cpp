@@ -103,14 +103,27 @@ class SaleLineDialogsTest : public QObject {
         const auto& actions = dialog->options().actions;
         QCOMPARE(actions[1].label, QStringLiteral("Continuar com prejuízo"));
         QVERIFY(actions[1].primary && actions[1].destructive);
-        // Not dismissed from outside.
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        // Not dismissed from outside (the window's close stands for a tap there).
+        dialog->close();
         QVERIFY(dialog->isVisible());
         d::settle();
         if (averageCost > 0) test::grabToPng(dialog, QStringLiteral("sale_below_cost"));
         QVERIFY(d::answer(press));
         QVERIFY(running->done);
         QCOMPARE(*running->result, result);
+    }
+
+    // Escape corrects the price, as closing the question does: no loss is taken from the keys.
+    void belowCostEscapeCorrectsThePrice() {
+        namespace d = sale_line_dialogs_test_detail;
+        auto running =
+            test::startTask(confirmSaleBelowCostIfNeeded(m_window.get(), d::copper(10.5, 0), 10.0));
+        VarkenDialog* dialog = d::openVarken();
+        QVERIFY(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        d::settle();
+        QVERIFY(running->done);
+        QVERIFY(!*running->result);
     }
 
     void belowCostClosedWithoutAnswerIsNo() {

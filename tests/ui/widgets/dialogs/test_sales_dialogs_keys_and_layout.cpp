@@ -7,15 +7,22 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/state/balanceiro_operacoes_state.h"
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
+#include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
+#include "presentation/features/sales/utils/sale_line_rules.h"
+#include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/carga_embalagem_dialog.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
 #include "presentation/features/sales/widgets/carga_registro_dialogs.h"
 #include "presentation/features/sales/widgets/detalhe_operacao_carga_dialog.h"
+#include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/partner_expense_dialog.h"
 #include "presentation/features/sales/widgets/quick_client_register_dialog.h"
 #include "presentation/features/sales/widgets/quick_partner_register_dialog.h"
+#include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
+#include "presentation/features/sales/widgets/sale_line_dialogs.h"
+#include "presentation/features/sales/widgets/weight_discount_dialogs.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
@@ -33,9 +40,12 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -207,6 +217,46 @@ QList<FinalizeChecklistEntry> saleLines() {
     return out;
 }
 
+// The sale's confirmation, its "Alterar" pressed: the day's calendar, and with `time` the day
+// taken and the hour's picker shown.
+Opened saleDatePicker(QWidget* host, bool time) {
+    SaleConfirmDialog::Fields fields;
+    fields.clientText = QStringLiteral("Reciclagem Conceição & Filhos Comércio de Metais Ltda.");
+    fields.lineCount = 3;
+    fields.totalText = QStringLiteral("R$ 12.875,40");
+    fields.now = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
+    start(host, showSaleConfirmDialog(host, std::move(fields)));
+    auto* confirm = waitShown<SaleConfirmDialog>();
+    if (!confirm) return {};
+    // As on a screen of the host's size: the confirmation keeps to it, and what it opens to that.
+    confirm->resize(confirm->size().boundedTo(host->size()));
+    confirm->changeDateButton()->click();
+    Opened day = test::waitForDialog(QStringLiteral("Selecionar data"), QStringLiteral("OK"),
+                                     QStringLiteral("Cancelar"), true);
+    if (!time || !day.primary) return day;
+    day.primary->click();
+    return test::waitForDialog(QStringLiteral("Selecionar horário"), QStringLiteral("OK"),
+                               QStringLiteral("Cancelar"), true);
+}
+
+// A question the house dialog asks, found by its title once its helper shows it.
+template <class T>
+Opened question(QWidget* host, OwnedTask<T> task, const QString& title, const QString& primary,
+                const QString& wayOut) {
+    start(host, std::move(task));
+    return test::waitForDialog(title, primary, wayOut);
+}
+
+MaterialItem cobre() {
+    MaterialItem m;
+    m.id = QStringLiteral("10");
+    m.code = QStringLiteral("COB");
+    m.name = QStringLiteral("Cobre mel (fio desencapado de primeira)");
+    m.unit = QStringLiteral("KG");
+    m.averageCost = 38.5;
+    return m;
+}
+
 using Opener = std::function<Opened(QWidget*)>;
 
 // The dialogs of the sale tab and the load tab, each opened over the host window as its tab
@@ -363,8 +413,97 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return opened(waitShown<FinalizeChecklistDialog>(), QString(), QStringLiteral("Cancelar"),
                            false);
          }},
+        {QStringLiteral("Selecionar data"), [](QWidget* host) { return saleDatePicker(host, false); }},
+        {QStringLiteral("Selecionar horário"), [](QWidget* host) { return saleDatePicker(host, true); }},
+        {QStringLiteral("Venda abaixo do custo médio"),
+         [](QWidget* host) {
+             // Going on at a loss is no default: Enter takes nothing there.
+             Opened o = question(host, confirmSaleBelowCostIfNeeded(host, cobre(), 31.9),
+                                 QStringLiteral("Venda abaixo do custo médio"), QString(),
+                                 QStringLiteral("Corrigir preço"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Imagens do item"),
+         [](QWidget* host) {
+             return question(host, perguntarCapturaNovaImagemDvr(host), QStringLiteral("Imagens do item"),
+                             QStringLiteral("Capturar nova"), QString());
+         }},
+        {QStringLiteral("Descontar tara ou impureza"),
+         [](QWidget* host) {
+             return question(host,
+                             perguntarTipoDescontoPeso(host, cobre().name, QStringLiteral("KG"), 1250.5),
+                             QStringLiteral("Descontar tara ou impureza?"), QStringLiteral("Impureza"),
+                             QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Desconto de tara"),
+         [](QWidget* host) {
+             return question(host,
+                             perguntarValorDescontoPeso(host, cobre().name, QStringLiteral("KG"),
+                                                        ItemPesoDescontoTipo::tara, 1250.5),
+                             QStringLiteral("Desconto de ") + descontoPesoLabel(ItemPesoDescontoTipo::tara),
+                             QStringLiteral("Aplicar"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Gerar comprovante"),
+         [](QWidget* host) {
+             return question(host, askCouponAction(host), QStringLiteral("Gerar comprovante"),
+                             QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Antes de visualizar"),
+         [](QWidget* host) {
+             return question(host, askPreviewReceiptChoice(host), QStringLiteral("Antes de visualizar"),
+                             QStringLiteral("Visualizar PDF A4"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Vincular Código do Balanceiro"),
+         [](QWidget* host) {
+             return question(host, showBalanceiroCodigoVinculoDialog(std::nullopt, host),
+                             QStringLiteral("Vincular Código do Balanceiro"), QStringLiteral("Vincular"),
+                             QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Vincular Código do Balanceiro, já vinculado"),
+         [](QWidget* host) {
+             return question(host, showBalanceiroCodigoVinculoDialog(QStringLiteral("A1B2C3"), host),
+                             QStringLiteral("Vincular Código do Balanceiro"), QStringLiteral("Vincular"),
+                             QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Preços da tabela"),
+         [](QWidget* host) {
+             return question(host, perguntarUsarTabelaPrecos(host, BalanceiroPedidoTipo::venda),
+                             QStringLiteral("Preços da tabela"), QStringLiteral("Sim"),
+                             QStringLiteral("Cancelar"));
+         }},
     };
     return all;
+}
+
+// The lines' action menu of the sale tab, opened from the keys on a line being sold.
+QMenu* lineActions(QWidget* host) {
+    auto* column = new QVBoxLayout(host);
+    auto* table = new LinesTable(host);
+    column->addWidget(table);
+    LineRowData line;
+    line.material = cobre().name;
+    line.quantityText = QStringLiteral("1.250,50 KG");
+    line.unitPriceText = QStringLiteral("R$ 38,50");
+    line.totalText = QStringLiteral("R$ 48.144,25");
+    line.onRemove = [] {};
+    line.onEdit = [] {};
+    line.onTara = [] {};
+    line.hasPhotos = true;
+    line.onViewPhotos = [] {};
+    line.onMoveUp = [] {};
+    line.onMoveDown = [] {};
+    LineRowData second = line;
+    second.material = QStringLiteral("Alumínio latinha prensada");
+    table->setRows({line, second});
+    table->show();
+    QListView* list = table->listView();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = nullptr;
+    (void)test::waitFor([&] { return (menu = table->actionMenu()) && menu->isVisible(); });
+    return menu;
 }
 
 // The dialogs this table found faults on that are not mended yet, and what stays. A failing row
@@ -376,6 +515,10 @@ QString knownFaults(const QString& dialog) {
         // control to reach, and Escape leaves it, as a click outside does, to the work behind it.
         {QStringLiteral("Aguarde a carga"),
          QStringLiteral("Escape does not close the progress card, by design")},
+        // Two choices and no way out: "Manter anterior" starts the line's edit as much as "Capturar
+        // nova" does, and a question closed without a choice starts none. Escape answers neither,
+        // as a tap outside does not: closing it from the keys would take a choice not made.
+        {QStringLiteral("Imagens do item"), QStringLiteral("Escape takes no choice, by design")},
     };
     return known.value(dialog);
 }
@@ -403,6 +546,15 @@ class SalesDialogsKeysAndLayoutTest : public QObject {
         QFETCH(int, scale);
         const auto& [name, open] = d::dialogs().at(index);
         test::verifyDialogRow(name, open, look, scale, d::knownFaults(name));
+    }
+
+    // The menu of a line's actions (Shift+F10 or the menu key on a line of the sale).
+    void lineActionsMenuPassesTheChecks_data() { test::addScaledRows({QStringLiteral("Ações do item")}); }
+    void lineActionsMenuPassesTheChecks() {
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        test::verifyMenuRow(QStringLiteral("Ações do item"),
+                            test_sales_dialogs_keys_and_layout_detail::lineActions, look, scale, QString());
     }
 };
 

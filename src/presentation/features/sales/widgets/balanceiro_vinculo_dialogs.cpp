@@ -10,6 +10,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -151,8 +152,11 @@ OwnedTask<std::optional<QString>> showBalanceiroCodigoVinculoDialog(std::optiona
     field->setObjectName(QStringLiteral("balanceiroCodigoField"));
     field->setPlaceholderText(QStringLiteral("Ex: A1B2C3"));
     field->setText(codigoAtual.value_or(QString()));
-    field->addAction(appIcon(AppIcon::scale, field->palette().color(QPalette::Text), 18),
-                     QLineEdit::LeadingPosition);
+    field->setAccessibleName(QStringLiteral("Código do Balanceiro"));
+    QAction* mark = field->addAction(appIcon(AppIcon::scale, field->palette().color(QPalette::Text), 18),
+                                     QLineEdit::LeadingPosition);
+    // The field's mark is a button to a screen reader: it says in words what it is.
+    mark->setText(QStringLiteral("Balança"));
     // Typed letters are shown in upper case, as the code is printed.
     QFont font = field->font();
     font.setCapitalization(QFont::AllUppercase);

@@ -48,7 +48,10 @@ OwnedTask<bool> confirmSaleBelowCostIfNeeded(QWidget* context, MaterialItem mate
     options.type = VarkenDialogType::warning;
     options.title = QStringLiteral("Venda abaixo do custo médio");
     options.message = saleBelowCostMessage(material.name, *below);
-    options.actions = {VarkenDialogAction{QStringLiteral("Corrigir preço"), false, false, false},
+    // Escape corrects the price, as closing the question does; Enter takes no loss.
+    VarkenDialogAction corrigir{QStringLiteral("Corrigir preço"), false, false, false};
+    corrigir.escapes = true;
+    options.actions = {corrigir,
                        VarkenDialogAction{QStringLiteral("Continuar com prejuízo"), true, true, true}};
     const QVariant answer =
         co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::critical, false);
