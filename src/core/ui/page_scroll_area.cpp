@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -22,8 +25,15 @@ void PageScrollArea::showWhole(QWidget* focused) {
         auto* area = qobject_cast<QScrollArea*>(w);
         if (area && area->widget() && area->widget()->isAncestorOf(focused)) {
             const QRect box(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
-            area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + kRoom,
-                                box.height() / 2 + kRoom);
+            // A control taller or wider than the view shows its start: margins past half the view
+            // would scroll it one way and back at every call, and a dialog's body, which answers
+            // each move of what it holds, would recurse without end.
+            const QSize view = area->viewport()->size();
+            const int xMargin = std::min(box.width() / 2 + kRoom, view.width() / 2);
+            const int yMargin = std::min(box.height() / 2 + kRoom, view.height() / 2);
+            const int x = box.width() / 2 + kRoom > xMargin ? box.left() - kRoom + xMargin : box.center().x();
+            const int y = box.height() / 2 + kRoom > yMargin ? box.top() - kRoom + yMargin : box.center().y();
+            area->ensureVisible(x, y, xMargin, yMargin);
         }
         if (w == this) break;
     }

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QSize>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vk;
 
@@ -485,6 +488,56 @@ class VarkenDialogTest : public QObject {
             if (i + 1 < o.actions.size()) QTest::keyClick(focused, Qt::Key_Tab);
         }
         QCOMPARE(QApplication::focusWidget(), dialog.actionButton(QStringLiteral("Cancelar")));
+    }
+
+    // A form that scrolls in an area of its own inside the details (the bank account's), on a
+    // short window: each field Tab reaches is shown whole, and the areas, one inside the other,
+    // scroll to it once rather than answer each other's moves without end, even when the inner
+    // area itself takes the focus (a Tab stop Qt gives every area).
+    void aFormScrollingOnItsOwnShowsEachField() {
+        m_window->resize(683, 384);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setMinimumHeight(420);
+        auto* form = new QWidget(scroll);
+        auto* column = new QVBoxLayout(form);
+        QList<QLineEdit*> fields;
+        for (int i = 0; i < 8; ++i) {
+            auto* field = new QLineEdit(form);
+            field->setAccessibleName(QStringLiteral("Campo %1").arg(i + 1));
+            field->setMinimumHeight(36);
+            column->addWidget(new QLabel(field->accessibleName(), form));
+            column->addWidget(field);
+            fields << field;
+        }
+        scroll->setWidget(form);
+        VarkenDialogOptions o = options();
+        o.title = QStringLiteral("Adicionar conta bancária");
+        o.message.clear();
+        o.details = scroll;
+        VarkenDialog dialog(o, m_window.get());
+        fields.at(2)->setFocus();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* body = dialog.findChild<QScrollArea*>(QStringLiteral("varkenDialogBody"));
+        QVERIFY(body);
+        scroll->setFocus(Qt::TabFocusReason);
+        QVERIFY(scroll->hasFocus());
+        // Taller than the body's view, it shows from its top.
+        QCOMPARE(scroll->mapTo(body->viewport(), QPoint(0, 0)).y(), 8);
+        for (QLineEdit* field : std::as_const(fields)) {
+            field->setFocus(Qt::TabFocusReason);
+            QVERIFY(field->hasFocus());
+            const QRect shown(field->mapTo(body->viewport(), QPoint(0, 0)), field->size());
+            QVERIFY2(body->viewport()->rect().contains(shown), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                                              .arg(field->accessibleName())
+                                                                              .arg(shown.x())
+                                                                              .arg(shown.y())
+                                                                              .arg(shown.width())
+                                                                              .arg(shown.height())));
+        }
     }
 };
 
