@@ -67,6 +67,16 @@ QStringList defaultButtonFaults(QDialog* dialog, QAbstractButton* primary, bool 
 
 QStringList escapeFaults(const Opened& opened) {
     QDialog* dialog = opened.dialog;
+    if (opened.escapeKeepsIt) {
+        QStringList faults;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                faults << QStringLiteral("a notice only its work closes shows \"%1\"").arg(button->text());
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        if (!opened.dialog || !opened.dialog->isVisible())
+            faults << QStringLiteral("Escape closes it while its work runs");
+        return faults;
+    }
     if (opened.escapeRejects) {
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
         if (opened.dialog && (opened.dialog->isVisible() || opened.dialog->result() != QDialog::Rejected))
@@ -193,7 +203,8 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
     faults += misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
-    faults += tabChainFaults(dialog, readingRegions(dialog));
+    // A notice only its work closes has no control, so no Tab chain to walk.
+    if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
     faults += defaultButtonFaults(dialog, opened.primary, opened.enterTakesNothing);
     faults += escapeFaults(opened);
     verifyRowFaults(name, faults, knownFault);

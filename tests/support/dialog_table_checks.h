@@ -16,13 +16,16 @@ namespace vk::test {
 // A dialog as a table's row opens it: the dialog, the button Enter should press and the one
 // Escape answers as. A plain dialog whose "Cancelar" only rejects it answers Escape by rejecting
 // it too; without a way out Escape still closes it. A question whose action destroys something
-// (and no typed code guards it) leaves Enter to no action: no button is its default.
+// (and no typed code guards it) leaves Enter to no action: no button is its default. A notice
+// held over the window while work runs, with no button at all, is closed by that work alone:
+// Escape leaves it up.
 struct Opened {
     QPointer<QDialog> dialog;
     QPointer<QAbstractButton> primary;
     QPointer<QAbstractButton> wayOut;
     bool escapeRejects = false;
     bool enterTakesNothing = false;
+    bool escapeKeepsIt = false;
 };
 
 // The visible button under dialog that shows `text`, or null.
