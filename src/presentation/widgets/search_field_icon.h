@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
@@ -52,5 +53,13 @@ class SearchFieldIcon : public QLabel {
     QLineEdit* m_field;
     int m_side;
 };
+
+// Names a field's clear button (`setClearButtonEnabled`): Qt leaves that tool button without a
+// name, so a screen reader would find an unnamed button once the field holds text. Called after
+// the button is enabled.
+inline void nameClearButton(QLineEdit* field, const QString& name = QStringLiteral("Limpar")) {
+    if (auto* clear = field->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(name);
+}
 
 }  // namespace vk

@@ -1,11 +1,13 @@
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/search_field_icon.h"
 #include "utils/cupom_wedge_detector.h"
 
 #include <QFrame>
@@ -207,6 +209,7 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
         QStringLiteral("Rua, número, bairro ou cidade — ex.: Rua das Flores 120 Centro Curitiba"));
     m_query->setToolTip(QStringLiteral("Rua, número, bairro ou cidade"));
     m_query->setClearButtonEnabled(true);
+    nameClearButton(m_query, QStringLiteral("Limpar busca"));
     fieldRow->addWidget(m_query, 1);
     m_searching = new QProgressBar;
     m_searching->setObjectName(QStringLiteral("enderecoBuscaProgresso"));
@@ -253,8 +256,13 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
     m_results->setWordWrap(true);
     m_results->setUniformItemSizes(false);
     m_results->setIconSize(QSize(18, 18));
+    // The list is a Tab stop of its own (the arrows move along the addresses): its sheet keeps
+    // the keyboard's ring around it.
     m_results->setStyleSheet(
-        QStringLiteral("QListWidget::item { padding: 8px 4px; border-bottom: 1px solid palette(mid); }"));
+        QStringLiteral("QListWidget#enderecoBuscaResultados { border: 2px solid transparent; }"
+                       "QListWidget::item { padding: 8px 4px; border-bottom: 1px solid palette(mid); }") +
+        focusRingRule(QStringLiteral("QListWidget#enderecoBuscaResultados"),
+                      palette().color(QPalette::Window)));
     m_area->addWidget(m_results);
     column->addWidget(m_area, 1);
 

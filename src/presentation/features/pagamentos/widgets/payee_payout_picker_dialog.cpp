@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -56,7 +57,8 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     root->addLayout(top);
 
     auto* content = new QWidget(this);
-    if (!m_fullScreen) content->setFixedSize(620, 420);
+    // The list gives way on a short screen (it scrolls); a few rows of it always show.
+    content->setMinimumSize(kLeastContent);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -64,7 +66,9 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     m_search->setObjectName(QStringLiteral("payeePickerSearch"));
     m_search->setPlaceholderText(QStringLiteral("Buscar por nome, documento, telefone, PIX ou banco"));
     new SearchFieldIcon(m_search, appIcon(AppIcon::search, palette().color(QPalette::Text), 18));
+    m_search->setAccessibleName(QStringLiteral("Buscar cadastro"));
     m_search->setClearButtonEnabled(true);
+    nameClearButton(m_search, QStringLiteral("Limpar busca"));
     column->addWidget(m_search);
     m_counts = new QLabel(content);
     m_counts->setObjectName(QStringLiteral("payeePickerCounts"));
@@ -94,9 +98,13 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     m_list->setUniformItemSizes(false);
     m_list->setWordWrap(true);
     m_list->setSpacing(2);
+    m_list->setAccessibleName(QStringLiteral("Cadastros encontrados"));
+    // A Tab stop of its own (the arrows move along the payees): its sheet keeps the ring.
     m_list->setStyleSheet(
-        QStringLiteral("QListView::item { padding: 6px 4px;"
-                       " border-bottom: 1px solid rgba(128,128,128,0.35); }"));
+        QStringLiteral("QListView#payeePickerList { border: 2px solid transparent; }"
+                       "QListView::item { padding: 6px 4px;"
+                       " border-bottom: 1px solid rgba(128,128,128,0.35); }") +
+        focusRingRule(QStringLiteral("QListView#payeePickerList"), palette().color(QPalette::Window)));
     m_model = new RecordListModel<QVariantMap>(
         {RecordColumn<QVariantMap>::text(QString(),
                                          [controller](const QVariantMap& row) -> QString {
@@ -118,6 +126,8 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
         cancel->setAutoDefault(false);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         root->addWidget(buttons);
+        // It opens with its list at 620 x 420; the screen it opens on may shrink it to fit.
+        resize(sizeHint() + (kContent - content->sizeHint()).expandedTo(QSize(0, 0)));
     }
 
     connect(m_search, &QLineEdit::textEdited, m_controller, &PayeePayoutPickerController::search);

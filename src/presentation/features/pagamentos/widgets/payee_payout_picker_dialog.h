@@ -6,6 +6,7 @@
 #include "presentation/features/pagamentos/controller/payee_payout_picker_controller.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QVariantMap>
 
 #include <optional>
@@ -35,6 +36,9 @@ class PayeePayoutPickerDialog : public QDialog {
     // Filling a narrow window (close button in front, no "Cancelar").
     bool fullScreen() const { return m_fullScreen; }
     static constexpr int kNarrowWidth = 768;
+    // The search, the counts and the list as it opens, and the least they take.
+    static constexpr QSize kContent{620, 420};
+    static constexpr QSize kLeastContent{320, 180};
 
   protected:
     void showEvent(QShowEvent* event) override;

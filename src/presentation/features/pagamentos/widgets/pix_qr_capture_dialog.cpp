@@ -24,7 +24,8 @@ VarkenDialogOptions captureOptions() {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::payment;
     options.title = QStringLiteral("Capturar chave PIX via QR Code");
-    options.actions = {{kCancelLabel, QStringLiteral("cancel"), false, false},
+    // Escape cancels the request as the button does: the phone's session is closed on the server.
+    options.actions = {{kCancelLabel, QStringLiteral("cancel"), false, false, true},
                        {kNewQrLabel, QStringLiteral("new"), true, false}};
     return options;
 }
@@ -46,7 +47,9 @@ PixQrCaptureDialog::PixQrCaptureDialog(SalesLocalDataSource& dataSource, qint64 
     m_controller = new PixQrCaptureController(dataSource, *this, usuarioId, std::move(documento), this);
 
     auto* content = new QWidget(this);
-    content->setFixedWidth(360);
+    // At most 360 wide: narrower when the dialog's body scrolls on a short screen, so nothing
+    // lies under its scroll bar.
+    content->setMaximumWidth(360);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
