@@ -65,7 +65,8 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     outer->addWidget(heading);
 
     auto* content = new QWidget(this);
-    content->setFixedSize(620, 420);
+    // The list gives way on a short screen (it scrolls); a few rows of it always show.
+    content->setMinimumSize(kLeastContent);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -82,6 +83,7 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     m_none->setObjectName(QStringLiteral("pagamentoPickerNone"));
     m_none->setFlat(true);
     m_none->setAutoDefault(false);
+    m_none->setAccessibleName(QStringLiteral("Nenhum (remover vínculo)"));
     const QColor window = content->palette().color(QPalette::Window);
     const QColor chosen(25, 118, 210, 41);
     m_none->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 8px;") +
@@ -115,8 +117,13 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     m_model = new RecordListModel<JsonObject>(d::columns(currentId), m_list);
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(false);
-    m_list->setStyleSheet(QStringLiteral(
-        "QListView::item { padding: 6px 8px; border-bottom: 1px solid rgba(128,128,128,0.35); }"));
+    m_list->setAccessibleName(QStringLiteral("Cadastros de pagamento"));
+    // A Tab stop of its own (the arrows move along the payees): its sheet keeps the ring.
+    m_list->setStyleSheet(
+        QStringLiteral(
+            "QListView#pagamentoPickerList { border: 2px solid transparent; }"
+            "QListView::item { padding: 6px 8px; border-bottom: 1px solid rgba(128,128,128,0.35); }") +
+        focusRingRule(QStringLiteral("QListView#pagamentoPickerList"), window));
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
     outer->addWidget(content);
@@ -130,6 +137,8 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     m_cancel->setAutoDefault(false);
     actions->addWidget(m_cancel);
     outer->addLayout(actions);
+    // It opens with its list at 620 x 420; the screen it opens on may shrink it to fit.
+    resize(sizeHint() + (kContent - content->sizeHint()).expandedTo(QSize(0, 0)));
 
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_answer.reset();
@@ -139,23 +148,25 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
         m_answer = 0;
         accept();
     });
-    // A payee is chosen as the pointer goes down on it; one without an id cannot be chosen.
-    connect(m_list, &QListView::pressed, this, [this](const QModelIndex& index) {
+    // A payee is chosen as the pointer goes down on it, or with Enter on the row the arrows
+    // reached; one without an id cannot be chosen.
+    const auto choose = [this](const QModelIndex& index) {
+        if (!isVisible()) return;  // a click's press chose already
         const JsonObject* option = m_model->recordAtIndex(index);
         if (!option) return;
         const std::optional<qint64> id = ClientRegisterRules::pagamentoOptionId(*option);
         if (!id) return;
         m_answer = id;
         accept();
-    });
+    };
+    connect(m_list, &QListView::pressed, this, choose);
+    connect(m_list, &QListView::activated, this, choose);
     connect(m_search, &QLineEdit::textChanged, m_controller,
             [this](const QString& text) { m_controller->runSearch(text.trimmed()); });
     connect(m_controller, &PagamentoPickerController::stateChanged, this, [this] { render(); });
     render();
-    QTimer::singleShot(0, this, [this] {
-        m_search->setFocus(Qt::OtherFocusReason);
-        m_controller->runSearch(m_search->text().trimmed());
-    });
+    m_search->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this] { m_controller->runSearch(m_search->text().trimmed()); });
 }
 
 void PagamentoPickerDialog::reject() {

@@ -6,6 +6,7 @@
 #include "core/models/record_list_model.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <optional>
 
@@ -40,6 +41,10 @@ class PagamentoPickerDialog : public QDialog {
     QPushButton* cancelButton() const { return m_cancel; }
 
     void reject() override;
+
+    // The search, the counts and the list as it opens, and the least they take.
+    static constexpr QSize kContent{620, 420};
+    static constexpr QSize kLeastContent{320, 180};
 
   private:
     void render();
