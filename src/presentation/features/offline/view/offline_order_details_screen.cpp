@@ -69,6 +69,7 @@ OfflineOrderDetailsScreen::OfflineOrderDetailsScreen(OfflineOrderRow row, std::f
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("offlineDetailsBack"));
     back->setToolTip(QStringLiteral("Voltar"));
+    back->setAccessibleName(QStringLiteral("Voltar"));
     back->setIcon(appIcon(AppIcon::arrowBack, Qt::white, 22));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, &QDialog::reject);

@@ -12,6 +12,7 @@
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "utils/user_facing_error.h"
 
 #include <QHBoxLayout>
@@ -152,6 +153,8 @@ void OfflinePaymentCadastroScreen::rebuild() {
         m_list->addWidget(row);
     }
     m_list->addStretch(1);
+    // The cards are made after the page's bar and its "Novo cadastro".
+    chainTabsInReadingOrder(this);
 }
 
 OwnedTask<void> OfflinePaymentCadastroScreen::tapPayee(OfflinePagamentoRecord payee) {

@@ -83,8 +83,10 @@ class ChallengeDialog : public QDialog {
         big.setLetterSpacing(QFont::AbsoluteSpacing, 6);
         shown->setFont(big);
         layout->addWidget(shown);
-        layout->addWidget(form_parts::caption(QStringLiteral("Código de confirmação"), this));
+        QLabel* caption = form_parts::caption(QStringLiteral("Código de confirmação"), this);
+        layout->addWidget(caption);
         field = new QLineEdit(this);
+        caption->setBuddy(field);
         field->setObjectName(QStringLiteral("challengeInput"));
         field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), field));
