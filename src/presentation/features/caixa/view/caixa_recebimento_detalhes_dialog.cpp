@@ -15,6 +15,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/zoomable_image.h"
 
 #include <QEvent>
@@ -256,6 +257,8 @@ void CaixaRecebimentoDetalhesDialog::render() {
             m_contentLayout->addWidget(buildParteTile(parte, m_content));
     }
     m_contentLayout->addStretch(1);
+    // The parts are made after the dialog's buttons.
+    chainTabsInReadingOrder(this);
 }
 
 QWidget* CaixaRecebimentoDetalhesDialog::buildParteTile(const JsonObject& parte, QWidget* parent) {

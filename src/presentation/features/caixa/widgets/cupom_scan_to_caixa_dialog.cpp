@@ -9,6 +9,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/widgets/rounded_dialog_card.h"
+#include "presentation/widgets/search_field_icon.h"
 #include "utils/cupom_wedge_detector.h"
 #include "utils/qr_deep_link_navigation.h"
 
@@ -65,11 +66,12 @@ CupomScanToCaixaDialog::CupomScanToCaixaDialog(QWidget* parent) : QDialog(parent
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("cupomScanField"));
     m_field->setPlaceholderText(QStringLiteral("Ex.: 4000"));
-    m_field->addAction(style()->standardIcon(QStyle::SP_FileIcon), QLineEdit::LeadingPosition);
+    // The receipt's picture at the field's start; a picture, not a button of its own.
+    auto* receipt = new SearchFieldIcon(m_field, style()->standardIcon(QStyle::SP_FileIcon));
+    receipt->setAccessibleName(QStringLiteral("Cupom"));
     m_field->setFixedWidth(440);
     caption->setBuddy(m_field);
     column->addWidget(m_field);
-    connect(m_field, &QLineEdit::returnPressed, this, &CupomScanToCaixaDialog::submit);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -81,7 +83,10 @@ CupomScanToCaixaDialog::CupomScanToCaixaDialog(QWidget* parent) : QDialog(parent
     m_open = new QPushButton(QStringLiteral("Abrir pagamento"));
     m_open->setObjectName(QStringLiteral("cupomScanOpen"));
     m_open->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    // Enter in the field (the reader's last key too) opens the payment, once: the field leaves
+    // its Enter to the default button.
     m_open->setAutoDefault(false);
+    m_open->setDefault(true);
     m_open->setStyleSheet(QStringLiteral("font-weight: 700;"));
     connect(m_open, &QPushButton::clicked, this, &CupomScanToCaixaDialog::submit);
     buttons->addWidget(m_open);
