@@ -1,0 +1,386 @@
+#pragma once
+
+// A company server as busy as a yard's after some years: the main reads of the route pages answer
+// lists of some thirty rows, people, companies and materials with names as long as real ones,
+// amounts in the millions and several days. The shapes are those the screens' own tests answer.
+#include "support/fake_api_server.h"
+#include "support/fake_ponto_server.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vk::test {
+
+namespace filled_server_detail {
+
+inline constexpr int kRows = 30;
+
+inline const QStringList& people() {
+    static const QStringList names = {
+        QStringLiteral("Maria Aparecida dos Santos Albuquerque Nascimento"),
+        QStringLiteral("José Carlos de Oliveira Nascimento Filho"),
+        QStringLiteral("Francisca das Chagas Conceição Ribeiro da Silva"),
+        QStringLiteral("Antônio Marcos Pereira de Araújo Júnior"),
+        QStringLiteral("Luzia Helena Gonçalves Cavalcanti de Albuquerque"),
+        QStringLiteral("Sebastião Ferreira de Magalhães Neto"),
+        QStringLiteral("Raimunda Nonata Carvalho Vasconcelos"),
+        QStringLiteral("Benedito Aparecido Rodrigues Bittencourt"),
+        QStringLiteral("Conceição de Maria Brandão Figueiredo"),
+        QStringLiteral("João Batista Guimarães Montenegro Sobrinho"),
+    };
+    return names;
+}
+
+inline const QStringList& companies() {
+    static const QStringList names = {
+        QStringLiteral("Cooperativa de Reciclagem dos Catadores Unidos do Vale do Paraíba Ltda."),
+        QStringLiteral("Metalúrgica São Cristóvão Indústria e Comércio de Sucatas Ltda."),
+        QStringLiteral("Ferro Velho Irmãos Gonçalves & Filhos Comércio de Metais ME"),
+        QStringLiteral("Associação dos Recicladores Autônomos da Zona Leste de São Paulo"),
+        QStringLiteral("Construtora e Incorporadora Nossa Senhora Aparecida S.A."),
+    };
+    return names;
+}
+
+inline const QStringList& materials() {
+    static const QStringList names = {
+        QStringLiteral("Cobre misto de primeira (fio descascado brilhante)"),
+        QStringLiteral("Alumínio perfil branco sem pintura e sem borracha"),
+        QStringLiteral("Latinha de alumínio prensada em fardos"),
+        QStringLiteral("Ferro pesado de demolição acima de 6 mm"),
+        QStringLiteral("Bateria automotiva chumbo-ácido inteira"),
+        QStringLiteral("Metal amarelo (latão) torneado limpo"),
+        QStringLiteral("Aço inoxidável 304 em chapa e retalho"),
+        QStringLiteral("Papelão ondulado tipo II enfardado"),
+        QStringLiteral("Plástico PEAD colorido moído e lavado"),
+        QStringLiteral("Motor elétrico de geladeira com carcaça"),
+    };
+    return names;
+}
+
+// The i-th row's name, made unique: every list holds thirty of them.
+inline QString personName(int i) {
+    return people().at(i % people().size()) +
+           (i >= people().size() ? QStringLiteral(" %1").arg(i) : QString());
+}
+inline QString partnerName(int i) {
+    // Every other one a company, as a yard's register holds both.
+    return i % 2 ? companies().at((i / 2) % companies().size()) + QStringLiteral(" — filial %1").arg(i)
+                 : personName(i);
+}
+inline QString materialName(int i) {
+    return materials().at(i % materials().size()) +
+           (i >= materials().size() ? QStringLiteral(" lote %1").arg(i) : QString());
+}
+// Amounts up to a few million, with cents.
+inline double amount(int i) {
+    return 1234567.89 - i * 38417.23;
+}
+// Several days of the month the fake clock stands in, the latest today.
+inline QString dateTime(int i, const char* sep = " ") {
+    return QStringLiteral("2026-01-%1%2%3:%4:00")
+        .arg(15 - i % 10, 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(sep))
+        .arg(7 + i % 11, 2, 10, QLatin1Char('0'))
+        .arg(i * 7 % 60, 2, 10, QLatin1Char('0'));
+}
+inline QString day(int i) {
+    return dateTime(i).left(10);
+}
+inline QString cpf(int i) {
+    return QStringLiteral("%1.456.789-%2").arg(100 + i).arg(i % 90 + 10);
+}
+
+inline QByteArray compact(const QJsonArray& list) {
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+inline QByteArray compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+inline QJsonArray materialRows() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"id", 100 + i},
+                                {"code", QStringLiteral("MAT%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                {"name", materialName(i)},
+                                {"price", 38.75 - i},
+                                {"salePrice", 42.9 - i},
+                                {"quantity", 123456.789 - i * 997},
+                                {"unit", "kg"},
+                                {"category", QStringLiteral("Metais não ferrosos e ligas especiais")},
+                                {"status", "ativo"}});
+    return list;
+}
+
+inline QJsonArray clientRows() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"id", 700 + i},
+                                {"nome", partnerName(i)},
+                                {"codigo", QStringLiteral("C%1").arg(700 + i)},
+                                {"cpf_cnpj", cpf(i)},
+                                {"telefone", QStringLiteral("(12) 99876-%1").arg(5400 + i)},
+                                {"cidade", QStringLiteral("São José dos Campos")},
+                                {"estado", "SP"},
+                                {"tipo", i % 3 ? "Cliente" : "Fornecedor"},
+                                {"saldo_conta_corrente", i % 4 ? amount(i) / 10 : -amount(i) / 20}});
+    return list;
+}
+
+inline QJsonObject orderPage() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"orderNumber", QString::number(98765 - i)},
+                                {"clientName", partnerName(i)},
+                                {"total", amount(i)},
+                                {"type", i % 3 ? "compra" : "venda"},
+                                {"timestamp", dateTime(i)},
+                                {"usuario", QStringLiteral("maria.aparecida")},
+                                {"alreadyPaid", i % 2 == 0}});
+    return QJsonObject{{"data", list}, {"total", kRows}, {"meta", QJsonObject{{"total", kRows}}}};
+}
+
+inline QJsonObject materialQuantities() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"material", materialName(i)}, {"quantity", 98765.432 - i * 1234}, {"valor", amount(i)}});
+    return QJsonObject{{"totalWeight", 2345678.9}, {"data", list}};
+}
+
+inline QJsonObject inventoryAudit() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"materialId", 100 + i},
+                                {"codigo", QStringLiteral("MAT%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                {"material", materialName(i)},
+                                {"estoqueAtual", i % 7 ? 123456.789 - i * 997 : -1234.5},
+                                {"totalAjusteSaida", 12345.6},
+                                {"status", i % 7 ? "" : "ESTOQUE_NEGATIVO"}});
+    return QJsonObject{{"resumo", QJsonObject{{"materiaisNegativos", 5},
+                                              {"ultimoAjusteRealizadoEm", "2026-01-14T17:45:00"}}},
+                       {"materiais", list}};
+}
+
+inline QJsonArray cashMovements() {
+    static const char* const kinds[] = {"entrada_dinheiro", "saida_dinheiro", "pagamento_compra",
+                                        "recebimento_venda"};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"id", 5000 + i},
+            {"type", kinds[i % 4]},
+            {"value", amount(i) / 10},
+            {"dateTime", dateTime(i % 3, "T")},
+            {"user", QStringLiteral("maria.aparecida")},
+            {"orderNumber", QString::number(98765 - i)},
+            {"clientName", partnerName(i)},
+            {"orderKind", i % 3 ? "compra" : "venda"},
+            {"observacao", QStringLiteral("Pagamento do pedido de sucata mista entregue na balança 2")}});
+    return list;
+}
+
+inline QJsonArray cashSessions() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"id", 900 - i},
+                                {"userId", 21},
+                                {"initialBalance", 25000 + i},
+                                {"finalBalance", amount(i) / 5},
+                                {"status", i == 0 ? "aberto" : "fechado"},
+                                {"openedAt", dateTime(i, "T")},
+                                {"closedAt", i == 0 ? QString() : dateTime(i, "T")},
+                                {"operatorName", personName(i)}});
+    return list;
+}
+
+inline QJsonObject cashReceivables() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(
+            QJsonObject{{"paymentId", 3000 + i},
+                        {"saleNumber", QString::number(98765 - i)},
+                        {"clientName", partnerName(i)},
+                        {"saleDate", day(i)},
+                        {"dueDate", QStringLiteral("2026-02-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
+                        {"valorOriginal", amount(i)},
+                        {"valorRecebido", amount(i) / 3},
+                        {"valorPendente", amount(i) * 2 / 3},
+                        {"status", i % 2 ? "pendente" : "parcial"},
+                        {"canReceive", true}});
+    return QJsonObject{{"items", list}};
+}
+
+inline QJsonObject financeSnapshot() {
+    QJsonArray trend;
+    for (int i = 0; i < 12; ++i)
+        trend.append(QJsonObject{{"label", QStringLiteral("2025-%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+                                 {"total", amount(i)}});
+    return QJsonObject{{"totalPurchases", 1234567.89},
+                       {"totalSales", 2345678.9},
+                       {"orderCount", 1876},
+                       {"totalExpenses", 1456789.01},
+                       {"totalRevenue", 2567890.12},
+                       {"cashBalance", 987654.32},
+                       {"projectedRevenue", 3456789.01},
+                       {"totalRecuperadosSales", 123456.78},
+                       {"expenseBreakdown", QJsonObject{{"Compras de sucata", 1234567.89},
+                                                        {"Suprimentos e manutenção da frota", 222221.12}}},
+                       {"revenueBreakdown", QJsonObject{{"Vendas de sucata às siderúrgicas", 2345678.9},
+                                                        {"Produtos recuperados", 222211.22}}},
+                       {"revenueTrend", trend},
+                       {"expenseTrend", trend},
+                       {"purchasesCount", 1500},
+                       {"salesCount", 376},
+                       {"recuperadosSalesCount", 42}};
+}
+
+inline QJsonArray employeePayments() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(
+            QJsonObject{{"value", 4567.89 + i}, {"paymentDate", dateTime(i, "T")}, {"nome", personName(i)}});
+    return list;
+}
+
+inline QJsonArray employees() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(
+            QJsonObject{{"id", 40 + i},
+                        {"codigo", 40 + i},
+                        {"nome", personName(i)},
+                        {"cpf_cnpj", cpf(i)},
+                        {"telefone", QStringLiteral("(12) 98765-%1").arg(4300 + i)},
+                        {"email", QStringLiteral("colaborador%1@reciclagemvaledoparaiba.com.br").arg(i)},
+                        {"cidade", QStringLiteral("São José dos Campos")},
+                        {"salario_base", 4567.89 + i * 100},
+                        {"dia_pagamento", 5},
+                        {"status", "ATIVO"}});
+    return list;
+}
+
+inline QJsonArray supplyCategories() {
+    QJsonArray list;
+    const QStringList names = {QStringLiteral("Equipamentos de proteção individual"),
+                               QStringLiteral("Combustível e lubrificantes da frota"),
+                               QStringLiteral("Manutenção de máquinas e prensas"),
+                               QStringLiteral("Material de escritório e limpeza")};
+    for (int i = 0; i < names.size(); ++i) list.append(QJsonObject{{"id", i + 1}, {"nome", names.at(i)}});
+    return list;
+}
+
+inline QJsonArray supplyItems() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(
+            QJsonObject{{"id", 200 + i},
+                        {"nome", QStringLiteral("Luva de vaqueta com punho de raspa tamanho G %1").arg(i)},
+                        {"categoria_id", i % 4 + 1},
+                        {"unidade", "un"},
+                        {"controla_estoque", true},
+                        {"ativo", true},
+                        {"saldo", 1234 - i}});
+    return list;
+}
+
+inline QJsonObject supplyExpenses() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"id", 1100 + i},
+            {"valor_total", amount(i) / 100},
+            {"categoria_id", i % 4 + 1},
+            {"subcategoria_nome", QStringLiteral("Combustível")},
+            {"data_despesa", day(i)},
+            {"fornecedor", companies().at(i % companies().size())},
+            {"observacao", QStringLiteral("Diesel S10 para o caminhão poliguindaste • Nota 123456")},
+            {"itens", QJsonArray{QJsonObject{{"item_nome", "Diesel S10"},
+                                             {"categoria_nome", QStringLiteral("Combustível")},
+                                             {"quantidade", 300},
+                                             {"valor_unitario", 6.33}}}}});
+    return QJsonObject{{"items", list}};
+}
+
+inline QJsonObject skips() {
+    static const char* const states[] = {"disponivel", "alocada", "manutencao"};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"id", 1 + i},
+            {"codigo", QStringLiteral("CAC-%1").arg(1000 + i)},
+            {"modelo", QStringLiteral("Caçamba estacionária 5 m³ reforçada")},
+            {"tara", 480 + i},
+            {"status", states[i % 3]},
+            {"nome_cliente", partnerName(i)},
+            {"endereco_descricao", QStringLiteral("Obra Centro - Rua Comendador Araújo, 1234, Batel")}});
+    return QJsonObject{{"items", list}};
+}
+
+inline QJsonObject skipHistory() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"id", 400 + i},
+                                {"cacamba_id", 1 + i},
+                                {"status", "finalizado"},
+                                {"nome_cliente", partnerName(i)},
+                                {"data_entrega", day(i + 3)},
+                                {"data_finalizacao", dateTime(i)}});
+    return QJsonObject{{"items", list}};
+}
+
+}  // namespace filled_server_detail
+
+// Makes the server answer the pages' main reads with the filled yard's data. What is not named
+// here answers as before.
+inline void fillServer(FakeApiServer& server) {
+    namespace d = filled_server_detail;
+    server.onJson("GET", "/api/orders/next-number", 200, R"({"nextNumber":98766})");
+    server.onJson("GET", "/api/materials", 200, d::compact(d::materialRows()));
+    server.onJson("GET", "/api/clients", 200, d::compact(d::clientRows()));
+    server.onJson("GET", "/api/orders", 200, d::compact(d::orderPage()));
+    server.onJson("GET", "/api/orders/applied-summary", 200,
+                  R"({"order_count":1876,"total_geral":1234567.89})");
+    server.onJson("GET", "/api/orders/material-quantities", 200, d::compact(d::materialQuantities()));
+    server.onJson("GET", "/api/inventory/audit", 200, d::compact(d::inventoryAudit()));
+    // An open cash session with a day of movements.
+    server.onJson("GET", "/api/caixa/session/status", 200,
+                  R"({"hasOpenSession":true,"id":900,"status":"aberto","operatorName":"maria.aparecida",)"
+                  R"("openedAt":"2026-01-15T07:02:00","initialBalance":25000})");
+    server.onJson("GET", "/api/caixa/summary", 200,
+                  R"({"totalEntradas":2345678.9,"totalSaidas":1234567.89,"saldoAtual":1111111.01,)"
+                  R"("totalEntradasDinheiro":987654.32,"totalSaidasDinheiro":876543.21,)"
+                  R"("saldoDisponivel":136111.11,"saldoInicialSessao":25000,"sessionIdAberta":900,)"
+                  R"("sessionOpenedAt":"2026-01-15T07:02:00"})");
+    server.onJson("GET", "/api/caixa/movements", 200, d::compact(d::cashMovements()));
+    server.onJson("GET", "/api/caixa/session/history", 200, d::compact(d::cashSessions()));
+    server.onJson("GET", "/api/caixa/recebimentos", 200, d::compact(d::cashReceivables()));
+    server.onJson("GET", "/api/finance/snapshot", 200, d::compact(d::financeSnapshot()));
+    server.onJson("GET", "/api/finance/employee-payments", 200, d::compact(d::employeePayments()));
+    server.onJson("GET", "/api/supplies/categories", 200, d::compact(d::supplyCategories()));
+    server.onJson("GET", "/api/supplies/items", 200, d::compact(d::supplyItems()));
+    server.onJson("GET", "/api/supplies/expenses", 200, d::compact(d::supplyExpenses()));
+    server.onJson("GET", "/api/cacambas", 200, d::compact(d::skips()));
+    server.onJson("GET", "/api/cacambas/historico", 200, d::compact(d::skipHistory()));
+    // The employees and their punches through the time-control server, which keeps them while
+    // the server runs (no clock device: a page would try to reach it).
+    auto ponto = std::make_shared<FakePontoServer>();
+    ponto->funcionarios = d::employees();
+    for (int i = 0; i < d::kRows; ++i)
+        ponto->registros.append(
+            FakePontoServer::batida(600 + i, d::dateTime(i % 2), d::cpf(i), d::personName(i)));
+    ponto->instalar(server);
+    // The time-control routes answer from it for as long as the server keeps this route.
+    server.on("GET", "/api/ponto/jornada", [ponto](const RecordedRequest&) {
+        return FakeResponse{404, "{}"};
+    });
+}
+
+}  // namespace vk::test

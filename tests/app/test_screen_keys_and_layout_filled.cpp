@@ -1,0 +1,83 @@
+#include "app/filled_server.h"
+#include "app/route_page_rows.h"
+#include "support/close_dialogs.h"
+#include "support/test_registry.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTest>
+
+using namespace vk;
+
+namespace test_screen_keys_and_layout_filled_detail {
+
+// The rows this table found faults on that are not mended yet, and what stays.
+const QList<test::KnownRouteFault> kKnown = {
+    {"sales_dashboard", {150, 200}, "the cards' material name is cut instead of wrapping or eliding"},
+    {"sales_materials", {200}, "the floating \"Ações\" button lies over the list of materials"},
+    {"sales_clients", {}, "the list of clients has no name"},
+    {"sales_inventory",
+     {},
+     "the stock list's ring is faint, the quantity card's ring and place in the Tab order "
+     "are wrong, the audit's sort comes out of reading order"},
+    {"sales_employees",
+     {},
+     "the lists of employees, payments and punches have no names; at 200 % the punches' "
+     "employee picker is named by its value"},
+    {"sales_finance", {150, 200}, "the summary's amounts are cut at 150 %; its handle has no name at 200 %"},
+    {"sales_orders", {}, "the list of orders has no name; the flow chart has no name and no ring"},
+    {"caixa", {100}, "the receivables table keeps the Tab key"},
+};
+
+}  // namespace test_screen_keys_and_layout_filled_detail
+
+// The route pages of the keys-and-layout table once more, against a server that answers the pages'
+// main reads as a yard's busy server does: lists of some thirty rows, long names of people, companies
+// and materials, amounts of millions and dates, so tables show rows, cards real values and long texts
+// their full length. Same checks, both looks, 1366 x 768 at 100, 150 and 200 %, one scale per class.
+class FilledScreenKeysAndLayoutRows : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit FilledScreenKeysAndLayoutRows(int scale) : m_scale(scale) {}
+
+  private Q_SLOTS:
+    void cleanup() { test::closeVisibleDialogs(); }
+
+    void everyFilledPagePassesTheChecks_data() { test::addRouteRows(m_scale); }
+    void everyFilledPagePassesTheChecks() {
+        QFETCH(QString, name);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        test::verifyRouteRow(
+            name, look, scale, [](test::SignedInApp& s) { test::fillServer(s.fx.server); },
+            QStringLiteral("rota_cheia"), test_screen_keys_and_layout_filled_detail::kKnown);
+    }
+
+  private:
+    int m_scale;
+};
+
+class FilledScreenKeysAndLayoutAt100Test : public FilledScreenKeysAndLayoutRows {
+    Q_OBJECT
+  public:
+    FilledScreenKeysAndLayoutAt100Test() : FilledScreenKeysAndLayoutRows(100) {}
+};
+
+class FilledScreenKeysAndLayoutAt150Test : public FilledScreenKeysAndLayoutRows {
+    Q_OBJECT
+  public:
+    FilledScreenKeysAndLayoutAt150Test() : FilledScreenKeysAndLayoutRows(150) {}
+};
+
+class FilledScreenKeysAndLayoutAt200Test : public FilledScreenKeysAndLayoutRows {
+    Q_OBJECT
+  public:
+    FilledScreenKeysAndLayoutAt200Test() : FilledScreenKeysAndLayoutRows(200) {}
+};
+
+VK_TEST_CLASS(FilledScreenKeysAndLayoutAt100Test)
+VK_TEST_CLASS(FilledScreenKeysAndLayoutAt150Test)
+VK_TEST_CLASS(FilledScreenKeysAndLayoutAt200Test)
+#include "test_screen_keys_and_layout_filled.moc"
