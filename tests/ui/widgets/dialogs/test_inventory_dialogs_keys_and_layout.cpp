@@ -6,12 +6,15 @@
 #include "presentation/features/employees/view/employee_details.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
+#include "presentation/features/inventory/controller/production_controller.h"
 #include "presentation/features/inventory/data/inventory_count_session.h"
+#include "presentation/features/inventory/state/production_state.h"
 #include "presentation/features/inventory/view/inventory_count_history.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/production_history_screen.h"
 #include "presentation/features/inventory/view/production_screen.h"
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
+#include "presentation/features/inventory/widgets/producao_material_search.h"
 #include "presentation/features/inventory/widgets/production_parts.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/pesagem/widgets/balanceiro_dvr_perfil_captura_picker.h"
@@ -200,6 +203,54 @@ InventoryScreen* stockScreen(Desk& desk, QWidget* host) {
     return screen;
 }
 
+// Waits for the wizard's step to show: its fade over.
+void settled(ProductionScreen* wizard) {
+    (void)test::waitFor([wizard] { return !wizard->pages()->graphicsEffect(); });
+}
+
+// Takes the first suggestion for `typed` in a material search, with the keys.
+void pick(ProducaoMaterialSearch* search, const QString& typed) {
+    QTest::keyClicks(search->field(), typed);
+    QTest::keyClick(search->field(), Qt::Key_Return);
+}
+
+// The wizard of a dismantling (or a press) driven with the keys up to `step`: 100 kg of copper
+// in, 60 kg of another copper out, a labour cost of R$ 20.
+Opened wizardAt(Desk& desk, QWidget* host, WizardStep step, bool prensa = false) {
+    auto* wizard = new ProductionScreen(stock(), *desk.fx.dataSource, {}, {}, host);
+    wizard->setAttribute(Qt::WA_DeleteOnClose);
+    wizard->open();
+    Opened o;
+    o.dialog = wizard;
+    settled(wizard);
+    QTest::keyClick(prensa ? wizard->prensaCard() : wizard->desmancheCard(), Qt::Key_Return);
+    settled(wizard);
+    QTest::keyClick(wizard->primaryButton(), Qt::Key_Return);
+    settled(wizard);
+    pick(wizard->origemSearch(), QStringLiteral("mel"));
+    test::typeText(wizard->origemQuantidadeField(), QStringLiteral("100"));
+    QTest::keyClick(wizard->origemQuantidadeField(), Qt::Key_Return);
+    settled(wizard);
+    if (step != WizardStep::saidas) {
+        pick(wizard->saidaSearch(), QStringLiteral("verniz"));
+        test::typeText(wizard->saidaQuantidadeField(), QStringLiteral("60"));
+        QTest::keyClick(wizard->saidaQuantidadeField(), Qt::Key_Return);
+        QTest::keyClick(wizard->saidaQuantidadeField(), Qt::Key_Return, Qt::ControlModifier);
+        settled(wizard);
+        if (step != WizardStep::custosPerda) {
+            test::typeText(wizard->custoValorField(), QStringLiteral("20"));
+            QTest::keyClick(wizard->custoValorField(), Qt::Key_Return);
+            QTest::keyClick(wizard->custoValorField(), Qt::Key_Return, Qt::ControlModifier);
+            settled(wizard);
+        }
+    }
+    if (wizard->controller().state().step != step) return {};
+    o.primary = wizard->primaryButton();
+    // Escape steps back, as "Voltar" does: nothing typed is lost.
+    o.wayOut = wizard->voltarButton();
+    return o;
+}
+
 template <class D>
 Opened shown(D* dialog) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -279,6 +330,14 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.wayOut = wizard->voltarButton();
              return o;
          }},
+        {QStringLiteral("Producao saidas"),
+         [](Desk& desk, QWidget* host) { return wizardAt(desk, host, WizardStep::saidas); }},
+        {QStringLiteral("Producao fardo"),
+         [](Desk& desk, QWidget* host) { return wizardAt(desk, host, WizardStep::saidas, true); }},
+        {QStringLiteral("Producao custos"),
+         [](Desk& desk, QWidget* host) { return wizardAt(desk, host, WizardStep::custosPerda); }},
+        {QStringLiteral("Producao revisao"),
+         [](Desk& desk, QWidget* host) { return wizardAt(desk, host, WizardStep::confirmar); }},
         {QStringLiteral("Distribuicao por material"),
          [](Desk& desk, QWidget* host) {
              InventoryScreen* screen = stockScreen(desk, host);

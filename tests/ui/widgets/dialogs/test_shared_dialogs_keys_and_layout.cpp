@@ -19,10 +19,12 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QHash>
+#include <QMenu>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -203,6 +205,34 @@ const QList<QPair<QString, Opener>>& dialogs() {
     return all;
 }
 
+// A receipt's preview with both menus, and one of them popped up under its button, as the button
+// pops it.
+QMenu* receiptMenu(QWidget* host, bool format) {
+    PdfPreviewScreen::Options options;
+    options.title = QStringLiteral("Comprovante - Pedido 1024");
+    options.data = test::escPosPurchase();
+    options.initialFormat = CouponFormat::mm80;
+    options.showFormatSelector = true;
+    options.showTemplateSelector = true;
+    const Opened o = pdfPreview(host, std::move(options));
+    auto* preview = qobject_cast<PdfPreviewScreen*>(o.dialog.data());
+    if (!preview) return nullptr;
+    preview->activateWindow();
+    (void)QTest::qWaitForWindowActive(preview);
+    QToolButton* button = format ? preview->formatMenuButton() : preview->templateMenuButton();
+    QMenu* menu = button->menu();
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    return menu;
+}
+
+const QList<QPair<QString, std::function<QMenu*(QWidget*)>>>& menus() {
+    static const QList<QPair<QString, std::function<QMenu*(QWidget*)>>> all = {
+        {QStringLiteral("Formato do cupom"), [](QWidget* host) { return receiptMenu(host, true); }},
+        {QStringLiteral("Modelo do cupom"), [](QWidget* host) { return receiptMenu(host, false); }},
+    };
+    return all;
+}
+
 // The dialogs this table found faults on that are not mended yet, and what stays. A failing row
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
@@ -247,6 +277,18 @@ class SharedDialogsKeysAndLayoutTest : public QObject {
         QFETCH(int, scale);
         const auto& [name, open] = d::dialogs().at(index);
         test::verifyDialogRow(name, open, look, scale, d::knownFaults(name));
+    }
+
+    void everyMenuPassesTheChecks_data() {
+        test::addScaledRows(test::rowNames(test_shared_dialogs_keys_and_layout_detail::menus()));
+    }
+    void everyMenuPassesTheChecks() {
+        namespace d = test_shared_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::menus().at(index);
+        test::verifyMenuRow(name, open, look, scale, d::knownFaults(name));
     }
 };
 
