@@ -9,6 +9,7 @@
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
+#include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/carga_embalagem_dialog.h"
@@ -247,6 +248,38 @@ Opened question(QWidget* host, OwnedTask<T> task, const QString& title, const QS
     return test::waitForDialog(title, primary, wayOut);
 }
 
+// The sale tab alone over the host, on the desk's controller, with a line of copper sold to Ana at
+// `price` (the table sells it at 35) and the server's answer to the sale: a shortage to confirm.
+// The conference checklist is ticked at once.
+Opened fromSaleFinalize(QWidget* host, double price, const QString& title, bool throughConfirmation,
+                        const QString& primary, const QString& wayOut) {
+    auto* services = new Services;
+    test::FakeApiServer& server = services->sales->fx.server;
+    server.onJson("GET", "/api/clients/8", 200, R"({"id":8,"nome":"Ana","pagamento_id":4})");
+    server.onJson("POST", "/api/sales", 409,
+                  R"({"warnings":[{"requires_confirmation":true,"material":"Cobre","missing":"3"},
+                     {"missing":12.5,"materialId":"11"}]})");
+    SaleSection::Services s;
+    s.sales = services->sales->controller.get();
+    s.runChecklist = [](QWidget*, QList<FinalizeChecklistEntry>) -> QCoro::Task<bool> { co_return true; };
+    s.navigate = [](QString) {};
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* tab = new SaleSection(std::move(s), host);
+    column->addWidget(tab);
+    tab->show();
+    services->keepWith(host);
+    services->sales->controller->selectClient(QStringLiteral("Ana"));
+    services->sales->controller->addSaleLine(QStringLiteral("Cobre"), 10, 25.4, price);
+    start(host, tab->finalizeSale());
+    if (throughConfirmation) {
+        auto* confirm = waitShown<SaleConfirmDialog>();
+        if (!confirm) return {};
+        confirm->confirmButton()->click();
+    }
+    return test::waitForDialog(title, primary, wayOut);
+}
+
 MaterialItem cobre() {
     MaterialItem m;
     m.id = QStringLiteral("10");
@@ -471,6 +504,22 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return question(host, perguntarUsarTabelaPrecos(host, BalanceiroPedidoTipo::venda),
                              QStringLiteral("Preços da tabela"), QStringLiteral("Sim"),
                              QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Divergência de preço na venda"),
+         [](QWidget* host) {
+             // Going on at prices off the table is no default: Enter takes nothing there.
+             Opened o = fromSaleFinalize(host, 36.0, QStringLiteral("Divergência de preço na venda"), false,
+                                         QString(), QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Estoque insuficiente"),
+         [](QWidget* host) {
+             // Selling into negative stock is no default: Enter takes nothing there.
+             Opened o = fromSaleFinalize(host, 35.0, QStringLiteral("Estoque insuficiente"), true, QString(),
+                                         QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
          }},
     };
     return all;
