@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>

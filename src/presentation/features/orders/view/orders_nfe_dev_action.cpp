@@ -49,6 +49,7 @@ QWidget* scrollingText(const QString& text) {
     area->setObjectName(QStringLiteral("nfeDevText"));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("nfeDevTextLabel"));
     label->setWordWrap(true);
@@ -109,7 +110,8 @@ OwnedTask<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, 
     options.details = d::scrollingText(outcome.content);
     if (outcome.documentId)
         options.actions.append(VarkenDialogAction{QStringLiteral("Ver documento"), QStringLiteral("doc")});
-    options.actions.append(VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true});
+    // "OK" only closes the result: Escape answers it, as beside "Ver documento" it is no lone OK.
+    options.actions.append(VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true, false, true});
     const QVariant chosen = co_await showVarkenDialog(context, options);
     if (chosen.toString() != u"doc" || !outcome.documentId) co_return;
     const qint64 id = *outcome.documentId;

@@ -711,7 +711,8 @@ OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
     if (result->caminhoZip)
         options.actions.append(VarkenDialogAction{QStringLiteral("Abrir ZIP"), QStringLiteral("zip")});
     options.actions.append(VarkenDialogAction{QStringLiteral("Abrir pasta"), QStringLiteral("folder")});
-    options.actions.append(VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true});
+    // "OK" only closes the summary: Escape answers it, as the open buttons leave the dialog up.
+    options.actions.append(VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true, false, true});
     auto* dialog = new VarkenDialog(options, this);
     dialog->setObjectName(QStringLiteral("ordersFiscalResult"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

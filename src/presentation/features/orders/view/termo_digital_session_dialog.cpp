@@ -1,6 +1,7 @@
 #include "presentation/features/orders/view/termo_digital_session_dialog.h"
 #include "core/async/owned_task.h"
 
+#include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
@@ -112,6 +113,7 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
     m_area = new PageScrollArea(this);
     m_area->setWidgetResizable(true);
     m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setFocusPolicy(Qt::NoFocus);
     auto* corpo = new QWidget(m_area);
     auto* col = new QVBoxLayout(corpo);
     col->setContentsMargins(0, 0, 8, 0);
@@ -212,6 +214,8 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
     connect(m_cancelar, &QPushButton::clicked, m_controller, [c = m_controller] { c->fechar(); });
     connect(m_recusar, &QPushButton::clicked, m_controller, [c = m_controller] { c->recusarSelfie(); });
     connect(m_aceitar, &QPushButton::clicked, m_controller, [c = m_controller] { c->aceitar(); });
+    // Enter accepts, or clicks the reading button that has the keys.
+    enterClicksFocusedButton(this);
     connect(m_controller, &StateControllerBase::stateChanged, this, [this] { render(); });
     connect(m_controller, &TermoDigitalSessionController::concluido, this,
             [this](bool aceito, const QString& mensagem) {
@@ -245,8 +249,8 @@ void TermoDigitalSessionDialog::showEvent(QShowEvent* event) {
 }
 
 void TermoDigitalSessionDialog::reject() {
-    // Escape and the window's close act as "Cancelar", never in the middle of an action.
-    if (m_controller->podeAgir()) m_controller->fechar();
+    // Escape and the window's close answer as "Cancelar" does, never in the middle of an action.
+    if (m_controller->podeAgir()) m_cancelar->click();
 }
 
 void TermoDigitalSessionDialog::render() {

@@ -1,6 +1,7 @@
 #include "presentation/features/orders/widgets/galeria_item_pedido_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
@@ -309,6 +310,7 @@ GaleriaItemPedidoDialog::GaleriaItemPedidoDialog(SalesItemImagesOps* dataSource,
     m_fechar = new QPushButton(QStringLiteral("Fechar"));
     m_fechar->setObjectName(QStringLiteral("galeriaFechar"));
     m_fechar->setProperty("vkButton", QStringLiteral("text"));
+    m_fechar->setDefault(true);
     footer->addWidget(m_fechar);
     column->addLayout(footer);
     // Enter never saves or shares by accident.
@@ -341,7 +343,10 @@ GaleriaItemPedidoDialog::GaleriaItemPedidoDialog(SalesItemImagesOps* dataSource,
     m_controller->setShowMessage([this](const QString& text) { SnackBar::show(this, text, 4000); });
     ajustarAoHost();
     render();
-    setFocusPolicy(Qt::StrongFocus);
+    // Enter closes the gallery, or clicks the button that has the keys.
+    enterClicksFocusedButton(this);
+    // The window takes the arrows with no ring of its own: no Tab stop, its buttons are.
+    setFocusPolicy(Qt::ClickFocus);
     setFocus();
     // Right after the gallery is made, so the first photo arrives first.
     QTimer::singleShot(0, this, [this] { spawn(this, m_controller->carregarTodos()); });

@@ -77,6 +77,7 @@ Frame buildFrame(QDialog* dialog, const QString& title, bool narrow, int wideWid
     scroll->setObjectName(QStringLiteral("orderPayoutScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     auto* content = new QVBoxLayout(body);
@@ -150,6 +151,7 @@ OrderPixPaymentDialog::OrderPixPaymentDialog(OrderPayoutData data, double amount
     if (!m_restricted) {
         m_toggle = new QPushButton(this);
         m_toggle->setObjectName(QStringLiteral("orderPixAmountToggle"));
+        m_toggle->setAutoDefault(false);
         m_toggle->setIcon(appIcon(AppIcon::tune, palette().color(QPalette::ButtonText), 18));
         connect(m_toggle, &QPushButton::clicked, this, [this] {
             m_includeAmount = !m_includeAmount;
@@ -159,6 +161,7 @@ OrderPixPaymentDialog::OrderPixPaymentDialog(OrderPayoutData data, double amount
     }
     m_copyInline = new QPushButton(QStringLiteral("Copiar código copia e cola"), this);
     m_copyInline->setObjectName(QStringLiteral("orderPixCopyInline"));
+    m_copyInline->setAutoDefault(false);
     m_copyInline->setIcon(appIcon(AppIcon::contentCopy, palette().color(QPalette::ButtonText), 18));
     connect(m_copyInline, &QPushButton::clicked, this, &OrderPixPaymentDialog::copyPayload);
     frame.content->addWidget(m_copyInline, 0, Qt::AlignHCenter);
@@ -190,6 +193,8 @@ OrderPixPaymentDialog::OrderPixPaymentDialog(OrderPayoutData data, double amount
     frame.actions->addWidget(m_copyAction);
     frame.actions->addWidget(close);
     render();
+    // Enter closes the data, as the focus starts there; the other buttons take only their clicks.
+    close->setDefault(true);
     close->setFocus();
 }
 
@@ -248,6 +253,7 @@ OrderBankPaymentDialog::OrderBankPaymentDialog(OrderPayoutData data, bool narrow
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     frame.actions->addWidget(change);
     frame.actions->addWidget(close);
+    close->setDefault(true);
     close->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
@@ -10,6 +11,8 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/focus_in_view.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +144,7 @@ void NovaDespesaWizardDialog::buildLayout() {
         auto* close = new QPushButton(this);
         close->setObjectName(QStringLiteral("novaDespesaClose"));
         close->setFlat(true);
+        close->setAutoDefault(false);
         setButtonAppIcon(close, AppIcon::close, QStringLiteral("Fechar"));
         connect(close, &QPushButton::clicked, this, [this] { finish(false); });
         connect(m_controller, &NovaDespesaWizardController::stateChanged, close,
@@ -190,7 +194,9 @@ void NovaDespesaWizardDialog::buildLayout() {
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_pages);
+    keepFocusInView(scroll);
     column->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;
@@ -203,7 +209,14 @@ void NovaDespesaWizardDialog::buildLayout() {
     m_next->setObjectName(QStringLiteral("novaDespesaNext"));
     m_next->setProperty("vkButton", QStringLiteral("filled"));
     m_next->setDefault(true);
+    m_cancel->setAutoDefault(false);
+    m_back->setAutoDefault(false);
     for (QPushButton* b : {m_cancel, m_back, m_next}) actions->addWidget(b);
+    // Escape answers as "Cancelar" does (nothing while a save is pending); the window's close
+    // still gives no answer.
+    escapePresses(this, m_cancel);
+    // Enter on a card, a tile or a row's button is its own click; elsewhere it goes on.
+    enterClicksFocusedButton(this);
     column->addLayout(actions);
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
     connect(m_back, &QPushButton::clicked, this, [this] { m_controller->goBack(); });
@@ -281,6 +294,7 @@ QWidget* NovaDespesaWizardDialog::buildStepSubcategoriaOuConfig() {
     col->addWidget(m_dayLabel);
     m_day = new QComboBox(page);
     m_day->setObjectName(QStringLiteral("novaDespesaDia"));
+    m_day->setAccessibleName(m_dayLabel->text());
     for (int day = 1; day <= 31; ++day) m_day->addItem(QStringLiteral("Dia ") + QString::number(day), day);
     m_day->setToolTip(QStringLiteral("Ex.: dia 5 — todo dia 5 o valor será registrado"));
     col->addWidget(m_day, 0, Qt::AlignLeft);
@@ -307,11 +321,13 @@ QWidget* NovaDespesaWizardDialog::buildStepValue() {
     col->addWidget(m_valueLead);
     col->addWidget(new QLabel(QStringLiteral("Descrição"), page));
     m_descricao = d::field(QString(), page, "novaDespesaDescricao");
+    m_descricao->setAccessibleName(QStringLiteral("Descrição"));
     col->addWidget(m_descricao);
     m_descricaoHelp = d::lead(QString(), page);
     col->addWidget(m_descricaoHelp);
     col->addWidget(new QLabel(QStringLiteral("Valor (R$)"), page));
     m_valor = d::field(QString(), page, "novaDespesaValor");
+    m_valor->setAccessibleName(QStringLiteral("Valor (R$)"));
     m_valor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(m_valor);
     col->addStretch(1);
@@ -331,6 +347,7 @@ QWidget* NovaDespesaWizardDialog::buildStepItems() {
     m_item = new QComboBox(page);
     m_item->setObjectName(QStringLiteral("novaDespesaItem"));
     m_item->setToolTip(QStringLiteral("Item cadastrado"));
+    m_item->setAccessibleName(QStringLiteral("Item cadastrado"));
     col->addWidget(m_item);
     m_novoItemBox = new QWidget(page);
     auto* novo = new QVBoxLayout(m_novoItemBox);
@@ -338,6 +355,8 @@ QWidget* NovaDespesaWizardDialog::buildStepItems() {
     m_novoNome = d::field(QStringLiteral("Nome do novo item"), m_novoItemBox, "novaDespesaNovoNome");
     m_novoUnidade = d::field(QStringLiteral("UN, CX, KG..."), m_novoItemBox, "novaDespesaNovoUnidade");
     m_novoUnidade->setToolTip(QStringLiteral("Unidade (opcional)"));
+    m_novoNome->setAccessibleName(QStringLiteral("Nome do novo item"));
+    m_novoUnidade->setAccessibleName(QStringLiteral("Unidade (opcional)"));
     m_cadastrar = new QPushButton(QStringLiteral("Cadastrar item"), m_novoItemBox);
     m_cadastrar->setProperty("vkButton", QStringLiteral("filled"));
     novo->addWidget(m_novoNome);
@@ -353,6 +372,7 @@ QWidget* NovaDespesaWizardDialog::buildStepItems() {
     entry->setContentsMargins(0, 0, 0, 0);
     m_variacao = new QComboBox(m_entryBox);
     m_variacao->setToolTip(QStringLiteral("Variação (se houver)"));
+    m_variacao->setAccessibleName(QStringLiteral("Variação (se houver)"));
     entry->addWidget(m_variacao);
     auto* amountLabels = new QHBoxLayout;
     amountLabels->addWidget(new QLabel(QStringLiteral("Quantidade"), m_entryBox), 1);
@@ -363,6 +383,8 @@ QWidget* NovaDespesaWizardDialog::buildStepItems() {
     m_unitario = d::field(QStringLiteral("Valor unitário (R$)"), m_entryBox, "novaDespesaUnitario");
     m_quantidade->setToolTip(QStringLiteral("Quantidade"));
     m_unitario->setToolTip(QStringLiteral("Valor unitário (R$)"));
+    m_quantidade->setAccessibleName(QStringLiteral("Quantidade"));
+    m_unitario->setAccessibleName(QStringLiteral("Valor unitário (R$)"));
     amounts->addWidget(m_quantidade, 1);
     amounts->addWidget(m_unitario, 1);
     entry->addLayout(amounts);
@@ -413,6 +435,7 @@ QWidget* NovaDespesaWizardDialog::buildStepDetails() {
     col->addWidget(d::lead(
         QStringLiteral("Opcional: fornecedor e observação. Confira o resumo antes de salvar."), page));
     m_fornecedor = d::field(QStringLiteral("Fornecedor (opcional)"), page, "novaDespesaFornecedor");
+    m_fornecedor->setAccessibleName(QStringLiteral("Fornecedor (opcional)"));
     col->addWidget(m_fornecedor);
     m_dateCaption = new QLabel(page);
     col->addWidget(m_dateCaption);
@@ -430,6 +453,7 @@ QWidget* NovaDespesaWizardDialog::buildStepDetails() {
     m_observacao = new QPlainTextEdit(page);
     m_observacao->setObjectName(QStringLiteral("novaDespesaObservacao"));
     m_observacao->setPlaceholderText(QStringLiteral("Observação (opcional)"));
+    m_observacao->setAccessibleName(QStringLiteral("Observação (opcional)"));
     m_observacao->setTabChangesFocus(true);
     m_observacao->setFixedHeight(m_observacao->fontMetrics().lineSpacing() * 2 + 16);
     col->addWidget(m_observacao);
@@ -525,6 +549,7 @@ void NovaDespesaWizardDialog::render() {
     d::setTextKeepingCursor(m_fornecedor, s.fornecedor);
     m_dateCaption->setText(s.recurring ? QStringLiteral("Próximo lançamento (automático)")
                                        : QStringLiteral("Data da despesa"));
+    m_date->setAccessibleName(m_dateCaption->text());
     m_date->setText(s.recurring ? QStringLiteral("Todo dia ") + QString::number(s.recurrenceDay)
                                 : s.expenseDate.date().toString(Qt::ISODate));
     m_alterar->setVisible(!s.recurring);
@@ -542,7 +567,8 @@ void NovaDespesaWizardDialog::renderCategories() {
     m_categoriesRendered = true;
     m_renderedCategories = s.categories;
     m_renderedCategoryId = s.categoryId;
-    clearLayout(m_categoryList, ClearedWidgets::deleteLater);
+    // The old cards go at once, so none shows beside the new ones.
+    clearLayout(m_categoryList, ClearedWidgets::detachThenDelete);
     for (const JsonObject& categoria : s.categories) {
         const qint64 id = categoria.integer("id");
         QString text = categoria.text("nome");
@@ -559,6 +585,9 @@ void NovaDespesaWizardDialog::renderCategories() {
         connect(card, &QPushButton::clicked, this, [this, id] { spawn(this, tapCategory(id)); });
         m_categoryList->addWidget(card);
     }
+    // The cards are made after the wizard's buttons: Tab reads them first.
+    chainTabsInReadingOrder(this);
+    noAutoDefaultButtons(this);
 }
 
 void NovaDespesaWizardDialog::renderSubtypes() {
@@ -583,19 +612,39 @@ void NovaDespesaWizardDialog::renderSubtypes() {
     m_dayLabel->setVisible(s.recurring);
     m_day->setVisible(s.recurring);
     m_day->setCurrentIndex(s.recurrenceDay - 1);
-    QLayout* flow = m_tiles->layout();
-    clearLayout(flow, ClearedWidgets::deleteLater);
-    m_tileButtons.clear();
-    for (const JsonObject& subtipo : subtipos) {
+    // The tiles are made once per list of subtypes and then only follow the choice, so the one
+    // with the keys keeps them and a click lands on the tile it aims at.
+    if (!m_subtypesRendered || subtipos != m_renderedSubtypes) {
+        m_subtypesRendered = true;
+        m_renderedSubtypes = subtipos;
+        QLayout* flow = m_tiles->layout();
+        // The old tiles go at once, so none shows beside the new ones.
+        clearLayout(flow, ClearedWidgets::detachThenDelete);
+        m_tileButtons.clear();
+        for (const JsonObject& subtipo : subtipos) {
+            QString text = subtipo.text("nome");
+            const QString badges = NovaDespesaWizardController::badgesDaSubcategoria(subtipo);
+            if (!badges.isEmpty()) text += QStringLiteral("\n") + badges;
+            auto* tile = new QPushButton(text, m_tiles);
+            tile->setFixedWidth(160);
+            tile->setMinimumHeight(72);
+            tile->setCheckable(true);
+            tile->setIconSize(QSize(28, 28));
+            connect(tile, &QPushButton::clicked, this, [this, subtipo] {
+                m_controller->selecionarSubcategoria(subtipo);
+                if (m_controller->state().tracksStock) spawn(this, m_controller->loadInlineVariations());
+            });
+            flow->addWidget(tile);
+            m_tileButtons << tile;
+        }
+        chainTabsInReadingOrder(this);
+        noAutoDefaultButtons(this);
+    }
+    for (qsizetype i = 0; i < m_tileButtons.size() && i < subtipos.size(); ++i) {
+        const JsonObject& subtipo = subtipos.at(i);
         const std::optional<qint64> id = NovaDespesaWizardController::subcategoriaId(subtipo);
         const bool chosen = id && id == s.subcategoryId;
-        QString text = subtipo.text("nome");
-        const QString badges = NovaDespesaWizardController::badgesDaSubcategoria(subtipo);
-        if (!badges.isEmpty()) text += QStringLiteral("\n") + badges;
-        auto* tile = new QPushButton(text, m_tiles);
-        tile->setFixedWidth(160);
-        tile->setMinimumHeight(72);
-        tile->setCheckable(true);
+        QPushButton* tile = m_tileButtons.at(i);
         tile->setChecked(chosen);
         const QVariant icone = subtipo.variant("icone");
         const std::optional<QString> codigo = (icone.isValid() && !icone.isNull())
@@ -604,13 +653,6 @@ void NovaDespesaWizardDialog::renderSubtypes() {
         tile->setIcon(appIconNamed(despesaIconePorCodigo(codigo, subtipo.text("nome")),
                                    palette().color(chosen ? QPalette::Highlight : QPalette::PlaceholderText),
                                    28));
-        tile->setIconSize(QSize(28, 28));
-        connect(tile, &QPushButton::clicked, this, [this, subtipo] {
-            m_controller->selecionarSubcategoria(subtipo);
-            if (m_controller->state().tracksStock) spawn(this, m_controller->loadInlineVariations());
-        });
-        flow->addWidget(tile);
-        m_tileButtons << tile;
     }
 }
 
@@ -666,7 +708,7 @@ void NovaDespesaWizardDialog::renderRows() {
     namespace d = nova_despesa_dialog_detail;
     const NovaDespesaWizardState& s = m_controller->state();
     m_renderedRows = s.expenseRows;
-    clearLayout(m_rowsList, ClearedWidgets::deleteLater);
+    clearLayout(m_rowsList, ClearedWidgets::detachThenDelete);
     if (s.expenseRows.isEmpty()) {
         m_rowsList->addWidget(new QLabel(QStringLiteral("Nenhum item adicionado ainda.")));
         return;
@@ -689,6 +731,8 @@ void NovaDespesaWizardDialog::renderRows() {
         line->addWidget(remove);
         m_rowsList->addWidget(card);
     }
+    chainTabsInReadingOrder(this);
+    noAutoDefaultButtons(this);
 }
 
 void NovaDespesaWizardDialog::renderSummary() {

@@ -98,6 +98,8 @@ class NovaDespesaWizardDialog : public QDialog {
     QLabel* m_subtypeLead = nullptr;
     QWidget* m_tiles = nullptr;
     QList<QPushButton*> m_tileButtons;
+    QList<JsonObject> m_renderedSubtypes;
+    bool m_subtypesRendered = false;
     QCheckBox* m_tracksStock = nullptr;
     QLabel* m_recurringNote = nullptr;
     QCheckBox* m_recurring = nullptr;

@@ -1,0 +1,525 @@
+#include "core/async/guarded_spawn.h"
+#include "core/auth/permission_service.h"
+#include "core/auth/user_account.h"
+#include "core/io/pending_io.h"
+#include "core/json/json.h"
+#include "core/json/json_object.h"
+#include "core/network/company_api_options.h"
+#include "core/ui/varken_dialog.h"
+#include "domain/usecases/order_attachments_rules.h"
+#include "infrastructure/fiscal/fiscal_nfe_data_source.h"
+#include "platform/speech_engine.h"
+#include "presentation/features/orders/controller/order_payee_flow.h"
+#include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/controller/termo_digital_session_controller.h"
+#include "presentation/features/orders/view/orders_nfe_dev_action.h"
+#include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/orders/view/termo_digital_session_dialog.h"
+#include "presentation/features/orders/widgets/galeria_item_pedido_dialog.h"
+#include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "presentation/features/orders/widgets/order_payout_dialogs.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/view/nova_despesa_wizard_dialog.h"
+#include "services/fiscal_export/fiscal_termos_export_service.h"
+#include "services/termo_digital/termo_digital_session.h"
+#include "services/termo_digital/termo_speech.h"
+#include "support/close_dialogs.h"
+#include "support/data_source_fixture.h"
+#include "support/dialog_table_checks.h"
+#include "support/fake_clock.h"
+#include "support/fake_speech_engine.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QColor>
+#include <QDialog>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace vk;
+
+namespace test_orders_dialogs_keys_and_layout_detail {
+
+using test::buttonTitled;
+using test::FakeResponse;
+using test::Opened;
+using test::RecordedRequest;
+using test::waitForDialog;
+
+// Opens every wait held at it at once.
+class Gate : public QObject {
+    Q_OBJECT
+  Q_SIGNALS:
+    void opened();
+};
+
+// Two purchases and a sale of the day.
+const QByteArray kOrders =
+    R"({"data":[{"orderNumber":"55","clientName":"Ferro Velho Conceição & Filhos","total":1287.5,"type":"compra",)"
+    R"("timestamp":"2026-01-15 09:30:00","usuario":"joao","alreadyPaid":false},)"
+    R"({"orderNumber":"56","clientName":"Maria da Conceição Albuquerque","total":320,"type":"compra",)"
+    R"("timestamp":"2026-01-15 10:10:00","usuario":"joao","alreadyPaid":true},)"
+    R"({"orderNumber":"57","clientName":"Reciclagem Sul Ltda.","total":910,"type":"venda",)"
+    R"("timestamp":"2026-01-15 11:00:00","usuario":"joao","alreadyPaid":false}],"total":3})";
+
+QByteArray jpeg(int w, int h, const QColor& color) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpg").write(image);
+    return out;
+}
+
+// A purchase term as the order launcher hands it over.
+std::shared_ptr<TermoDigitalSession> purchaseTerm() {
+    auto s = std::make_shared<TermoDigitalSession>();
+    s->vincularPedido = true;
+    s->usuarioLogin = QStringLiteral("ana");
+    TermoDigitalPayload& p = s->payload;
+    p.orderNumber = QStringLiteral("5521");
+    p.textoLegal = QStringLiteral("Declaro que o material vendido é meu e de origem lícita.");
+    p.nomeQuemTrouxe = QStringLiteral("José da Conceição Albuquerque");
+    p.documentoQuemTrouxe = QStringLiteral("123.456.789-09");
+    p.nomeBeneficiario = QStringLiteral("Maria da Conceição Albuquerque");
+    p.chavePix = QStringLiteral("maria.conceicao@sucataboa.com.br");
+    p.nomeEmpresa = QStringLiteral("Reciclagem Sul");
+    p.totalPedido = 403.25;
+    TermoDigitalItem cobre;
+    cobre.nome = QStringLiteral("Cobre mel");
+    cobre.quantidade = 10;
+    cobre.unidade = QStringLiteral("kg");
+    cobre.valorUnitario = 38.5;
+    TermoDigitalItem aluminio;
+    aluminio.nome = QStringLiteral("Alumínio latinha prensada");
+    aluminio.quantidade = 2.5;
+    aluminio.unidade = QStringLiteral("kg");
+    aluminio.valorUnitario = 7.3;
+    p.itens = {cobre, aluminio};
+    return s;
+}
+
+OrderPayoutData payee() {
+    OrderPayoutData d;
+    d.nome = QStringLiteral("Maria da Conceição Albuquerque");
+    d.chave = QStringLiteral("41999998888");
+    d.tipoChave = QStringLiteral("telefone");
+    d.contato = QStringLiteral("41999998888");
+    d.documento = QStringLiteral("12345678909");
+    d.bancoNome = QStringLiteral("Banco do Brasil");
+    d.bancoCodigo = QStringLiteral("001");
+    d.agencia = QStringLiteral("1234");
+    d.conta = QStringLiteral("567890");
+    d.tipoConta = QStringLiteral("Corrente");
+    return d;
+}
+
+// What the rows open their dialogs on: the fake server with the day's orders, the fiscal
+// service's readiness and issue, the signing service, the order-line photos and the supplies'
+// register.
+struct Desk {
+    test::FakeClock clock{QDateTime(QDate(2026, 1, 15), QTime(12, 0))};
+    test::DataSourceFixture fx;
+    std::unique_ptr<OrdersController> orders;
+    std::unique_ptr<FiscalNfeDataSource> fiscal;
+    std::unique_ptr<SuppliesController> supplies;
+    test::FakeSpeechEngine voice;
+    Gate exportGate;
+    bool nfeReady = true;
+    bool holdIssue = false;
+    int purchases = 2;
+
+    Desk() {
+        fx.signIn();
+        test::FakeApiServer& s = fx.server;
+        s.onJson("GET", "/api/orders", 200, kOrders);
+        s.onJson("POST", "/api/orders/finance-batch", 200, R"({"55":{"alreadyPaid":false}})");
+        order_attachments::AttachmentsCache::resetForTests();
+        s.on("GET", "/api/fiscal/nfe/prontidao/57", [this](const RecordedRequest&) {
+            return nfeReady ? FakeResponse::json(
+                                  200, R"({"pronto":true,"preview":{"emitente_cnpj":"12.345.678/0001-90",
+                                  "dest_nome":"Reciclagem Sul Ltda.","dest_doc":"98.765.432/0001-10","itens":2,
+                                  "v_nf":910.0}})")
+                            : FakeResponse::json(
+                                  422, R"({"error":"Cadastro incompleto","pendentes":["NCM do Cobre mel",
+                                  "CFOP do perfil Venda de sucata","Endereço do destinatário"]})");
+        });
+        s.on("POST", "/api/fiscal/nfe/emitir", [this](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(
+                200,
+                R"({"ok":true,"documento":{"id":"15","mock":true,"chave_acesso":"41260112345678000190550010000000151000000150",
+                        "x_motivo":"Autorizado o uso da NF-e"},"requisicao":{"status":"autorizada"}})");
+            r.held = holdIssue;
+            return r;
+        });
+        // The signing service: one tablet, the session started and waiting.
+        s.onJson("GET", "/api/sigvel/dispositivos", 200,
+                 R"({"dispositivos":[{"device_uuid":"tab-1","nome":"Balcão da balança"}]})");
+        s.onJson("POST", "/api/sigvel/sessoes", 201, R"({"sessao":{"id":"s-1","fase":"aguardando"}})");
+        s.onJson(
+            "GET", "/api/sigvel/sessoes/s-1", 200,
+            R"({"sessao":{"id":"s-1","fase":"aguardando","dados_confirmados":false,"device_id":"tab-1"}})");
+        s.on("GET", "/api/itens-pedido/imagens/1/content", [](const RecordedRequest&) {
+            return FakeResponse{200, jpeg(1200, 900, QColor(200, 120, 40)), "image/jpeg"};
+        });
+        s.on("GET", "/api/itens-pedido/imagens/2/content", [](const RecordedRequest&) {
+            return FakeResponse{200, jpeg(640, 480, QColor(30, 90, 160)), "image/jpeg"};
+        });
+        s.onJson("GET", "/api/supplies/items/*", 200, "[]");
+        orders = std::make_unique<OrdersController>(*fx.dataSource);
+        fiscal = std::make_unique<FiscalNfeDataSource>(fx.server.baseUrl());
+        supplies = std::make_unique<SuppliesController>(*fx.dataSource);
+        SpeechEngine::setInstance(&voice);
+        TermoSpeech::resetForTests();
+        PermissionService::setFromLogin(
+            false,
+            {QStringLiteral("pedidos.ver_outros_usuarios"), QStringLiteral("pedidos.editar"),
+             QStringLiteral("pedidos.exportar"), QStringLiteral("pedidos.anexos.visualizar")},
+            true, QStringLiteral("gerente"));
+    }
+    ~Desk() {
+        Q_EMIT exportGate.opened();
+        for (int i = 0; i < fx.server.heldCount(); ++i) fx.server.releaseHeld(i);
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+        TermoSpeech::parar();
+        SpeechEngine::setInstance(nullptr);
+        TermoSpeech::resetForTests();
+        PermissionService::resetForTests();
+    }
+
+    static std::optional<UserAccount> user() {
+        UserAccount u;
+        u.id = 3;
+        u.usuarioLogin = QStringLiteral("joao");
+        u.nomeCompleto = QStringLiteral("João Pereira");
+        u.privilegio = QStringLiteral("gerente");
+        return u;
+    }
+
+    // The order list over the whole host window, its orders listed; its fiscal package waits
+    // at the gate, having said how far it came.
+    OrdersScreen* orderList(QWidget* host) {
+        OrdersScreen::Services services;
+        services.orders = orders.get();
+        services.dataSource = fx.dataSource.get();
+        services.currentUser = [] { return user(); };
+        services.fiscalExport = [this](FiscalTermosExportService::Progress progress,
+                                       QList<OrderSummary> list) -> QCoro::Task<FiscalTermosExportResult> {
+            progress(QStringLiteral("Dia 2026-01-15 · pedido 55 (1/") + QString::number(list.size()) +
+                         QStringLiteral(")"),
+                     0.4);
+            co_await qCoro(&exportGate, &Gate::opened);
+            FiscalTermosExportResult r;
+            r.caminhoPasta = QStringLiteral("/tmp/export_fiscal_termos_compra_20260115");
+            r.caminhoZip = QStringLiteral("/tmp/export_fiscal_termos_compra_20260115.zip");
+            r.totalPedidos = int(list.size());
+            r.comTermo = 1;
+            r.semTermo = int(list.size()) - 1;
+            r.dias = 1;
+            co_return r;
+        };
+        auto* screen = new OrdersScreen(std::move(services), host);
+        screen->resize(host->size());
+        screen->show();
+        (void)test::waitFor([&] { return screen->visibleOrders().size() == 3; });
+        return screen;
+    }
+
+    // The order's NF-e issue as its details' button starts it.
+    void issueNfe(QWidget* host) {
+        spawn(host, emitirNfeDev(host, *fiscal, QStringLiteral("57"), true, [] { return true; }));
+    }
+
+    // The supplies' register: a category with subtypes and one without.
+    static QList<JsonObject> expenseCategories() {
+        return {
+            JsonObject::parse(R"({"id":1,"nome":"Utilidades","subcategorias":[{"id":10,"nome":"Internet",
+                    "icone":"wifi","sugere_recorrente":true},{"id":11,"nome":"Energia elétrica","icone":"bolt"}]})"),
+            JsonObject::parse(R"({"id":2,"nome":"EPIs","descricao":"Luvas, botas e óculos de proteção"})")};
+    }
+    static QList<JsonObject> expenseItems() {
+        return {
+            JsonObject::parse(R"({"id":7,"nome":"Luva de raspa","categoria_id":2,"unidade_medida":"par"})")};
+    }
+};
+
+// The new-expense wizard over the host, as the expenses tab opens it, at the step `step` leads to.
+Opened expenseWizard(Desk& desk, QWidget* host, const std::function<void(NovaDespesaWizardDialog*)>& step) {
+    NovaDespesaWizardController::Services services;
+    services.supplies = desk.supplies.get();
+    services.currentUser = [] { return Desk::user(); };
+    spawn(host,
+          NovaDespesaWizardDialog::show(host, services, Desk::expenseCategories(), Desk::expenseItems()),
+          [](std::optional<bool>) {});
+    NovaDespesaWizardDialog* wizard = nullptr;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<NovaDespesaWizardDialog*>(w); d && d->isVisible()) wizard = d;
+        return wizard != nullptr;
+    });
+    Opened o;
+    if (!wizard) return o;
+    if (step) step(wizard);
+    o.dialog = wizard;
+    o.primary = wizard->findChild<QPushButton*>(QStringLiteral("novaDespesaNext"));
+    o.wayOut = buttonTitled(wizard, QStringLiteral("Cancelar"));
+    return o;
+}
+
+QPushButton* visibleButton(QWidget* root, const QString& text) {
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if (b->isVisibleTo(root) && b->text().section(QLatin1Char('\n'), 0, 0) == text) return b;
+    return nullptr;
+}
+
+void next(NovaDespesaWizardDialog* wizard) {
+    test::click(wizard->findChild<QPushButton*>(QStringLiteral("novaDespesaNext")));
+}
+
+// The monthly internet bill, its subtype chosen.
+void internetBill(NovaDespesaWizardDialog* wizard) {
+    test::click(visibleButton(wizard, QStringLiteral("Utilidades")));
+    next(wizard);
+    test::click(visibleButton(wizard, QStringLiteral("Internet")));
+}
+
+// The gloves bought for stock.
+void glovesForStock(NovaDespesaWizardDialog* wizard) {
+    test::click(visibleButton(wizard, QStringLiteral("EPIs")));
+    next(wizard);
+    for (QCheckBox* box : wizard->findChildren<QCheckBox*>())
+        if (box->isVisibleTo(wizard) && box->text() == QStringLiteral("Controlar estoque") &&
+            !box->isChecked())
+            test::click(box);
+}
+
+using Opener = std::function<Opened(Desk&, QWidget*)>;
+
+// The orders' dialogs not reached from the order list's other tables (the NF-e issue, the
+// fiscal package, the signing session, the line photos, the payout data) and the supplies'
+// new-expense wizard at each of its steps, each opened over the host window as its screen
+// opens it.
+const QList<QPair<QString, Opener>>& dialogs() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("NF-e - pendencias"),
+         [](Desk& desk, QWidget* host) {
+             desk.nfeReady = false;
+             desk.issueNfe(host);
+             return waitForDialog(QStringLiteral("NF-e — pendencias"), QStringLiteral("OK"),
+                                  QStringLiteral("OK"));
+         }},
+        {QStringLiteral("Emitir NF-e"),
+         [](Desk& desk, QWidget* host) {
+             desk.issueNfe(host);
+             return waitForDialog(QStringLiteral("Emitir NF-e (DEV homolog)"), QStringLiteral("Emitir"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Emitindo NF-e"),
+         [](Desk& desk, QWidget* host) {
+             desk.holdIssue = true;
+             desk.issueNfe(host);
+             const Opened confirm = waitForDialog(QStringLiteral("Emitir NF-e (DEV homolog)"),
+                                                  QStringLiteral("Emitir"), QStringLiteral("Cancelar"));
+             test::click(confirm.primary);
+             Opened o;
+             (void)test::waitFor([&] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<QDialog*>(w);
+                         d && d->isVisible() && d->objectName() == QLatin1String("nfeDevIssuing"))
+                         o.dialog = d;
+                 return o.dialog != nullptr;
+             });
+             // The server holds the issue's answer; the desk lets it go when it closes.
+             (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
+             // Nothing to press: only the issue closes it, as a sent NF-e cannot be taken back.
+             o.escapeKeepsIt = true;
+             return o;
+         }},
+        {QStringLiteral("NF-e emitida"),
+         [](Desk& desk, QWidget* host) {
+             desk.issueNfe(host);
+             const Opened confirm = waitForDialog(QStringLiteral("Emitir NF-e (DEV homolog)"),
+                                                  QStringLiteral("Emitir"), QStringLiteral("Cancelar"));
+             test::click(confirm.primary);
+             return waitForDialog(QStringLiteral("NF-e mock"), QStringLiteral("OK"), QStringLiteral("OK"));
+         }},
+        {QStringLiteral("Export fiscal - termos"),
+         [](Desk& desk, QWidget* host) {
+             OrdersScreen* screen = desk.orderList(host);
+             spawn(screen, screen->exportFiscalTermosCompra());
+             return waitForDialog(QStringLiteral("Export fiscal — termos"), QStringLiteral("Exportar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Export fiscal em andamento"),
+         [](Desk& desk, QWidget* host) {
+             OrdersScreen* screen = desk.orderList(host);
+             spawn(screen, screen->exportFiscalTermosCompra());
+             const Opened asked = waitForDialog(QStringLiteral("Export fiscal — termos"),
+                                                QStringLiteral("Exportar"), QStringLiteral("Cancelar"));
+             test::click(asked.primary);
+             Opened o = waitForDialog(QStringLiteral("Export fiscal"), QString(), QString());
+             // Nothing to press: only the export closes it, a half-written package being none.
+             o.escapeKeepsIt = true;
+             return o;
+         }},
+        {QStringLiteral("Export fiscal concluído"),
+         [](Desk& desk, QWidget* host) {
+             OrdersScreen* screen = desk.orderList(host);
+             spawn(screen, screen->exportFiscalTermosCompra());
+             const Opened asked = waitForDialog(QStringLiteral("Export fiscal — termos"),
+                                                QStringLiteral("Exportar"), QStringLiteral("Cancelar"));
+             test::click(asked.primary);
+             (void)waitForDialog(QStringLiteral("Export fiscal"), QString(), QString());
+             Q_EMIT desk.exportGate.opened();
+             return waitForDialog(QStringLiteral("Export fiscal concluído"), QStringLiteral("OK"),
+                                  QStringLiteral("OK"));
+         }},
+        {QStringLiteral("Termo digital"),
+         [](Desk& desk, QWidget* host) {
+             CompanyApiOptions sigvel;
+             sigvel.baseUrl = desk.fx.server.baseUrl();
+             sigvel.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-77"); };
+             auto* dialog = new TermoDigitalSessionDialog(purchaseTerm(), *desk.fx.dataSource, sigvel, host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             (void)test::waitFor([dialog] { return !dialog->controller()->state().iniciando; });
+             Opened o;
+             o.dialog = dialog;
+             o.primary = dialog->aceitarButton();
+             o.wayOut = dialog->cancelarButton();
+             return o;
+         }},
+        {QStringLiteral("Fotos do item"),
+         [](Desk& desk, QWidget* host) {
+             const auto slide = [](int id, const QString& label) {
+                 ItemPedidoImagemSlide s;
+                 s.rotulo = label;
+                 s.contentUrl = QStringLiteral("/api/itens-pedido/imagens/") + QString::number(id) +
+                                QStringLiteral("/content");
+                 return s;
+             };
+             spawn(host, abrirGaleriaItemPedido(host,
+                                                {slide(1, QStringLiteral("Balança — entrada")),
+                                                 slide(2, QStringLiteral("Caçamba — descarga"))},
+                                                QStringLiteral("Cobre mel"), desk.fx.dataSource.get()));
+             GaleriaItemPedidoDialog* gallery = nullptr;
+             (void)test::waitFor([&] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<GaleriaItemPedidoDialog*>(w); d && d->isVisible())
+                         gallery = d;
+                 return gallery && !gallery->isSlideLoading();
+             });
+             Opened o;
+             o.dialog = gallery;
+             o.primary = gallery ? gallery->fecharButton() : nullptr;
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Dados PIX do pedido"),
+         [](Desk&, QWidget* host) {
+             spawn(host, showPixPaymentDialog(host, payee(), 1287.5, false, QStringLiteral("55"), {}));
+             return waitForDialog(QStringLiteral("Dados PIX do pedido"), QStringLiteral("Fechar"), QString(),
+                                  true);
+         }},
+        {QStringLiteral("Dados da conta bancária"),
+         [](Desk&, QWidget* host) {
+             spawn(host, showBankPaymentDialog(host, payee(), {}));
+             return waitForDialog(QStringLiteral("Dados da conta bancária"), QStringLiteral("Fechar"),
+                                  QString(), true);
+         }},
+        {QStringLiteral("Nova despesa - categoria"),
+         [](Desk& desk, QWidget* host) { return expenseWizard(desk, host, {}); }},
+        {QStringLiteral("Nova despesa - subtipo"),
+         [](Desk& desk, QWidget* host) { return expenseWizard(desk, host, internetBill); }},
+        {QStringLiteral("Nova despesa - configuração"),
+         [](Desk& desk, QWidget* host) { return expenseWizard(desk, host, glovesForStock); }},
+        {QStringLiteral("Nova despesa - valor"),
+         [](Desk& desk, QWidget* host) {
+             return expenseWizard(desk, host, [](NovaDespesaWizardDialog* w) {
+                 internetBill(w);
+                 next(w);
+             });
+         }},
+        {QStringLiteral("Nova despesa - itens"),
+         [](Desk& desk, QWidget* host) {
+             return expenseWizard(desk, host, [](NovaDespesaWizardDialog* w) {
+                 glovesForStock(w);
+                 next(w);
+             });
+         }},
+        {QStringLiteral("Nova despesa - dados e confirmação"),
+         [](Desk& desk, QWidget* host) {
+             return expenseWizard(desk, host, [](NovaDespesaWizardDialog* w) {
+                 internetBill(w);
+                 next(w);
+                 if (auto* valor = w->findChild<QLineEdit*>(QStringLiteral("novaDespesaValor"))) {
+                     test::click(valor);
+                     QTest::keyClicks(valor, QStringLiteral("129,90"));
+                 }
+                 next(w);
+             });
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {};
+    return known.value(dialog);
+}
+
+}  // namespace test_orders_dialogs_keys_and_layout_detail
+
+// The orders' NF-e issue, fiscal package, signing session, line photos and payout data, and the
+// supplies' new-expense wizard, opened over a window of a 1366 x 768 screen at 100, 150 and
+// 200 %, in both looks: each fits the screen, no control cut or under another, no label cut,
+// every control named, every Tab stop shows its ring in reading order, Enter presses its primary
+// action and Escape answers it as its way out.
+class OrdersDialogsKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_orders_dialogs_keys_and_layout_detail::Desk> m_desk;
+
+  private Q_SLOTS:
+    void init() { m_desk = std::make_unique<test_orders_dialogs_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
+
+    void everyDialogPassesTheChecks_data() {
+        test::addScaledRows(test::rowNames(test_orders_dialogs_keys_and_layout_detail::dialogs()));
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_orders_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::dialogs().at(index);
+        test::verifyDialogRow(
+            name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
+            d::knownFaults(name));
+    }
+};
+
+VK_TEST_CLASS(OrdersDialogsKeysAndLayoutTest)
+#include "test_orders_dialogs_keys_and_layout.moc"
