@@ -41,7 +41,8 @@ QString describe(const QWidget* w) {
 
 // The stop's box in its window, the part of it in view.
 QRect boxInWindow(const QWidget* w) {
-    const QRect visible = w->visibleRegion().boundingRect();
+    // A graphics effect (a drop shadow) widens the region Qt reports past the widget itself.
+    const QRect visible = w->visibleRegion().boundingRect().intersected(w->rect());
     if (visible.isEmpty()) return {};
     return QRect(w->mapTo(w->window(), visible.topLeft()), visible.size());
 }
