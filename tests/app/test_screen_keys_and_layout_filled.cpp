@@ -14,20 +14,14 @@ namespace test_screen_keys_and_layout_filled_detail {
 
 // The rows this table found faults on that are not mended yet, and what stays.
 const QList<test::KnownRouteFault> kKnown = {
-    {"sales_dashboard", {150, 200}, "the cards' material name is cut instead of wrapping or eliding"},
     {"sales_materials", {200}, "the floating \"Ações\" button lies over the list of materials"},
-    {"sales_clients", {}, "the list of clients has no name"},
     {"sales_inventory",
-     {},
-     "the stock list's ring is faint, the quantity card's ring and place in the Tab order "
-     "are wrong, the audit's sort comes out of reading order"},
-    {"sales_employees",
-     {},
-     "the lists of employees, payments and punches have no names; at 200 % the punches' "
-     "employee picker is named by its value"},
-    {"sales_finance", {150, 200}, "the summary's amounts are cut at 150 %; its handle has no name at 200 %"},
-    {"sales_orders", {}, "the list of orders has no name; the flow chart has no name and no ring"},
-    {"caixa", {100}, "the receivables table keeps the Tab key"},
+     {150, 200},
+     "on a short window the stock tab's cards are cut at their foot: the wide "
+     "layout squeezes its top part under its height instead of scrolling"},
+    {"sales_finance",
+     {150},
+     "the summary cards' amounts are drawn smaller to fit and their subtitles elided"},
 };
 
 }  // namespace test_screen_keys_and_layout_filled_detail

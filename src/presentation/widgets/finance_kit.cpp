@@ -397,7 +397,10 @@ void FinanceGradientKpiCard::paintEvent(QPaintEvent*) {
     if (tappable() && (m_pressed || m_hovered))
         painter.fillPath(box, withOpacity(Qt::white, m_pressed ? 0.16 : 0.06));
     if (tappable() && hasFocus()) {
-        painter.setPen(QPen(withOpacity(Qt::white, 0.7), 2));
+        // In the ink of the card's text, which reads on every colour of its gradient.
+        const QColor ring =
+            colors.size() == 1 ? inkOn({colors.first()}) : inkOn({colors.first(), colors.last()});
+        painter.setPen(QPen(ring, 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
     }
 }

@@ -209,6 +209,7 @@ QWidget* ClientsScreen::buildClientsTab() {
         listPage);
     m_list = new QListView(listPage);
     m_list->setObjectName(QStringLiteral("clientsList"));
+    m_list->setAccessibleName(QStringLiteral("Clientes"));
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -105,6 +105,10 @@ class ElidingLabel : public QLabel {
         setFont(f);
         setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // It wraps (up to its lines, the last one elided), so its height follows its width; the
+        // whole text stays at hand on the pointer.
+        setWordWrap(true);
+        setToolTip(text);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override {

@@ -212,6 +212,7 @@ QWidget* EmployeesScreen::buildRegisterTab() {
     l->addLayout(linha);
     m_lista = new QListView;
     m_lista->setObjectName(QStringLiteral("employeesLista"));
+    m_lista->setAccessibleName(QStringLiteral("Funcionários"));
     m_lista->setModel(m_rows);
     m_lista->setItemDelegate(new es_d::EmployeeRowDelegate(*m_rows, m_lista));
     m_lista->setMouseTracking(true);

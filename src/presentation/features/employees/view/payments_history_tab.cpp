@@ -49,6 +49,7 @@ PaymentsHistoryTab::PaymentsHistoryTab(SalesLocalDataSource& dataSource, Usuario
 
     m_lista = new PaymentRowsList(false);
     m_lista->setObjectName(QStringLiteral("historicoLista"));
+    m_lista->setAccessibleName(QStringLiteral("Histórico de pagamentos"));
     // The program's loading, empty and failed faces around the list: payments that could not be
     // read are never "Nenhum pagamento encontrado.", and a failed reload keeps the rows shown.
     m_load = new LoadStateView(m_lista, this);

@@ -110,6 +110,8 @@ PontoSeletorColaboradorMobile::PontoSeletorColaboradorMobile(QWidget* parent) : 
     l->addLayout(topo);
     m_campo = new QComboBox(this);
     m_campo->setObjectName(QStringLiteral("pontoSeletorColaboradorCampo"));
+    rotulo->setBuddy(m_campo);
+    m_campo->setAccessibleName(rotulo->text());
     // Long names are cut rather than widening the field past the window.
     m_campo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_campo->setMinimumContentsLength(8);

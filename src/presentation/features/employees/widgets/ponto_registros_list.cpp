@@ -233,6 +233,7 @@ namespace prlw_d = ponto_registros_list_detail;
 PontoRegistrosList::PontoRegistrosList(QWidget* parent)
     : QListView(parent), m_metricasBadge(prlw_d::fonteBadge(font())) {
     setObjectName(QStringLiteral("pontoRegistrosLista"));
+    setAccessibleName(QStringLiteral("Registros de ponto"));
     m_model = new RecordListModel<ponto_lista::LinhaRegistro>(
         {RecordColumn<ponto_lista::LinhaRegistro>::text(
             QStringLiteral("Batida"), [](const ponto_lista::LinhaRegistro& l) { return l.nomeExibicao; })},

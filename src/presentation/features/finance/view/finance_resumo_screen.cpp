@@ -6,6 +6,7 @@
 #include "core/theme/css_color.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/page_scroll_area.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
@@ -172,6 +173,8 @@ FinanceResumoScreen::FinanceResumoScreen(SalesLocalDataSource& dataSource, QWidg
     compactLayout->addWidget(m_compactScroll, 1);
     m_handle = new QWidget(m_compactPage);
     m_handle->setObjectName(QStringLiteral("financeResumoAlca"));
+    m_handle->setAccessibleName(QStringLiteral("Ver composição"));
+    giveAccessibleRole(m_handle, QAccessible::Button);
     m_handle->setFixedHeight(44);
     m_handle->setCursor(Qt::PointingHandCursor);
     m_handle->setFocusPolicy(Qt::StrongFocus);

@@ -14,6 +14,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QComboBox>
@@ -167,6 +168,8 @@ void InventoryAuditTab::rebuild() {
     m_chips.clear();
     m_content = buildContent();
     m_contentHost->layout()->addWidget(m_content);
+    // The new controls come after the tab's others in creation: Tab meets them where they are read.
+    chainTabsInReadingOrder(this);
     refresh();
 }
 

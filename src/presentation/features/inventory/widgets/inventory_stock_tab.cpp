@@ -467,6 +467,8 @@ void InventoryStockTab::buildKpiCards() {
             grid->addWidget(m_cards[i], 0, i);
     }
     for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, !m_narrow && c < m_cards.size() ? 1 : 0);
+    // The cards are made anew after the controls around them: Tab meets them where they are read.
+    chainTabsInReadingOrder(this);
 }
 
 void InventoryStockTab::relayout() {

@@ -250,6 +250,9 @@ void OrdersFlowDashboardTab::render() {
     const charts::Module* module = charts::module();
     QWidget* view = module ? module->countLine(line, m_chartStack) : charts::unavailable(m_chartStack);
     view->setObjectName(QStringLiteral("flowChart"));
+    // A picture of the counts to read, nothing to operate: no Tab stop of its own.
+    view->setAccessibleName(QStringLiteral("Gráfico do fluxo de pedidos"));
+    view->setFocusPolicy(Qt::NoFocus);
     view->setStyleSheet(QStringLiteral("background:transparent;"));
     m_chartStack->addWidget(view);
     m_chartStack->setCurrentWidget(view);

@@ -579,6 +579,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
         page);
     m_list = new QListView(page);
     m_list->setObjectName(QStringLiteral("ordersList"));
+    m_list->setAccessibleName(QStringLiteral("Pedidos"));
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);
     // Rows on a grid of the row's height: laying the rows out again (every appended page) then
