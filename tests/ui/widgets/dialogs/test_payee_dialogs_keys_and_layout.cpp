@@ -268,6 +268,24 @@ const QList<QPair<QString, Opener>>& dialogs() {
                  (void)test::waitFor([capture] { return !capture->urlLabel()->text().isEmpty(); });
              return o;
          }},
+        {QStringLiteral("Chave PIX recebida"),
+         [](Desk& desk, QWidget* host) {
+             desk.fx.server.onJson("POST", "/api/sessao-clientes", 201, kQrSession);
+             desk.fx.server.onJson(
+                 "GET", "/api/sessao-clientes/tk1", 200,
+                 R"({"status":"CONCLUIDA","valor_recebido":"ana@reciclagem.com.br","tipo_chave_pix":"email"})");
+             desk.fx.server.onJson(
+                 "POST", "/api/usuarios-pagamento/12/pix", 201,
+                 R"({"data":{"id":12,"nome_completo":"ANA LUÍZA CONCEIÇÃO","cpf_cnpj":"12345678909",
+                             "pix":[{"id":55,"chave_pix":"ana@reciclagem.com.br","tipo_chave_pix":"email"}]},
+                     "pix_id":55})");
+             spawn(host, showPixQrCaptureDialog(QStringLiteral("12345678909"), host, *desk.fx.dataSource, 12),
+                   [](std::optional<PixQrCaptureResult>) {});
+             // The phone sent the key: the capture asks whether it becomes the main one.
+             return waitForDialog(QStringLiteral("Chave PIX recebida"),
+                                  QStringLiteral("Sim, definir como padrao"),
+                                  QStringLiteral("Nao, apenas cadastrar"));
+         }},
         {QStringLiteral("Buscar endereço (sem CEP)"),
          [](Desk&, QWidget* host) {
              AddressFreeTextSearchController::Search search =

@@ -218,7 +218,8 @@ OwnedTask<bool> PixQrCaptureDialog::askMakeMainOwned(QString key, QString type) 
     options.type = VarkenDialogType::success;
     options.title = QStringLiteral("Chave PIX recebida");
     options.details = content;
-    options.actions = {{QStringLiteral("Nao, apenas cadastrar"), false, false, false},
+    // Escape keeps the key as it came, a plain one: it is already registered.
+    options.actions = {{QStringLiteral("Nao, apenas cadastrar"), false, false, false, true},
                        {QStringLiteral("Sim, definir como padrao"), true, true, false}};
     const QVariant answer =
         co_await showVarkenDialog(this, std::move(options), VarkenDialogPriority::normal, false);
