@@ -16,8 +16,10 @@ namespace vk {
 // pressed inside the area, and then only as far as a text field's cursor line. Areas inside it
 // are scrolled first, from the innermost out.
 //
-// PageUp, PageDown and the arrows a control does not use itself (a button's, a line edit's
-// PageDown) still reach the area from the focused control and scroll it.
+// The page keys a focused control inside it does not use itself (a line edit's PageDown) still
+// reach the area and scroll it. In a dialog, PageUp and PageDown that no control
+// took (the focus on "Fechar" under an area that frames text alone) scroll the area of text
+// nearest the focus, so a keyboard reads what it holds without a stop of its own.
 //
 // Used as QScrollArea is: `auto* scroll = new PageScrollArea(this);`, or as a base class.
 class PageScrollArea : public QScrollArea {

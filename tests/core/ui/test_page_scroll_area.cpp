@@ -5,6 +5,8 @@
 #include "support/ui_driver.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -18,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -220,6 +223,94 @@ class PageScrollAreaTest : public QObject {
         QVERIFY(field->hasFocus());
         QTest::keyClick(field, Qt::Key_PageUp);
         QCOMPARE(page.area->verticalScrollBar()->value(), 0);
+    }
+
+    // A dialog's area that frames text alone, the focus on the button under it ("Fechar"):
+    // PageDown and PageUp, which the button leaves alone, scroll the area, though it is no stop.
+    // An area holding controls is read by moving the focus through them, and a page of the main
+    // window keeps its own page keys: neither answers them from outside.
+    void pageKeysFromAButtonBesideScrollATextOnlyArea_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("withStop");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("a dialog's text") << true << false << true;
+        QTest::newRow("a dialog's area with a field") << true << true << false;
+        QTest::newRow("a page's text") << false << false << false;
+    }
+    void pageKeysFromAButtonBesideScrollATextOnlyArea() {
+        QFETCH(bool, dialog);
+        QFETCH(bool, withStop);
+        QFETCH(bool, scrolls);
+        std::unique_ptr<QWidget> window = dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        QWidget& root = *window;
+        auto* column = new QVBoxLayout(&root);
+        auto* area = new PageScrollArea(&root);
+        area->setWidgetResizable(true);
+        auto* body = new QWidget;
+        auto* lines = new QVBoxLayout(body);
+        auto* text = new QLabel(body);
+        text->setWordWrap(true);
+        text->setText(QStringLiteral("Linha do aviso.\n").repeated(80));
+        lines->addWidget(text);
+        if (withStop) lines->addWidget(new QLineEdit(body));
+        area->setWidget(body);
+        column->addWidget(area, 1);
+        auto* close = new QPushButton(QStringLiteral("Fechar"), &root);
+        column->addWidget(close);
+        root.resize(320, 240);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        close->setFocus(Qt::OtherFocusReason);
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        if (!scrolls) {
+            const int before = bar->value();
+            QTest::keyClick(close, Qt::Key_PageDown);
+            QTest::keyClick(close, Qt::Key_PageUp);
+            QCOMPARE(bar->value(), before);
+            return;
+        }
+        QTest::keyClick(close, Qt::Key_PageDown);
+        QCOMPARE(bar->value(), bar->pageStep());
+        QTest::keyClick(close, Qt::Key_PageDown);
+        QCOMPARE(bar->value(), std::min(bar->maximum(), 2 * bar->pageStep()));
+        QTest::keyClick(close, Qt::Key_PageUp);
+        QTest::keyClick(close, Qt::Key_PageUp);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(close->hasFocus());
+    }
+
+    // Two areas of text in a dialog, one beside the part that holds the focus: the page keys
+    // from that part's button scroll the area nearest the focus, and never both.
+    void pageKeysScrollTheAreaNearestTheFocus() {
+        QDialog root;
+        auto* row = new QHBoxLayout(&root);
+        const auto tallArea = [](QWidget* parent) {
+            auto* area = new PageScrollArea(parent);
+            area->setWidgetResizable(true);
+            auto* body = new QWidget;
+            body->setMinimumHeight(2000);
+            area->setWidget(body);
+            return area;
+        };
+        PageScrollArea* drawer = tallArea(&root);
+        row->addWidget(drawer);
+        auto* page = new QWidget(&root);
+        auto* pageColumn = new QVBoxLayout(page);
+        auto* back = new QPushButton(QStringLiteral("Voltar"), page);
+        pageColumn->addWidget(back);
+        PageScrollArea* content = tallArea(page);
+        pageColumn->addWidget(content, 1);
+        row->addWidget(page, 1);
+        root.resize(480, 300);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        back->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(back, Qt::Key_PageDown);
+        QCOMPARE(content->verticalScrollBar()->value(), content->verticalScrollBar()->pageStep());
+        QCOMPARE(drawer->verticalScrollBar()->value(), 0);
     }
 };
 
