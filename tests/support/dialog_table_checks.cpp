@@ -210,6 +210,31 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     verifyRowFaults(name, faults, knownFault);
 }
 
+void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& open, const QString& look,
+                    int scale, const QString& knownFault) {
+    ScopedAppLook restore;
+    applyLook(look);
+    QWidget host;
+    host.resize(windowAtScale(scale));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    const QPointer<QWidget> sheet = open(&host);
+    QVERIFY2(sheet, qPrintable(name + QStringLiteral(" did not open")));
+    QVERIFY(waitFor([&] { return sheet && sheet->isVisible(); }));
+    settleLayouts(&host);
+    grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
+    QStringList faults = misplacedControls(sheet) + cutLabels(sheet) + unnamedControls(sheet);
+    faults += tabChainFaults(sheet, readingRegions(sheet));
+    if (sheet) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && sheet->isAncestorOf(focused) ? focused : sheet.data(), Qt::Key_Escape);
+        if (sheet && sheet->isVisible()) faults << QStringLiteral("Escape does not close it");
+    }
+    verifyRowFaults(name, faults, knownFault);
+}
+
 void addScaledRows(const QStringList& names) {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("look");

@@ -69,4 +69,12 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
 void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& open, const QString& look,
                    int scale, const QString& knownFault);
 
+// One row of a table of sheets (a panel that slides up over the window, a BottomSheet): opens
+// it with `open` over a window of a 1366 x 768 screen at `scale` % in `look`, and verifies what
+// a dialog's row does but the buttons: no control cut or under another, no label cut, every
+// control named, every Tab stop shows its ring in reading order, and Escape closes the sheet.
+// Grabbed as "folha_<name>_<look>_<scale>"; `knownFault` as for a dialog.
+void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& open, const QString& look,
+                    int scale, const QString& knownFault);
+
 }  // namespace vk::test

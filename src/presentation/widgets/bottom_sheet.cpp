@@ -84,7 +84,8 @@ BottomSheet* BottomSheet::openOver(const QWidget* anchor) {
 BottomSheet::BottomSheet(QWidget* window, QWidget* content, Options options)
     : QWidget(window), m_options(std::move(options)) {
     setObjectName(m_options.objectName);
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes Escape when clicked, but draws no ring: no Tab stop (its content's controls are).
+    setFocusPolicy(Qt::ClickFocus);
     m_previousFocus = QApplication::focusWidget();
     m_fraction = std::clamp(m_options.initialFraction, 0.05, 1.0);
     auto* surface = new bottom_sheet_detail::Surface(this, m_options.surface, m_options.cornerRadius);
