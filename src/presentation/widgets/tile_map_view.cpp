@@ -1,6 +1,9 @@
 #include "presentation/widgets/tile_map_view.h"
 
+#include "presentation/widgets/accessible_role.h"
+
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -38,6 +41,9 @@ namespace tmv = tile_map_view_detail;
 
 TileMapView::TileMapView(QWidget* parent) : QWidget(parent), m_network(new QNetworkAccessManager(this)) {
     setFocusPolicy(Qt::StrongFocus);
+    // The arrows move it and +/- zoom it: a stop a screen reader names.
+    setAccessibleName(QStringLiteral("Mapa"));
+    giveAccessibleRole(this, QAccessible::Graphic);
     setMouseTracking(false);
     setMinimumSize(200, 150);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -294,6 +300,27 @@ void TileMapView::paintEvent(QPaintEvent*) {
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(box, Qt::AlignCenter, m_layer.attribution);
     }
+
+    // The keys are on the map: a black ring along its edge, edged in white, reads on light
+    // street tiles and on dark ones alike.
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+}
+
+void TileMapView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TileMapView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TileMapView::zoomAround(const QPointF& widgetPos, double newZoom) {

@@ -10,6 +10,7 @@
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/finance_kit.h"
@@ -81,7 +82,9 @@ QWidget* rotuloIdAlocacao(QWidget* context, qint64 id) {
 // drawn in the pin colour.
 class CardAlocada : public QFrame {
   public:
-    CardAlocada(QWidget* inner, std::function<void()> onTap) : m_onTap(std::move(onTap)) {
+    // `nome`: what a screen reader says of the card (its summary line).
+    CardAlocada(QWidget* inner, const QString& nome, std::function<void()> onTap)
+        : m_onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("cardAlocadaMoldura"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(14, 10, 14, 10);
@@ -89,6 +92,9 @@ class CardAlocada : public QFrame {
         if (m_onTap) {
             setCursor(Qt::PointingHandCursor);
             setFocusPolicy(Qt::StrongFocus);
+            // Pressed to open or close, as a button is.
+            setAccessibleName(nome);
+            giveAccessibleRole(this, QAccessible::Button);
         }
     }
 
@@ -179,15 +185,16 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
     auto* title = new QLabel(windowTitle());
     title->setProperty("papel", QStringLiteral("titulo"));
     column->addWidget(title);
+    QVBoxLayout* campos = corpoRolavelCacambas(column);
 
     const auto combo = [&](const QString& label, const char* name) {
-        column->addWidget(rotuloCacambas(label));
+        campos->addWidget(rotuloCacambas(label));
         auto* c = new QComboBox;
         c->setObjectName(QLatin1String(name));
         c->setAccessibleName(label);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(30);
-        column->addWidget(c);
+        campos->addWidget(c);
         return c;
     };
     m_cacamba = combo(QStringLiteral("Caçamba"), "alocarCacamba");
@@ -211,19 +218,19 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
 
     m_entrega = new CampoDataHoraPtBr(QStringLiteral("Data entrega"), initial.entrega, false);
     m_entrega->setObjectName(QStringLiteral("alocarEntrega"));
-    column->addWidget(m_entrega);
+    campos->addWidget(m_entrega);
     m_previsao = new CampoDataHoraPtBr(QStringLiteral("Previsão coleta"), initial.previsaoColeta, true);
     m_previsao->setObjectName(QStringLiteral("alocarPrevisao"));
     m_previsao->setInicioSemValor([this] {
         return cacambas::previsaoColetaInicial(m_entrega->value().value_or(Clock::instance().now()),
                                                std::nullopt);
     });
-    column->addWidget(m_previsao);
-    column->addWidget(rotuloCacambas(QStringLiteral("Observação")));
+    campos->addWidget(m_previsao);
+    campos->addWidget(rotuloCacambas(QStringLiteral("Observação")));
     m_observacao = new QLineEdit(initial.observacao);
     m_observacao->setObjectName(QStringLiteral("alocarObservacao"));
     m_observacao->setAccessibleName(QStringLiteral("Observação"));
-    column->addWidget(m_observacao);
+    campos->addWidget(m_observacao);
 
     m_erro = new QLabel;
     m_erro->setObjectName(QStringLiteral("alocarErro"));
@@ -440,13 +447,16 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
             }
             std::function<void()> tap;
             if (id >= 1) tap = [this, id] { m_controller->alternarExpansaoCardAlocada(id); };
-            auto* panel = new d::CardAlocada(inner, tap);
-            // Scoped to the frame: the labels inside keep their own look.
-            panel->setStyleSheet(QStringLiteral("QFrame#cardAlocadaMoldura { background: %1; border: %2px "
-                                                "solid %3; border-radius: 10px; }")
-                                     .arg(p.panel.name())
-                                     .arg(expandido ? 3 : 1)
-                                     .arg(expandido ? cor.name() : cor.darker(130).name()));
+            auto* panel = new d::CardAlocada(inner, cacambas::resumoCardAlocada(row), tap);
+            // Scoped to the frame: the labels inside keep their own look. Its ring, while it holds
+            // the keys, takes the place of the pin colour's edge.
+            panel->setStyleSheet(
+                QStringLiteral("QFrame#cardAlocadaMoldura { background: %1; border: %2px "
+                               "solid %3; border-radius: 10px; }")
+                    .arg(p.panel.name())
+                    .arg(expandido ? 3 : 1)
+                    .arg(expandido ? cor.name() : cor.darker(130).name()) +
+                focusRingRule(QStringLiteral("QFrame#cardAlocadaMoldura"), p.panel, p.panel, QString(), 10));
             column->addWidget(panel);
         }
         column->addStretch();

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
 
 #include "core/models/record_list_model.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/painted_card.h"
@@ -285,7 +286,10 @@ CacambasCadastradasLista::CacambasCadastradasLista(QWidget* parent) : QWidget(pa
     // The cards stand on the dialog's (or the panel's) own surface.
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    // Its ring shows along its edge while it holds the keys (the chosen card shows which one).
+    m_list->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; border: 2px solid transparent; }") +
+        focusRingRule(QStringLiteral("QListView"), financePaletteOf(this).panel));
     column->addWidget(m_list, 1);
 
     // The buttons the cards draw: made as a card of widgets made them, hidden.

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/view/cacambas_enderecos_lista.h"
 
 #include "core/models/record_list_model.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/features/produtos_recuperados/view/produto_thumb.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/features/sales/utils/cacambas_enderecos.h"
@@ -206,7 +207,11 @@ EnderecosCadastradosLista::EnderecosCadastradosLista(std::function<bool(qint64)>
     setUpPaintedRowList(this, QStringLiteral("enderecosLista"), QStringLiteral("Endereços cadastrados"));
     // The cards stand on the dialog's own surface, as the built list did (the theme gives lists
     // a surface of their own).
-    setStyleSheet(QStringLiteral("QListView#enderecosLista { background: transparent; }"));
+    // a surface of their own); its ring shows along its edge while it holds the keys.
+    setStyleSheet(
+        QStringLiteral(
+            "QListView#enderecosLista { background: transparent; border: 2px solid transparent; }") +
+        focusRingRule(QStringLiteral("QListView#enderecosLista"), financePaletteOf(this).panel));
     // The buttons every card shows, made as a built card's buttons were and drawn in their place.
     QWidget* contexto = parent ? parent : this;
     m_probes = {botaoAcaoLista(contexto, QStringLiteral("gps_fixed"), QStringLiteral("Mapa")),

@@ -16,6 +16,7 @@
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
 #include "utils/input_formatters.h"
@@ -444,6 +445,8 @@ QDialog* CacambasLogistica::showEnderecosCadastradosDialog() {
         cadastrar->setEnabled(!m_screen.state().carregando);
         d::esvaziar(host);
         host->addWidget(buildConteudoListaEnderecosCadastrados(dialog), 1);
+        // The list is made anew under the title, after the foot's buttons: Tab reads it first.
+        chainTabsInReadingOrder(dialog);
     };
     rebuild();
     connect(&m_screen.controller(), &CacambasController::reloadEnded, dialog, rebuild);

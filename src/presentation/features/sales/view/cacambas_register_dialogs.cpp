@@ -9,6 +9,7 @@
 #include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QComboBox>
@@ -84,15 +85,18 @@ void CacambaSwatches::choose(cacambas::Cor cor) {
 
 void CacambaSwatches::restyle() {
     const QList<cacambas::Cor>& palette = cacambas::paletaCores();
+    // The swatches stand on the dialog's panel; the ring is chosen against it and each fill.
+    const QColor surround = financePaletteOf(this).panel;
     for (int i = 0; i < m_buttons.size(); ++i) {
         const bool selected = palette[i] == m_chosen;
-        const QString fill = QColor::fromRgba(palette[i]).name();
+        const QColor fill = QColor::fromRgba(palette[i]);
+        // The chosen one is edged in a deep shade of its own colour, so the focus ring (black or
+        // white) still shows on it.
         m_buttons[i]->setStyleSheet(
             QStringLiteral("QToolButton { background: %1; border-radius: 17px; border: %2; }")
-                .arg(fill, selected ? QStringLiteral("3px solid black") : QStringLiteral("1px solid white")) +
-            focusRingRule(QStringLiteral("QToolButton"),
-                          m_buttons[i]->parentWidget()->palette().color(QPalette::Window), QColor(fill),
-                          QString(), 17));
+                .arg(fill.name(), selected ? QString(QStringLiteral("3px solid ") + fill.darker(200).name())
+                                           : QStringLiteral("1px solid white")) +
+            focusRingRule(QStringLiteral("QToolButton"), surround, fill, QString(), 17));
         m_buttons[i]->setIcon(selected ? appIcon(AppIcon::check, Qt::white, 18) : QIcon());
     }
 }
@@ -111,15 +115,16 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(8);
     column->addWidget(tituloDialogoCacambas(windowTitle()));
+    QVBoxLayout* campos = corpoRolavelCacambas(column);
 
     const auto field = [&](const QString& label, const QString& hint, const QString& value,
                            const char* name) {
-        column->addWidget(rotuloCacambas(label));
+        campos->addWidget(rotuloCacambas(label));
         auto* edit = new QLineEdit(value);
         edit->setObjectName(QLatin1String(name));
         edit->setAccessibleName(label);
         if (criacao) edit->setPlaceholderText(hint);
-        column->addWidget(edit);
+        campos->addWidget(edit);
         return edit;
     };
     m_codigo =
@@ -131,9 +136,11 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
     m_tara = field(QStringLiteral("Tara (kg)"), QString(), initial.tara, "tara");
     m_tara->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
-    column->addWidget(rotuloCacambas(criacao ? QStringLiteral("Status inicial") : QStringLiteral("Status")));
+    const QString statusRotulo = criacao ? QStringLiteral("Status inicial") : QStringLiteral("Status");
+    campos->addWidget(rotuloCacambas(statusRotulo));
     m_status = new QComboBox;
     m_status->setObjectName(QStringLiteral("status"));
+    m_status->setAccessibleName(statusRotulo);
     // A skip goes out only through an allocation; by hand it is available or in maintenance.
     if (locked) {
         m_status->addItem(initial.status, initial.status);
@@ -143,18 +150,18 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
         m_status->addItem(QStringLiteral("manutencao"), QStringLiteral("manutencao"));
         m_status->setCurrentIndex(initial.status == QLatin1String("manutencao") ? 1 : 0);
     }
-    column->addWidget(m_status);
+    campos->addWidget(m_status);
     if (locked) {
         auto* note = rotuloCacambas(QStringLiteral("Status bloqueado enquanto a caçamba estiver alocada."));
         note->setObjectName(QStringLiteral("cacambaStatusBloqueado"));
         note->setWordWrap(true);
-        column->addWidget(note);
+        campos->addWidget(note);
     }
 
-    column->addSpacing(4);
-    column->addWidget(rotuloCacambas(QStringLiteral("Cor do pino no mapa")));
+    campos->addSpacing(4);
+    campos->addWidget(rotuloCacambas(QStringLiteral("Cor do pino no mapa")));
     m_swatches = new CacambaSwatches(initial.cor);
-    column->addWidget(m_swatches);
+    campos->addWidget(m_swatches);
 
     m_erro = d::linhaErro();
     column->addWidget(m_erro);
@@ -413,6 +420,7 @@ QDialog* CacambasScreen::showAlterarStatusCacambaDialog(const JsonObject& row) {
     column->addWidget(rotuloCacambas(QStringLiteral("Status")));
     auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("status"));
+    combo->setAccessibleName(QStringLiteral("Status"));
     combo->addItem(QStringLiteral("Disponível"), QStringLiteral("disponivel"));
     combo->addItem(QStringLiteral("Manutenção"), QStringLiteral("manutencao"));
     combo->setCurrentIndex(cacambas::statusDaCacamba(row) == QLatin1String("manutencao") ? 1 : 0);

@@ -10,6 +10,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
+#include "presentation/features/sales/widgets/vertical_scroll.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/finance_kit.h"
@@ -82,6 +83,19 @@ QProgressBar* barraProgresso(QWidget* parent) {
     return bar;
 }
 
+// A dialog's scrolling fields, which ask for the height they need (a plain scroll area asks for
+// no more than a few lines).
+class CorpoRolavel : public VerticalScroll {
+  public:
+    CorpoRolavel(QWidget* content, const QString& name) : VerticalScroll(content, name, nullptr) {}
+    QSize sizeHint() const override {
+        QSize hint = VerticalScroll::sizeHint();
+        if (const QWidget* content = widget())
+            hint.setHeight(content->sizeHint().height() + 2 * frameWidth());
+        return hint;
+    }
+};
+
 }  // namespace cacambas_screen_detail
 
 // ---- Shared pieces ---------------------------------------------------------------------------
@@ -122,6 +136,20 @@ QPushButton* botaoPrimarioCacambas(const QString& text) {
         focusRingRule(QStringLiteral("QPushButton"), QApplication::palette().color(QPalette::Window),
                       QColor(0xBF, 0x36, 0x0C), QStringLiteral("6px 16px"), 6));
     return button;
+}
+
+QVBoxLayout* corpoRolavelCacambas(QVBoxLayout* column) {
+    auto* corpo = new QWidget;
+    corpo->setObjectName(QStringLiteral("cacambasDialogoCorpo"));
+    auto* scroll = new cacambas_screen_detail::CorpoRolavel(corpo, QStringLiteral("cacambasDialogoRolagem"));
+    // The dialog's own colour shows through the scrolling body.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#cacambasDialogoRolagem, QWidget#cacambasDialogoCorpo { background: transparent; }"));
+    column->addWidget(scroll, 1);
+    auto* fields = new QVBoxLayout(corpo);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(column->spacing());
+    return fields;
 }
 
 QLabel* tituloDialogoCacambas(const QString& text) {

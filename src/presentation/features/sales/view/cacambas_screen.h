@@ -125,6 +125,10 @@ class CacambasScreen : public QWidget {
 void embrulharTemaDialogo(QWidget* context, QDialog* dialog);
 // The filled orange action of the skips dialogs (the default button).
 QPushButton* botaoPrimarioCacambas(const QString& text);
+// The column of a skips dialog's fields, between its title and its buttons (added to `column`):
+// it scrolls up and down when the window is too short for them, and the dialog opens as tall as
+// they need while it has the room.
+QVBoxLayout* corpoRolavelCacambas(QVBoxLayout* column);
 // A skips dialog's title, and the caption over one of its fields.
 QLabel* tituloDialogoCacambas(const QString& text);
 QLabel* rotuloCacambas(const QString& text);

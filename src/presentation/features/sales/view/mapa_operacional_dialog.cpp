@@ -19,6 +19,7 @@
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/tile_map_view.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -39,6 +40,8 @@ namespace vk {
 namespace mapa_operacional_dialog_detail {
 
 constexpr int kLarguraPainel = 380;
+// The least height of the map over the narrow window's bottom panel.
+constexpr int kAlturaMinimaMapa = 150;
 constexpr double kRaioToquePino = 28;
 const QColor kCorEmpresa(0x1565c0);
 const QColor kRotuloPino(0x212121);
@@ -139,6 +142,9 @@ QLabel* erroLabel(const QString& texto, const FinancePalette& p) {
 namespace mod_view = mapa_operacional_dialog_detail;
 
 int MapaOperacionalDialog::alturaPainelInferiorMapaMobile(int alturaJanela) {
+    // A short window keeps the map's own least height; the panel's details scroll.
+    if (alturaJanela - mod_view::kAlturaMinimaMapa < 280)
+        return std::max(0, alturaJanela - mod_view::kAlturaMinimaMapa);
     return std::clamp(static_cast<int>(alturaJanela * 0.46), 280, 400);
 }
 
@@ -195,8 +201,9 @@ MapaOperacionalDialog::MapaOperacionalDialog(CacambasScreen& screen, CacambasLog
             QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %2;"
                            " border-radius: 8px; padding: 6px 14px; font-weight: 700; }")
                 .arg(p.panel.name(), erro.name()) +
-            // Over the map's tiles: the ring is chosen against the panel it takes its fill from.
-            focusRingRule(QStringLiteral("QPushButton"), p.panel, p.panel, QStringLiteral("5px 13px"), 8));
+            // Over the map's tiles: the ring takes the place of the red edge, so it is chosen
+            // against that red.
+            focusRingRule(QStringLiteral("QPushButton"), erro, QColor(), QStringLiteral("5px 13px"), 8));
         connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
     }
 
@@ -211,6 +218,9 @@ MapaOperacionalDialog::MapaOperacionalDialog(CacambasScreen& screen, CacambasLog
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         auto* lado = new QWidget;
+        // Tab reads the panel, then the map with its controls.
+        lado->setProperty("vkReadingRegion", true);
+        m_mapa->setProperty("vkReadingRegion", true);
         lado->setFixedWidth(mod_view::kLarguraPainel);
         lado->setLayout(m_painelHost);
         row->addWidget(lado);
@@ -222,6 +232,9 @@ MapaOperacionalDialog::MapaOperacionalDialog(CacambasScreen& screen, CacambasLog
         column->addWidget(m_mapa, 1);
         auto* baixo = new QWidget;
         baixo->setObjectName(QStringLiteral("mapaPainelInferior"));
+        // Tab reads the map with its controls, then the panel under it.
+        m_mapa->setProperty("vkReadingRegion", true);
+        baixo->setProperty("vkReadingRegion", true);
         baixo->setLayout(m_painelHost);
         column->addWidget(baixo);
     }
@@ -368,10 +381,32 @@ void MapaOperacionalDialog::reconstruirPainel() {
         m_painel->setFixedHeight(alturaPainelInferiorMapaMobile(height()));
     }
     m_painelHost->addWidget(m_painel);
+    ordenarTabs();
     // The keys stay where the hands were: a rebuilt button takes the focus back.
     if (focoNoPainel && !focadoTexto.isEmpty())
         for (QPushButton* b : m_painel->findChildren<QPushButton*>())
             if (b->text() == focadoTexto && b->isEnabled()) b->setFocus();
+}
+
+void MapaOperacionalDialog::ordenarTabs() {
+    // The panel is made anew after the map's own controls (its look selector and "Fechar"):
+    // Tab reads the panel beside the map first, or the map above the panel first.
+    const auto paradas = [](QWidget* raiz) {
+        QList<QWidget*> out;
+        if (raiz->focusPolicy() & Qt::TabFocus) out << raiz;
+        for (QWidget* w : raiz->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractScrollArea*>(w)) out << w;
+        return out;
+    };
+    const QList<QWidget*> mapa = paradas(m_mapa);
+    const QList<QWidget*> painel = paradas(m_painel);
+    const QList<QWidget*> ordem = m_desktop ? painel + mapa : mapa + painel;
+    // Qt leaves a pair alone when it is already in order counting round the window's end: a stop
+    // of the moment at the chain's end keeps the end from counting (as chainTabsInReadingOrder
+    // does, which does not reach the controls laid over the map, a stop itself).
+    QWidget fim(this);
+    fim.setFocusPolicy(Qt::TabFocus);
+    for (qsizetype i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem.at(i - 1), ordem.at(i));
 }
 
 QWidget* MapaOperacionalDialog::buildTopoPainelMapaOperacional() {

@@ -57,7 +57,8 @@ class MapaOperacionalDialog : public QDialog {
     // A button of the panel by its label (nullptr when not shown).
     QPushButton* botao(const QString& label) const;
 
-    // The bottom panel's height for a window height: 0.46 of it, within 280..400.
+    // The bottom panel's height for a window height: 0.46 of it, within 280..400; on a window too
+    // short for 280 and the map's least 150, what the map leaves.
     static int alturaPainelInferiorMapaMobile(int alturaJanela);
     // The address on at most two lines for the narrow panel.
     static QString resumoEnderecoMapaCompacto(const JsonObject& row);
@@ -71,6 +72,7 @@ class MapaOperacionalDialog : public QDialog {
     void posicionarSobreposicoes();
     void sync();
     void reconstruirPainel();
+    void ordenarTabs();
     QWidget* buildTopoPainelMapaOperacional();
     QWidget* buildDetalhesScrollMapaOperacional();
     QWidget* buildPainelInferiorMapaMobile();

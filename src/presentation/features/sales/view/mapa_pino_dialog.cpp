@@ -5,11 +5,13 @@
 #include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/clear_layout.h"
 
+#include "core/ui/dialog_keys.h"
 #include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/utils/mapa_tiles.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/widgets/seletor_tipo_mapa.h"
+#include "presentation/features/sales/widgets/vertical_scroll.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/search_field_icon.h"
@@ -22,6 +24,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -105,9 +108,7 @@ MapaPinoDialog::MapaPinoDialog(std::shared_ptr<PublicGeoClient> geo,
     if (m_desktop) {
         column->setContentsMargins(20, 20, 20, 16);
         column->addWidget(titulo);
-        QWidget* conteudo = buildConteudo();
-        conteudo->setFixedSize(mpd::kLarguraConteudo, mpd::kAlturaConteudo);
-        column->addWidget(conteudo, 1);
+        column->addWidget(buildConteudo(), 1);
     } else {
         // The full-window form: the title in a bar, then the content, the actions at the foot.
         column->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +123,12 @@ MapaPinoDialog::MapaPinoDialog(std::shared_ptr<PublicGeoClient> geo,
         column->addWidget(barra);
         auto* miolo = new QVBoxLayout;
         miolo->setContentsMargins(16, 12, 16, 12);
-        miolo->addWidget(buildConteudo(), 1);
+        // A short window scrolls the search and the map between the title and the actions.
+        auto* rolagem = new VerticalScroll(buildConteudo(), QStringLiteral("mapaPinoRolagem"), nullptr);
+        rolagem->widget()->setObjectName(QStringLiteral("mapaPinoConteudo"));
+        rolagem->setStyleSheet(QStringLiteral(
+            "QScrollArea#mapaPinoRolagem, QWidget#mapaPinoConteudo { background: transparent; }"));
+        miolo->addWidget(rolagem, 1);
         column->addLayout(miolo, 1);
     }
 
@@ -139,7 +145,7 @@ MapaPinoDialog::MapaPinoDialog(std::shared_ptr<PublicGeoClient> geo,
         acoes->addWidget(m_usarProgresso);
         m_usar = botaoPrimarioCacambas(QStringLiteral("Usar este pino"));
         m_usar->setObjectName(QStringLiteral("mapaPinoUsar"));
-        m_usar->setDefault(false);
+        // Enter uses the pin; in the CEP and the address it searches instead (keyPressEvent).
         m_usar->setAutoDefault(false);
         m_usar->setIcon(appIcon(AppIcon::check, Qt::white, 18));
         acoes->addWidget(m_usar);
@@ -161,7 +167,20 @@ MapaPinoDialog::MapaPinoDialog(std::shared_ptr<PublicGeoClient> geo,
         accept();
     });
     sync();
+    // The map's room as the wide dialog opens; a smaller window gets what it has.
+    if (m_desktop)
+        resize(QSize(mpd::kLarguraConteudo + 40, mpd::kAlturaConteudo + 110).expandedTo(minimumSizeHint()));
     if (m_endereco) m_endereco->setFocus();
+}
+
+void MapaPinoDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter in the CEP or the address searches (their returnPressed): it does not use the pin too.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && fieldAnswersEnter(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 MapaPinoDialog::~MapaPinoDialog() = default;
@@ -424,6 +443,8 @@ OwnedTask<std::optional<MapaPinoResultado>> pickCoordinatesOnMap(
     if (!desktop) {
         dialog->setWindowFlag(Qt::FramelessWindowHint);
         dialog->setGeometry(janela->geometry());
+    } else {
+        dialog->resize(dialog->size().boundedTo(janela->size()));
     }
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);

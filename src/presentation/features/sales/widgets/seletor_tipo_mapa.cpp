@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/seletor_tipo_mapa.h"
 
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QEvent>
@@ -75,15 +76,19 @@ void SeletorTipoMapa::aplicarVisual() {
     const QColor text = pal.color(QPalette::Text);
     const int pad = m_compacto ? 4 : 8;
     const int iconSize = m_compacto ? 16 : 20;
+    // The ring of the chosen segment is drawn against its own fill, the other's against the
+    // selector's surface; the ring's width comes out of the padding, so the focus moves nothing.
+    const QString focado = QStringLiteral("2px %1px").arg(pad - 2);
     setStyleSheet(
         QStringLiteral("#seletorTipoMapa { background: %1; border-radius: 10px; }"
                        "#seletorTipoMapa QToolButton { color: %2; border: none; border-radius: 8px;"
-                       " padding: 4px %3px; font-weight: 600; }"
-                       "#seletorTipoMapa QToolButton:checked { background: %4; color: %5; }"
-                       "#seletorTipoMapa QToolButton:focus { outline: none; border: 2px solid %4; }")
+                       " padding: 4px %3px; font-weight: 600; outline: none; }"
+                       "#seletorTipoMapa QToolButton:checked { background: %4; color: %5; }")
             .arg(surface.name(), text.name())
             .arg(pad)
-            .arg(accent.name(), onAccent.name()));
+            .arg(accent.name(), onAccent.name()) +
+        focusRingRule(QStringLiteral("#seletorTipoMapa QToolButton"), surface, QColor(), focado, 8) +
+        focusRingRule(QStringLiteral("#seletorTipoMapa QToolButton:checked"), accent, accent, focado, 8));
     m_padrao->setChecked(m_tipo == TipoVisualizacaoMapa::padrao);
     m_satelite->setChecked(m_tipo == TipoVisualizacaoMapa::satelite);
     for (QToolButton* b : {m_padrao, m_satelite}) {
