@@ -16,6 +16,7 @@
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -46,10 +47,11 @@ namespace coletas_carga_view_detail {
 void styleAccent(QAbstractButton* b) {
     b->setStyleSheet(
         QStringLiteral("QAbstractButton { background: %1; color: white; border: none; border-radius: 20px; "
-                       "padding: 0 18px; font-weight: 600; } QAbstractButton:disabled { background: %2; }"
-                       "QAbstractButton:focus { border: 2px solid %3; }")
-            .arg(coletasAccent().name(), withOpacity(coletasAccent(), 0.45).name(QColor::HexArgb),
-                 blend(coletasAccent(), Qt::black, 0.5).name()));
+                       "padding: 0 18px; font-weight: 600; } QAbstractButton:disabled { background: %2; }")
+            .arg(coletasAccent().name(), withOpacity(coletasAccent(), 0.45).name(QColor::HexArgb)) +
+        // The ring reads on the surface it stands on in both looks, beside the accent fill.
+        focusRingRule(QStringLiteral("QAbstractButton"), b->palette().color(QPalette::Window),
+                      coletasAccent(), QStringLiteral("0 16px"), 20));
 }
 
 void styleChip(QPushButton* chip, const QWidget* ctx) {
@@ -620,6 +622,8 @@ void ColetasNovaScreen::renderSheet() {
                                                     host));
     }
     m_sheetLinhas->addStretch(1);
+    // The lines are made after the sheet's foot button: Tab reads them first.
+    chainTabsInReadingOrder(m_sheet);
 }
 
 // --- Step 5 -------------------------------------------------------------------------------------
