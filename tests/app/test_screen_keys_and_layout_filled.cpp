@@ -15,10 +15,6 @@ namespace test_screen_keys_and_layout_filled_detail {
 // The rows this table found faults on that are not mended yet, and what stays.
 const QList<test::KnownRouteFault> kKnown = {
     {"sales_materials", {200}, "the floating \"Ações\" button lies over the list of materials"},
-    {"sales_inventory",
-     {150, 200},
-     "on a short window the stock tab's cards are cut at their foot: the wide "
-     "layout squeezes its top part under its height instead of scrolling"},
     {"sales_finance",
      {150},
      "the summary cards' amounts are drawn smaller to fit and their subtitles elided"},

@@ -415,7 +415,8 @@ void InventoryStockTab::render() {
 
 void InventoryStockTab::buildKpiCards() {
     const InventoryTotals totals = m_controller.totals();
-    const KpiKey key{m_narrow, m_controller.canViewStockValues(), !m_controller.state().items.isEmpty(),
+    const bool lowCards = m_narrow || m_shortWindow;
+    const KpiKey key{lowCards, m_controller.canViewStockValues(), !m_controller.state().items.isEmpty(),
                      true};
     const QString quantity = formatQuantityTotal(totals.quantity);
     if (key == m_kpiKey && !m_cards.isEmpty()) {
@@ -431,7 +432,7 @@ void InventoryStockTab::buildKpiCards() {
     m_cards.clear();
     auto* grid = static_cast<QGridLayout*>(m_kpi->layout());
     grid->setSpacing(12);
-    const double height = m_narrow ? 96 : 118;
+    const double height = lowCards ? 96 : 118;
     FinanceGradientKpiCard::Options q;
     q.title = QStringLiteral("Quantidade total");
     q.value = quantity;
@@ -473,7 +474,16 @@ void InventoryStockTab::buildKpiCards() {
 
 void InventoryStockTab::relayout() {
     const bool narrow = width() > 0 && width() < kNarrowWidth;
-    if (m_laidOut && narrow == m_narrow) return;
+    const bool shortWindow = height() > 0 && height() < kShortHeight;
+    if (m_laidOut && narrow == m_narrow && shortWindow == m_shortWindow) return;
+    m_shortWindow = shortWindow;
+    if (m_laidOut && narrow == m_narrow) {
+        // Only the cards' size follows the height.
+        m_kpiKey = {};
+        buildKpiCards();
+        chainTabsInReadingOrder(this);
+        return;
+    }
     m_laidOut = true;
     m_narrow = narrow;
     auto* wide = static_cast<QVBoxLayout*>(m_wideHost->layout());

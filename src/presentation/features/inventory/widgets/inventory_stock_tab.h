@@ -68,6 +68,8 @@ class InventoryStockTab : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kNarrowWidth = 720;
+    // Under this height the wide layout's cards take their low size, so the list below keeps room.
+    static constexpr int kShortHeight = 560;
 
     explicit InventoryStockTab(InventoryScreen& screen, QWidget* parent = nullptr);
     ~InventoryStockTab() override;
@@ -106,6 +108,7 @@ class InventoryStockTab : public QWidget {
     InventoryController& m_controller;
     bool m_narrow = false;
     bool m_laidOut = false;
+    bool m_shortWindow = false;
 
     QWidget* m_top = nullptr;  // actions and cards
     QWidget* m_actionsDesktop = nullptr;
@@ -115,7 +118,7 @@ class InventoryStockTab : public QWidget {
     QWidget* m_kpi = nullptr;
     QList<FinanceGradientKpiCard*> m_cards;
     struct KpiKey {
-        bool narrow = false;
+        bool low = false;  // the cards' low size (narrow or short)
         bool money = false;
         bool tappable = false;
         bool built = false;
