@@ -12,6 +12,7 @@
 #include "presentation/features/orders/controller/order_payee_flow.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/controller/termo_digital_session_controller.h"
+#include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_nfe_dev_action.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/view/termo_digital_session_dialog.h"
@@ -151,6 +152,12 @@ struct Desk {
         s.onJson("GET", "/api/orders", 200, kOrders);
         s.onJson("POST", "/api/orders/finance-batch", 200, R"({"55":{"alreadyPaid":false}})");
         order_attachments::AttachmentsCache::resetForTests();
+        s.onJson("GET", "/api/orders/55/attachments", 200,
+                 R"({"attachments":[{"id":1,"tipo":"pix","name":"comprovante_pix_55.pdf"},)"
+                 R"({"id":2,"tipo":"foto","name":"foto_balanca_55.jpg"}]})");
+        s.on("GET", "/api/orders/55/attachments/content", [](const RecordedRequest&) {
+            return FakeResponse{200, jpeg(1600, 1200, QColor(120, 110, 90)), "image/jpeg"};
+        });
         s.on("GET", "/api/fiscal/nfe/prontidao/57", [this](const RecordedRequest&) {
             return nfeReady ? FakeResponse::json(
                                   200, R"({"pronto":true,"preview":{"emitente_cnpj":"12.345.678/0001-90",
@@ -258,6 +265,23 @@ struct Desk {
             JsonObject::parse(R"({"id":7,"nome":"Luva de raspa","categoria_id":2,"unidade_medida":"par"})")};
     }
 };
+
+// The receipts of order 55 over the host, as the order list's row action opens them, once read.
+OrderAttachmentsSheet* receipts(Desk& desk, QWidget* host) {
+    auto* sheet = new OrderAttachmentsSheet(*desk.fx.dataSource, QStringLiteral("55"), true, true, host);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    (void)test::waitFor([sheet] { return !sheet->isLoading() && sheet->attachments().size() == 2; });
+    return sheet;
+}
+
+// The question the receipts' "Adicionar" asks first.
+Opened receiptKind(Desk& desk, QWidget* host) {
+    OrderAttachmentsSheet* sheet = receipts(desk, host);
+    spawn(sheet, sheet->addAttachment());
+    return waitForDialog(QStringLiteral("Tipo de comprovante"), QStringLiteral("Comprovante PIX"),
+                         QStringLiteral("Cancelar"));
+}
 
 // The new-expense wizard over the host, as the expenses tab opens it, at the step `step` leads to.
 Opened expenseWizard(Desk& desk, QWidget* host, const std::function<void(NovaDespesaWizardDialog*)>& step) {
@@ -442,6 +466,30 @@ const QList<QPair<QString, Opener>>& dialogs() {
              spawn(host, showBankPaymentDialog(host, payee(), {}));
              return waitForDialog(QStringLiteral("Dados da conta bancária"), QStringLiteral("Fechar"),
                                   QString(), true);
+         }},
+        {QStringLiteral("Tipo de comprovante"), receiptKind},
+        {QStringLiteral("Adicionar comprovante"),
+         [](Desk& desk, QWidget* host) {
+             const Opened kind = receiptKind(desk, host);
+             test::click(kind.primary);
+             return waitForDialog(QStringLiteral("Adicionar comprovante"),
+                                  QStringLiteral("Carregar arquivo (PDF/Foto)"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Excluir comprovante"),
+         [](Desk& desk, QWidget* host) {
+             OrderAttachmentsSheet* sheet = receipts(desk, host);
+             spawn(sheet, sheet->deleteAttachment(sheet->attachments().first()));
+             Opened o = waitForDialog(QStringLiteral("Excluir comprovante"), {}, QStringLiteral("Cancelar"));
+             // It deletes a file, and nothing typed guards it.
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Comprovante em foto"),
+         [](Desk& desk, QWidget* host) {
+             OrderAttachmentsSheet* sheet = receipts(desk, host);
+             spawn(sheet, sheet->openAttachment(sheet->attachments().last()));
+             return waitForDialog(QStringLiteral("foto_balanca_55.jpg"), QStringLiteral("Fechar"),
+                                  QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Nova despesa - categoria"),
          [](Desk& desk, QWidget* host) { return expenseWizard(desk, host, {}); }},

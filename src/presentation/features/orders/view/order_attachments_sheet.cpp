@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/io/picked_file_read.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/page_scroll_area.h"
@@ -13,6 +14,7 @@
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/state/load_state.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
@@ -291,7 +293,18 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
             auto* frame = new QScrollArea(body);  // own-scroll-area: a zoomed image the arrows pan
             frame->setObjectName(QStringLiteral("attachmentImageFrame"));
             frame->setAlignment(Qt::AlignCenter);
-            frame->setMinimumSize(660, 500);
+            frame->setAccessibleName(QStringLiteral("Imagem do comprovante"));
+            // The arrows pan it, so it is a stop of its own: the ring takes over a clear edge.
+            frame->setStyleSheet(
+                QStringLiteral("QScrollArea#attachmentImageFrame { border: 2px solid transparent; }") +
+                focusRingRule(QStringLiteral("QScrollArea#attachmentImageFrame"),
+                              palette().color(QPalette::Window)));
+            giveAccessibleRole(frame, QAccessible::Graphic);
+            // As wide as the notice and as tall as the window leaves beside its title and buttons,
+            // so the whole frame shows at any scale; the picture pans inside it.
+            const int tall = window() ? window()->height() - 340 : 420;
+            frame->setMinimumWidth(240);
+            frame->setFixedHeight(std::clamp(tall, 110, 420));
             frame->setWidget(new ZoomableImage(image, QSize(640, 480), frame));
             bl->addWidget(frame);
         } else {
