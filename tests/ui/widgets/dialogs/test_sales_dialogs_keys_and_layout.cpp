@@ -24,6 +24,7 @@
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
+#include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
@@ -555,6 +556,45 @@ QMenu* lineActions(QWidget* host) {
     return menu;
 }
 
+// What the weigher sent for the sale: three materials, their weights, no prices yet.
+QList<BalanceiroItemImportavel> pesados() {
+    QList<BalanceiroItemImportavel> out;
+    const QStringList names = {cobre().name, QStringLiteral("Alumínio latinha prensada"),
+                               QStringLiteral("Metal amarelo (latão)")};
+    for (int i = 0; i < names.size(); ++i) {
+        BalanceiroItemImportavel item;
+        item.material = cobre();
+        item.material.id = QString::number(10 + i);
+        item.material.name = names.at(i);
+        item.peso = 125.5 * (i + 1);
+        out << item;
+    }
+    return out;
+}
+
+// The sheets the weigher's import raises over the sale tab, each with its last step's button.
+QWidget* risen(QWidget* host) {
+    QWidget* sheet = nullptr;
+    (void)test::waitFor([&] { return (sheet = BottomSheet::openOver(host)) != nullptr; });
+    return sheet;
+}
+
+const QList<QPair<QString, std::function<QWidget*(QWidget*)>>>& sheets() {
+    static const QList<QPair<QString, std::function<QWidget*(QWidget*)>>> all = {
+        {QStringLiteral("Ordenar itens"),
+         [](QWidget* host) {
+             start(host, showBalanceiroOrdenacaoSheet(host, pesados(), BalanceiroPedidoTipo::venda));
+             return risen(host);
+         }},
+        {QStringLiteral("Informe peso e preço"),
+         [](QWidget* host) {
+             start(host, showBalanceiroEdicaoManualSheet(host, pesados()));
+             return risen(host);
+         }},
+    };
+    return all;
+}
+
 // The dialogs this table found faults on that are not mended yet, and what stays. A failing row
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
@@ -595,6 +635,21 @@ class SalesDialogsKeysAndLayoutTest : public QObject {
         QFETCH(int, scale);
         const auto& [name, open] = d::dialogs().at(index);
         test::verifyDialogRow(name, open, look, scale, d::knownFaults(name));
+    }
+
+    // The weigher import's sheets, risen over a window of a 1366 x 768 screen at 100, 150 and
+    // 200 %, in both looks: no control cut or under another, no label cut, every control named,
+    // every Tab stop shows its ring in reading order, and Escape lets the sheet go.
+    void everySheetPassesTheChecks_data() {
+        test::addScaledRows(test::rowNames(test_sales_dialogs_keys_and_layout_detail::sheets()));
+    }
+    void everySheetPassesTheChecks() {
+        namespace d = test_sales_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::sheets().at(index);
+        test::verifySheetRow(name, open, look, scale, QString());
     }
 
     // The menu of a line's actions (Shift+F10 or the menu key on a line of the sale).

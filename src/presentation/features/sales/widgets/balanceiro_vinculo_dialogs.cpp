@@ -301,6 +301,11 @@ void BalanceiroOrdenacaoSheet::render() {
         const QString badge = numero ? QString::number(*numero) : QStringLiteral("—");
         const QString nome = d::nomeDuasLinhas(m_itens[i].material.name, row->fontMetrics(), 420);
         row->setText(QStringLiteral("%1    %2    %3").arg(badge, nome, d::pesoRotulo(m_itens[i].peso)));
+        // Read aloud by the material first; the place it took, or none yet, after it.
+        row->setAccessibleName(QStringLiteral("%1, %2, %3")
+                                   .arg(m_itens[i].material.name, d::pesoRotulo(m_itens[i].peso),
+                                        numero ? QString::number(*numero) + QStringLiteral("º na ordem")
+                                               : QStringLiteral("fora da ordem")));
         QColor tint = primary;
         tint.setAlpha(46);
         row->setStyleSheet(
@@ -384,6 +389,7 @@ BalanceiroEdicaoManualSheet::BalanceiroEdicaoManualSheet(QList<BalanceiroItemImp
         grid->addWidget(nome, i + 1, 0);
         auto* peso = new QLineEdit(pesoEdicaoManualTexto(m_itens[i].peso), grid_host);
         peso->setObjectName(QStringLiteral("manualPeso") + QString::number(i));
+        peso->setAccessibleName(QStringLiteral("Peso (kg) de ") + m_itens[i].material.name);
         peso->setPlaceholderText(QStringLiteral("0,0"));
         peso->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         grid->addWidget(peso, i + 1, 1);
@@ -394,6 +400,7 @@ BalanceiroEdicaoManualSheet::BalanceiroEdicaoManualSheet(QList<BalanceiroItemImp
         precoRow->addWidget(new QLabel(QStringLiteral("R$ "), precoBox));
         auto* preco = new QLineEdit(precoBox);
         preco->setObjectName(QStringLiteral("manualPreco") + QString::number(i));
+        preco->setAccessibleName(QStringLiteral("Preço de ") + m_itens[i].material.name);
         preco->setPlaceholderText(QStringLiteral("0,00"));
         preco->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         precoRow->addWidget(preco, 1);
