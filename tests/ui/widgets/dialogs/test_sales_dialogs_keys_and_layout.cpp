@@ -354,6 +354,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
              busy->show();
              Opened o;
              o.dialog = busy;
+             // Nothing to press: the load's action behind it closes it, Escape leaves it up.
+             o.escapeKeepsIt = true;
              return o;
          }},
         {QStringLiteral("Operação GC-44"),
@@ -600,10 +602,6 @@ const QList<QPair<QString, std::function<QWidget*(QWidget*)>>>& sheets() {
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
     static const QHash<QString, QString> known = {
-        // The progress card holds the screen while the load's action reads the server: it has no
-        // control to reach, and Escape leaves it, as a click outside does, to the work behind it.
-        {QStringLiteral("Aguarde a carga"),
-         QStringLiteral("Escape does not close the progress card, by design")},
         // Two choices and no way out: "Manter anterior" starts the line's edit as much as "Capturar
         // nova" does, and a question closed without a choice starts none. Escape answers neither,
         // as a tap outside does not: closing it from the keys would take a choice not made.
