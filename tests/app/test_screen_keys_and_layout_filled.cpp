@@ -14,9 +14,6 @@ namespace test_screen_keys_and_layout_filled_detail {
 
 // The rows this table found faults on that are not mended yet, and what stays.
 const QList<test::KnownRouteFault> kKnown = {
-    {"sales_materials",
-     {200},
-     "the narrow layout's floating \"Ações\" button lies over the list of materials"},
     // The four totals stack under 720 px (a screen test holds that breakpoint); at 150 % the row is
     // 910 px wide, so the amounts are drawn smaller to fit (whole) and the subtitles are elided.
     {"sales_finance",

@@ -114,6 +114,12 @@ MaterialsScreen::MaterialsScreen(SalesLocalDataSource& dataSource, Services serv
             [this] { spawn(m_controller, m_controller->load()); });
     margin->addWidget(m_load);
     root->addLayout(margin, 1);
+    // The narrow layout's "Ações" button rests in a band of its own under the list, never over its
+    // last rows; unfolded, its entries rise over the list like any menu.
+    m_fabBand = new QWidget(page);
+    m_fabBand->setObjectName(QStringLiteral("materialsFabBand"));
+    m_fabBand->hide();
+    root->addWidget(m_fabBand);
 
     auto* empty = new QWidget(m_body);
     auto* emptyColumn = new QVBoxLayout(empty);
@@ -365,6 +371,7 @@ void MaterialsScreen::updateLayoutMode() {
     m_search->setAccessibleName(m_searchCaption->text());
     m_search->setPlaceholderText(m_searchCaption->text());
     m_fab->setVisible(narrow);
+    m_fabBand->setVisible(narrow);
     if (!narrow) m_fab->setOpen(false);
     placeFloatingMenu();
 }
@@ -380,7 +387,9 @@ void MaterialsScreen::placeFloatingMenu() {
     const QSize size = m_fab->sizeHint();
     // The unfolded menu never runs past the window: at most its height minus 96, 120..480.
     const int limit = std::clamp(window()->height() - 96, 120, 480);
-    const int height = std::min(size.height(), std::max(limit, m_fab->mainButton()->sizeHint().height()));
+    const int resting = m_fab->mainButton()->sizeHint().height();
+    const int height = std::min(size.height(), std::max(limit, resting));
+    if (m_fabBand->height() != resting + 16) m_fabBand->setFixedHeight(resting + 16);
     // Clear of the list's scroll bar.
     m_fab->setGeometry(width() - size.width() - 36, this->height() - height - 16, size.width(), height);
     m_fab->raise();

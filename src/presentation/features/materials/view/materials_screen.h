@@ -151,6 +151,7 @@ class MaterialsScreen : public QWidget, public MaterialsScreenPrompts {
     QStackedWidget* m_listStack = nullptr;
     QLabel* m_noMatch = nullptr;
     MaterialCardList* m_list = nullptr;
+    QWidget* m_fabBand = nullptr;
     MobileFanFabMenu* m_fab = nullptr;
     QProgressBar* m_assignSpinner = nullptr;
     QList<QLabel*> m_captions;
