@@ -339,9 +339,10 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
 }
 
 InventoryStockTab::~InventoryStockTab() {
-    // The list area may be in the sheet: bring it home so it dies with the tab.
+    // The list area may be in the sheet: it dies with the sheet. Taking it home now would move
+    // the focus held in it out of a window that is going (the host's teardown crashed there).
     if (m_sheet) {
-        m_listFrame->setParent(this);
+        m_sheet->disconnect(this);
         delete m_sheet;
     }
     if (m_chart) delete m_chart;

@@ -45,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -638,6 +639,8 @@ QWidget* OrdersScreen::buildOrdersTab() {
         showRowMenu(index.row(), m_list->viewport()->mapToGlobal(pos));
     });
     m_list->viewport()->installEventFilter(this);
+    // From the keyboard the menu key (or Shift+F10) opens the current row's menu.
+    m_list->installEventFilter(this);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrdersScreen::onScroll);
     // The list's empty and failed faces are the program's own; the label under it tells a load
     // in progress.
@@ -863,6 +866,19 @@ void OrdersScreen::resizeEvent(QResizeEvent* event) {
 }
 
 bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int row = m_list->currentIndex().row();
+        const bool menuKey =
+            key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier);
+        if (menuKey && row >= 0 && row < m_visible.size()) {
+            // Under the row's "⋮", as its click opens it.
+            const QRect menuButton = orders_screen_detail::OrderRowDelegate::menuButtonRect(
+                m_list->visualRect(m_list->currentIndex()));
+            showRowMenu(row, m_list->viewport()->mapToGlobal(menuButton.bottomLeft()));
+            return true;
+        }
+    }
     if (m_list && watched == m_list->viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
             m_lastPress = static_cast<QMouseEvent*>(event)->position().toPoint();

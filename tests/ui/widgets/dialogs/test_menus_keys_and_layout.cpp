@@ -1,0 +1,527 @@
+#include "core/async/guarded_spawn.h"
+#include "core/auth/permission_service.h"
+#include "core/io/pending_io.h"
+#include "core/json/json.h"
+#include "presentation/features/clients/controller/client_history_panel_controller.h"
+#include "presentation/features/clients/widgets/client_history_panel.h"
+#include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/widgets/inventory_list_panel.h"
+#include "presentation/features/inventory/widgets/inventory_stock_tab.h"
+#include "presentation/features/orders/controller/filtered_order_quantity_controller.h"
+#include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/view/filtered_order_quantity_screen.h"
+#include "presentation/features/orders/view/orders_client_gains_tab.h"
+#include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/supplies/view/despesas_tab.h"
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "presentation/features/supplies/view/historico_retiradas_tab.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pdf_preview_view.h"
+#include "support/close_dialogs.h"
+#include "support/dialog_table_checks.h"
+#include "support/fake_supplies_server.h"
+#include "support/supplies_screen_fixture.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/escpos_receipt_fixtures.h"
+#include "utils/preference_store.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+using namespace vk;
+
+namespace test_menus_keys_and_layout_detail {
+
+// A menu as the keys opened it: the menu, the control the keys were on and where that control
+// (or its row) lies on the screen.
+struct Popped {
+    QPointer<QMenu> menu;
+    QPointer<QWidget> from;
+    QRect at;
+};
+
+QRect globalRect(QWidget* widget, const QRect& local) {
+    return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+// The window of `widget` active, as the operator's keys find it.
+void activate(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+}
+
+// The popup menu now shown, once it shows.
+QMenu* shownMenu() {
+    QMenu* menu = nullptr;
+    (void)test::waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
+    return menu;
+}
+
+// The menu of a button as its key drops it: the keys on the button, the menu under it. The
+// button's own loop is no part of the check.
+Popped dropFrom(QToolButton* button) {
+    Popped p;
+    if (!button || !button->menu() || !button->isVisible()) return p;
+    activate(button);
+    button->setFocus(Qt::TabFocusReason);
+    p.from = button;
+    p.at = globalRect(button, button->rect());
+    p.menu = button->menu();
+    p.menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    return p;
+}
+
+// The menu `key` pops up on a button that opens its menu itself.
+Popped pressOn(QAbstractButton* button, Qt::Key key = Qt::Key_Space) {
+    Popped p;
+    if (!button || !button->isVisible()) return p;
+    activate(button);
+    button->setFocus(Qt::TabFocusReason);
+    p.from = button;
+    p.at = globalRect(button, button->rect());
+    QTest::keyClick(button, key);
+    p.menu = shownMenu();
+    return p;
+}
+
+// The menu of a list's current row as the menu key (Shift+F10) opens it, the keys come to the
+// list as from Tab (on its first row).
+Popped rowMenuOf(QAbstractItemView* list) {
+    Popped p;
+    if (!list || !list->isVisible() || list->model()->rowCount() == 0) return p;
+    activate(list);
+    list->setFocus(Qt::TabFocusReason);
+    if (!list->currentIndex().isValid()) list->setCurrentIndex(list->model()->index(0, 0));
+    p.from = list;
+    p.at = globalRect(list->viewport(), list->visualRect(list->currentIndex()));
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    p.menu = shownMenu();
+    return p;
+}
+
+template <class W>
+W* placed(W* widget, QWidget* host) {
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(widget);
+    widget->show();
+    return widget;
+}
+
+// The skips, the stock, the order list, the supplies and the client's history
+// on the fake server.
+const QByteArray kOrders =
+    R"({"data":[{"orderNumber":"55","clientName":"Ferro Velho Ávila","total":120.5,"type":"compra",)"
+    R"("timestamp":"2026-01-15 09:30:00","usuario":"joao","alreadyPaid":false}],"total":1})";
+
+QByteArray skips() {
+    Json list = Json::array();
+    for (const auto& [id, codigo] : {std::pair{1, "AAA1"}, std::pair{2, "BBB2"}}) {
+        Json o = Json::object();
+        o["id"] = id;
+        o["codigo"] = codigo;
+        o["modelo"] = "5m³";
+        o["tara"] = 480;
+        o["status"] = "disponivel";
+        list.push_back(o);
+    }
+    Json body = Json::object();
+    body["items"] = list;
+    return QByteArray::fromStdString(body.dump());
+}
+
+QByteArray materials() {
+    QJsonArray list;
+    for (const auto& [code, name, quantity] :
+         {std::tuple{"COB1", "Cobre mel", 1250.5}, std::tuple{"ALU1", "Alumínio latinha prensada", 2890.25},
+          std::tuple{"MET1", "Metal amarelo (latão)", 96.0}})
+        list.append(QJsonObject{{"code", code},
+                                {"name", name},
+                                {"unit", "KG"},
+                                {"quantity", quantity},
+                                {"averageCost", 37.9},
+                                {"salePrice", 41}});
+    return QJsonDocument(list).toJson();
+}
+
+// What the rows open their menus on.
+struct Desk : test::SuppliesScreenFixture {
+    std::unique_ptr<OrdersController> orders;
+
+    Desk() : SuppliesScreenFixture({}, QDateTime(QDate(2026, 1, 15), QTime(10, 0))) {
+        PreferenceStore::resetForTests();
+        PermissionService::setFromLogin(
+            false,
+            {QStringLiteral("suprimentos.gerenciar"), QStringLiteral("pedidos.ver_outros_usuarios"),
+             QStringLiteral("pedidos.editar"), QStringLiteral("pedidos.excluir"),
+             QStringLiteral("pedidos.anexos.visualizar"), QStringLiteral("caixa.confirmar_pagamento")},
+            true, QStringLiteral("gerente"));
+        fx.server.onJson("GET", "/api/cacambas", 200, skips());
+        fx.server.onJson("GET", "/api/enderecos", 200, R"({"items":[]})");
+        fx.server.onJson("GET", "/api/cacambas/mapa", 200, R"({"items":[]})");
+        fx.server.onJson("GET", "/api/cacambas/historico", 200, R"({"items":[]})");
+        fx.server.onJson("GET", "/api/clients", 200, R"([{"id":"7","nome":"Obra Centro"}])");
+        fx.server.onJson("GET", "/api/materials", 200, materials());
+        fx.server.onJson("GET", "/api/orders", 200, kOrders);
+        fx.server.onJson("POST", "/api/orders/finance-batch", 200, R"({"55":{"alreadyPaid":false}})");
+        fx.server.onJson(
+            "GET", "/api/orders/material-quantities", 200,
+            R"({"data":[{"material":"Ferro","quantity":"120,5"},{"material":"Cobre","quantity":12}],)"
+            R"("matchedOrders":2,"totalWeight":0})");
+        fx.server.onJson(
+            "GET", "/api/orders/applied-summary", 200,
+            R"({"order_count":2,"total_compras":1520.4,"total_vendas":300,"lucro_aproximado":12})");
+        fx.server.onJson("GET", "/api/orders/client-gains", 200,
+                         R"({"resumo":{"novosCadastros":4},"serie":[],"lista":[]})");
+        srv.categorias = parseJson(R"([{"id":1,"nome":"EPIs"}])");
+        srv.itens = Json::array({test::FakeSuppliesServer::item(7, "Luva de raspa", 1, "par")});
+        srv.movimentos = Json::array({test::FakeSuppliesServer::movimento(7, "ENTRADA", 10)});
+        services.historicoRetiradas = [this]() -> QWidget* {
+            HistoricoRetiradasTab::Services s;
+            s.currentUser = usuario(QStringLiteral("gerente"));
+            return new HistoricoRetiradasTab(supplies, s);
+        };
+        services.despesas.currentUser = usuario(QStringLiteral("gerente"));
+        orders = std::make_unique<OrdersController>(*fx.dataSource);
+    }
+    ~Desk() {
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+        PreferenceStore::waitForPendingWrites();
+        PreferenceStore::resetForTests();
+    }
+
+    // The host as narrow as a phone's window, for the menus of the narrow layouts.
+    static void narrow(QWidget* host) { host->resize(std::min(host->width(), 480), host->height()); }
+
+    InventoryScreen* stock(QWidget* host) {
+        InventoryScreen::Services s;
+        s.dataSource = fx.dataSource.get();
+        s.embedded = false;
+        auto* screen = placed(new InventoryScreen(std::move(s), host), host);
+        (void)test::waitFor([screen] { return !screen->controller().state().loading && screen->stockTab(); });
+        return screen;
+    }
+
+    OrdersScreen* orderList(QWidget* host) {
+        OrdersScreen::Services s;
+        s.orders = orders.get();
+        s.dataSource = fx.dataSource.get();
+        s.currentUser = [] {
+            UserAccount user;
+            user.id = 3;
+            user.usuarioLogin = QStringLiteral("joao");
+            return std::optional<UserAccount>(user);
+        };
+        s.printReceipt = [](CupomRequest) -> QCoro::Task<void> { co_return; };
+        s.reopen = [](QString, std::optional<JsonObject>) -> QCoro::Task<bool> { co_return true; };
+        auto* screen = placed(new OrdersScreen(std::move(s), host), host);
+        (void)test::waitFor([&] { return screen->visibleOrders().size() == 1; });
+        return screen;
+    }
+
+    GestaoSuprimentosScreen* suppliesOn(QWidget* host) {
+        return placed(new GestaoSuprimentosScreen(services, host), host);
+    }
+
+    ClientHistoryPanel* history(QWidget* host) {
+        ContactSummary ana;
+        ana.nome = QStringLiteral("Ana Souza");
+        auto* panel =
+            placed(new ClientHistoryPanel(*fx.dataSource, ana, ClientHistoryFilter::all, host), host);
+        (void)test::waitFor(
+            [panel] { return !panel->controller()->state().loading && PendingIo::count() == 0; });
+        return panel;
+    }
+
+    Popped preview(QWidget* host, bool format) {
+        PdfPreviewScreen::Options options;
+        options.title = QStringLiteral("Comprovante - Pedido 1024");
+        options.data = test::escPosPurchase();
+        options.initialFormat = CouponFormat::mm80;
+        options.showFormatSelector = true;
+        options.showTemplateSelector = true;
+        spawn(host, showPdfPreviewScreen(host, std::move(options)), [] {});
+        PdfPreviewScreen* shown = nullptr;
+        (void)test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<PdfPreviewScreen*>(w); p && p->isVisible()) shown = p;
+            return shown && shown->view()->isReady();
+        });
+        if (!shown) return {};
+        return dropFrom(format ? shown->formatMenuButton() : shown->templateMenuButton());
+    }
+};
+
+template <class W>
+W* named(QWidget* root, const char* name) {
+    return root ? root->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+}
+
+using Opener = std::function<Popped(Desk&, QWidget*)>;
+
+// Every menu the program pops up, opened from the keys as the operator opens it: a button's
+// menu from the button, a row's from the menu key on the current row.
+const QList<QPair<QString, Opener>>& menus() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Ações das caçambas"),
+         [](Desk& desk, QWidget* host) {
+             Desk::narrow(host);
+             CacambasScreen::Services s;
+             s.dataSource = desk.fx.dataSource.get();
+             auto* screen = placed(new CacambasScreen(s, host), host);
+             (void)test::waitFor([screen] { return !screen->state().carregando; });
+             return dropFrom(named<QToolButton>(screen, "cacambasAcoes"));
+         }},
+        {QStringLiteral("Ações do item"),
+         [](Desk&, QWidget* host) {
+             auto* table = placed(new LinesTable(host), host);
+             std::vector<LineRowData> rows;
+             for (int i = 0; i < 3; ++i) {
+                 LineRowData r;
+                 r.material = QStringLiteral("Cobre misto %1").arg(i + 1);
+                 r.quantityText = QStringLiteral("12,50 KG");
+                 r.unitPriceText = QStringLiteral("R$ 3,20");
+                 r.totalText = QStringLiteral("R$ 40,00");
+                 r.rowKey = QStringLiteral("sale-%1").arg(i);
+                 r.onRemove = [] {};
+                 r.onEdit = [] {};
+                 r.onTara = [] {};
+                 if (i > 0) r.onMoveUp = [] {};
+                 if (i < 2) r.onMoveDown = [] {};
+                 rows.push_back(std::move(r));
+             }
+             table->setRows(rows);
+             return rowMenuOf(table->listView());
+         }},
+        {QStringLiteral("Ações do pedido"),
+         [](Desk& desk, QWidget* host) { return rowMenuOf(desk.orderList(host)->listView()); }},
+        {QStringLiteral("Classificar lista"),
+         [](Desk& desk, QWidget* host) {
+             FilteredOrderQuantityInputs in;
+             in.start = QDateTime(QDate(2026, 1, 15), QTime(0, 0));
+             in.end = QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59, 999));
+             in.showProfit = true;
+             auto* screen = placed(new FilteredOrderQuantityScreen(*desk.orders, in, host), host);
+             (void)test::waitFor([screen] { return !screen->controller().state().loading; });
+             // A window narrower than the wide layout's (200 %) keeps the sort in its "Menu".
+             auto* sort = named<QToolButton>(screen, "quantitySortMenu");
+             return dropFrom(sort && sort->isVisible() ? sort
+                                                       : named<QToolButton>(screen, "quantityMenuButton"));
+         }},
+        {QStringLiteral("Menu de filtros"),
+         [](Desk& desk, QWidget* host) {
+             Desk::narrow(host);
+             FilteredOrderQuantityInputs in;
+             in.start = QDateTime(QDate(2026, 1, 15), QTime(0, 0));
+             in.end = QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59, 999));
+             auto* screen = placed(new FilteredOrderQuantityScreen(*desk.orders, in, host), host);
+             (void)test::waitFor([screen] { return !screen->controller().state().loading; });
+             return dropFrom(named<QToolButton>(screen, "quantityMenuButton"));
+         }},
+        {QStringLiteral("Periodo dos ganhos"),
+         [](Desk& desk, QWidget* host) {
+             // The period is a menu in the narrow layout, chips in the wide one.
+             Desk::narrow(host);
+             OrdersClientGainsTab::Services s;
+             s.dataSource = desk.fx.dataSource.get();
+             auto* tab = placed(new OrdersClientGainsTab(s, host), host);
+             (void)test::waitFor([tab] { return !tab->controller().state().loading; });
+             return dropFrom(named<QToolButton>(tab, "gainsPeriodField"));
+         }},
+        {QStringLiteral("Ações do estoque"),
+         [](Desk& desk, QWidget* host) {
+             Desk::narrow(host);
+             return dropFrom(named<QToolButton>(desk.stock(host), "inventoryActionsMenuButton"));
+         }},
+        {QStringLiteral("Ações do material"),
+         [](Desk& desk, QWidget* host) {
+             InventoryStockTab* tab = desk.stock(host)->stockTab();
+             if (!tab) return Popped{};
+             QListView* list = tab->listPanel()->listView();
+             // The narrow layout's list opens from its strip.
+             if (auto* handle = named<QWidget>(tab, "inventoryListHandle"); handle && handle->isVisible()) {
+                 activate(handle);
+                 handle->setFocus(Qt::TabFocusReason);
+                 QTest::keyClick(handle, Qt::Key_Return);
+                 (void)test::waitFor([list] { return list->isVisible(); });
+             }
+             return rowMenuOf(list);
+         }},
+        {QStringLiteral("Período das despesas"),
+         [](Desk& desk, QWidget* host) {
+             Desk::narrow(host);
+             GestaoSuprimentosScreen* screen = desk.suppliesOn(host);
+             (void)test::waitFor([screen] {
+                 return screen->despesasTab() && !screen->despesasTab()->controller().state().loading;
+             });
+             return dropFrom(named<QToolButton>(screen, "despesasPeriodoMenu"));
+         }},
+        {QStringLiteral("Período das retiradas"),
+         [](Desk& desk, QWidget* host) {
+             Desk::narrow(host);
+             auto* tab =
+                 test::SuppliesScreenFixture::openTab<HistoricoRetiradasTab>(*desk.suppliesOn(host), 2);
+             return dropFrom(named<QToolButton>(tab, "retiradasPeriodoMenu"));
+         }},
+        {QStringLiteral("Filtros do histórico"),
+         [](Desk& desk, QWidget* host) {
+             Desk::narrow(host);
+             return dropFrom(named<QToolButton>(desk.history(host), "clientHistoryFilterMenu"));
+         }},
+        {QStringLiteral("Formato do cupom"),
+         [](Desk& desk, QWidget* host) { return desk.preview(host, true); }},
+        {QStringLiteral("Modelo do cupom"),
+         [](Desk& desk, QWidget* host) { return desk.preview(host, false); }},
+    };
+    return all;
+}
+
+// The menus this table found faults on that are not mended yet. The list only shrinks.
+QString knownFaults(const QString& menu) {
+    static const QHash<QString, QString> known = {};
+    return known.value(menu);
+}
+
+// The table's rows from `first` up to `last` (not included), each in both looks at each scale.
+void addRows(qsizetype first, qsizetype last) {
+    const QStringList names = test::rowNames(menus());
+    test::addScaledRows(names.mid(first, std::min(last, names.size()) - first));
+}
+
+// A row of the rows from `first`: the shared checks at its scale and look.
+void verifyRow(Desk& desk, qsizetype first, int index, const QString& look, int scale) {
+    const auto& [name, open] = menus().at(first + index);
+    test::verifyMenuRow(
+        name, [&desk, &open](QWidget* host) -> QMenu* { return open(desk, host).menu.data(); }, look, scale,
+        knownFaults(name));
+}
+
+// Opened from the keys, a menu lies at the control (or the row) the keys are on, not where the
+// mouse happens to be; Escape closes it and the keys are back where they were. The window fits
+// the test's screen, so the menu is not moved to fit it.
+void verifyOpensWhereTheKeysAre(Desk& desk, const QString& name, const Opener& open) {
+    QWidget host;
+    host.setGeometry(0, 0, 760, 560);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const Popped popped = open(desk, &host);
+    QVERIFY2(popped.menu && popped.from, qPrintable(name + QStringLiteral(" did not open")));
+    QVERIFY(test::waitFor([&] { return popped.menu && popped.menu->isVisible(); }));
+    const QRect menu = popped.menu->geometry();
+    QVERIFY2(menu.intersects(popped.at.adjusted(-4, -4, 4, 4)),
+             qPrintable(QStringLiteral("the menu lies at %1,%2 %3x%4, the keys at %5,%6 %7x%8")
+                            .arg(menu.x())
+                            .arg(menu.y())
+                            .arg(menu.width())
+                            .arg(menu.height())
+                            .arg(popped.at.x())
+                            .arg(popped.at.y())
+                            .arg(popped.at.width())
+                            .arg(popped.at.height())));
+    QTest::keyClick(popped.menu, Qt::Key_Escape);
+    QVERIFY(test::waitFor([&] { return !popped.menu || !popped.menu->isVisible(); }));
+    QVERIFY2(test::waitFor([&] { return QApplication::focusWidget() == popped.from; }),
+             qPrintable(QStringLiteral("the focus is on %1, not back on %2")
+                            .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                             : QStringLiteral("nothing"),
+                                 popped.from ? popped.from->objectName() : QString())));
+}
+
+// Where the table is cut in two test classes, so that each runs in its time.
+constexpr qsizetype kSecondHalf = 7;
+
+}  // namespace test_menus_keys_and_layout_detail
+
+// Every menu the program pops up (a row's actions, a bar's "Ações" or "Menu", a filter's or a
+// period's choices), opened from the keys as the operator opens it over a window of a 1366 x 768
+// screen at 100, 150 and 200 %, in both looks: it fits the screen, names every entry by words and
+// shows it whole, the arrows reach every entry and Escape closes it. Opened by the keys it opens
+// where the focus is, and closed it gives the focus back. The sales, orders and stock menus here,
+// the supplies', the clients' and the preview's in the class after it.
+class MenusKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_menus_keys_and_layout_detail::Desk> m_desk;
+
+  private Q_SLOTS:
+    void init() { m_desk = std::make_unique<test_menus_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
+
+    void everyMenuPassesTheChecks_data() {
+        test_menus_keys_and_layout_detail::addRows(0, test_menus_keys_and_layout_detail::kSecondHalf);
+    }
+    void everyMenuPassesTheChecks() {
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        test_menus_keys_and_layout_detail::verifyRow(*m_desk, 0, index, look, scale);
+    }
+
+    void everyMenuOpensWhereTheKeysAre_data() {
+        QTest::addColumn<int>("index");
+        const QStringList names = test::rowNames(test_menus_keys_and_layout_detail::menus());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QTest::addRow("%s", qPrintable(names.at(i))) << static_cast<int>(i);
+    }
+    void everyMenuOpensWhereTheKeysAre() {
+        namespace d = test_menus_keys_and_layout_detail;
+        QFETCH(int, index);
+        const auto& [name, open] = d::menus().at(index);
+        d::verifyOpensWhereTheKeysAre(*m_desk, name, open);
+    }
+};
+
+// The second half of the table above.
+class MoreMenusKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_menus_keys_and_layout_detail::Desk> m_desk;
+
+  private Q_SLOTS:
+    void init() { m_desk = std::make_unique<test_menus_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
+
+    void everyMenuPassesTheChecks_data() {
+        namespace d = test_menus_keys_and_layout_detail;
+        d::addRows(d::kSecondHalf, d::menus().size());
+    }
+    void everyMenuPassesTheChecks() {
+        namespace d = test_menus_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        d::verifyRow(*m_desk, d::kSecondHalf, index, look, scale);
+    }
+};
+
+VK_TEST_CLASS(MenusKeysAndLayoutTest)
+VK_TEST_CLASS(MoreMenusKeysAndLayoutTest)
+#include "test_menus_keys_and_layout.moc"
