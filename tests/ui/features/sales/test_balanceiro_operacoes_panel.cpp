@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -198,6 +199,35 @@ class BalanceiroOperacoesPanelTest : public QObject {
         BalanceiroPrinterPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
         PreferenceStore::resetForTests();
+    }
+
+    // From the keys: the menu key (or Shift+F10) on the current row opens its "Ações" under the
+    // row, the arrows reach its entries, and Escape gives the keys back to the list.
+    void theMenuKeyOpensTheCurrentRowsActions_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("shift+f10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    }
+    void theMenuKeyOpensTheCurrentRowsActions() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        build();
+        QListView* list = panel()->listView();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QPointer<QMenu> menu;
+        QVERIFY(test::waitFor([&] { return (menu = panel()->openMenu()) && menu->isVisible(); }));
+        const QRect row(list->viewport()->mapToGlobal(list->visualRect(list->currentIndex()).topLeft()),
+                        list->visualRect(list->currentIndex()).size());
+        QVERIFY(menu->geometry().intersects(row));
+        QVERIFY(!menu->actions().isEmpty());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(test::waitFor([&] { return !menu || !menu->isVisible(); }));
+        QVERIFY(test::waitFor([list] { return list->hasFocus(); }));
     }
 
     void thePanelInBothLooks_data() {

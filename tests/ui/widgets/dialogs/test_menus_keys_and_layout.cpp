@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "presentation/features/clients/controller/client_history_panel_controller.h"
 #include "presentation/features/clients/widgets/client_history_panel.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
@@ -21,6 +22,7 @@
 #include "presentation/widgets/pdf_preview_view.h"
 #include "support/close_dialogs.h"
 #include "support/dialog_table_checks.h"
+#include "support/fake_ponto_server.h"
 #include "support/fake_supplies_server.h"
 #include "support/supplies_screen_fixture.h"
 #include "support/test_registry.h"
@@ -168,6 +170,7 @@ QByteArray materials() {
 
 // What the rows open their menus on.
 struct Desk : test::SuppliesScreenFixture {
+    test::FakePontoServer ponto;
     std::unique_ptr<OrdersController> orders;
 
     Desk() : SuppliesScreenFixture({}, QDateTime(QDate(2026, 1, 15), QTime(10, 0))) {
@@ -368,6 +371,30 @@ const QList<QPair<QString, Opener>>& menus() {
                  (void)test::waitFor([list] { return list->isVisible(); });
              }
              return rowMenuOf(list);
+         }},
+        {QStringLiteral("Colaborador do ponto"),
+         [](Desk& desk, QWidget* host) {
+             // The time clock's register: its employees, on the clock the tab's timers run on.
+             PermissionService::setFromLogin(true, {}, true, QStringLiteral("ADMIN"));
+             desk.ponto.funcionarios = {QJsonObject{{"codigo", 12},
+                                                    {"nome", "Ana Paula de Souza Conceição"},
+                                                    {"cpf_cnpj", "12345678901"},
+                                                    {"status", "ATIVO"}},
+                                        QJsonObject{{"codigo", 13},
+                                                    {"nome", "José da Silva"},
+                                                    {"cpf_cnpj", "98765432100"},
+                                                    {"status", "ATIVO"}}};
+             desk.ponto.instalar(desk.fx.server);
+             // Narrower than its medium form the tab picks the employee in a list of its own, no
+             // menu: the tab keeps that form's width, the menu is checked on the host's screen.
+             auto* tab = new ControlePontoTab(*desk.fx.dataSource, {}, host);
+             tab->setGeometry(0, 0, std::max(host->width(), ControlePontoTab::kLarguraEstreita),
+                              host->height());
+             tab->show();
+             auto* button = named<QPushButton>(tab, "pontoColaborador");
+             (void)test::waitPaced([&] { return button && button->isVisible() && button->isEnabled(); },
+                                   *desk.clock);
+             return pressOn(button);
          }},
         {QStringLiteral("Período das despesas"),
          [](Desk& desk, QWidget* host) {

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -298,6 +299,8 @@ BalanceiroOperacoesPanel::BalanceiroOperacoesPanel(BalanceiroSectionController& 
     connect(m_search, &QLineEdit::textChanged, m_controller, &BalanceiroOperacoesController::setBusca);
     connect(delegate, &BalanceiroOperacaoRowDelegate::menuRequested, this,
             &BalanceiroOperacoesPanel::showMenu);
+    // From the keyboard the menu key (or Shift+F10) opens the current row's "Ações".
+    m_list->installEventFilter(this);
     connect(delegate, &BalanceiroOperacaoRowDelegate::rowActivated, this, [this](int row) {
         if (row < 0 || row >= m_model->rowCount()) return;
         if (isCargaOperacaoFinalizada(m_model->recordAt(row))) runOn(row, AcaoOperacaoFinalizada::detail);
@@ -347,6 +350,21 @@ void BalanceiroOperacoesPanel::render() {
 void BalanceiroOperacoesPanel::runOn(int row, AcaoOperacaoFinalizada acao) {
     if (row < 0 || row >= m_model->rowCount()) return;
     spawn(m_controller, m_controller->executar(m_model->recordAt(row), acao));
+}
+
+bool BalanceiroOperacoesPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int row = m_list->currentIndex().row();
+        const bool menuKey =
+            key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier);
+        if (menuKey && row >= 0 && row < m_model->rowCount()) {
+            // Under the row's button, as its click opens it.
+            showMenu(row, m_list->viewport()->mapToGlobal(menuRect(row).bottomLeft()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BalanceiroOperacoesPanel::showMenu(int row, QPoint globalPos) {

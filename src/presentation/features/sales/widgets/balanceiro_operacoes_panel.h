@@ -71,6 +71,9 @@ class BalanceiroOperacoesPanel : public QWidget {
     // The menu while it is open.
     QMenu* openMenu() const { return m_menu.data(); }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void render();
     void showMenu(int row, QPoint globalPos);
