@@ -1,6 +1,7 @@
 #include "support/dialog_table_checks.h"
 
 #include "core/ui/varken_dialog.h"
+#include "presentation/widgets/bottom_sheet.h"
 #include "support/app_look.h"
 #include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
@@ -17,6 +18,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace vk::test {
@@ -232,6 +234,88 @@ void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>
         QTest::keyClick(focused && sheet->isAncestorOf(focused) ? focused : sheet.data(), Qt::Key_Escape);
         if (sheet && sheet->isVisible()) faults << QStringLiteral("Escape does not close it");
     }
+    verifyRowFaults(name, faults, knownFault);
+}
+
+namespace {
+
+QString controlName(const QWidget* w) {
+    if (!w) return QStringLiteral("nothing");
+    const QString name = !w->accessibleName().isEmpty() ? w->accessibleName() : w->objectName();
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), name);
+}
+
+// Tab and Shift+Tab from where the walk ended and from the first stop: the focus stays in the
+// sheet, on something that shows.
+QStringList focusTrapFaults(QWidget* surface) {
+    QStringList faults;
+    for (const bool back : {false, true}) {
+        QWidget* from = QApplication::focusWidget();
+        if (!from || !surface->isAncestorOf(from)) break;
+        QTest::keyClick(from, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !surface->isAncestorOf(now))
+            faults << QStringLiteral("%1 leaves the open sheet for %2")
+                          .arg(back ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"), controlName(now));
+    }
+    return faults;
+}
+
+}  // namespace
+
+void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& place,
+                          const QString& look, int scale, const QString& knownFault) {
+    ScopedAppLook restore;
+    applyLook(look);
+    const QSize screen = windowAtScale(scale);
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    column->setContentsMargins(0, 0, 0, 0);
+    host.resize(screen);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    const QPointer<QWidget> opener = place(&host);
+    QVERIFY2(opener, qPrintable(name + QStringLiteral(": nothing opens the sheet at this scale")));
+    settleLayouts(&host);
+    QVERIFY(waitFor([&] { return opener && opener->isVisible(); }));
+    opener->setFocus(Qt::TabFocusReason);
+    QVERIFY(waitFor([&] { return opener && opener->hasFocus(); }));
+    QTest::keyClick(opener, Qt::Key_Space);
+    QPointer<BottomSheet> sheet;
+    QVERIFY2(waitFor([&] { return (sheet = BottomSheet::openOver(&host)) && sheet->isVisible(); }),
+             qPrintable(name + QStringLiteral(": Space on its opener did not open the sheet")));
+    QWidget* surface = sheet->sheet();
+    settleLayouts(&host);
+    QStringList faults;
+    if (QWidget* focus = QApplication::focusWidget(); !focus || !surface->isAncestorOf(focus))
+        faults << QStringLiteral("the focus stays on %1, outside the sheet").arg(controlName(focus));
+    else if (!(focus->focusPolicy() & Qt::TabFocus))
+        faults << QStringLiteral("the focus goes to %1, which is no Tab stop and shows no ring")
+                      .arg(controlName(focus));
+    // The sheet's content fits the part of the window the sheet takes.
+    const QSize least = surface->minimumSizeHint().expandedTo(surface->minimumSize());
+    if (least.width() > surface->width() || least.height() > surface->height())
+        faults << QStringLiteral("needs at least %1x%2, the sheet has %3x%4 of a %5x%6 window")
+                      .arg(least.width())
+                      .arg(least.height())
+                      .arg(surface->width())
+                      .arg(surface->height())
+                      .arg(host.width())
+                      .arg(host.height());
+    if (!host.rect().contains(surface->geometry())) faults << QStringLiteral("the sheet leaves the window");
+    grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
+    faults += misplacedControls(surface) + cutLabels(surface) + unnamedControls(surface);
+    faults += tabChainFaults(surface, readingRegions(surface));
+    faults += focusTrapFaults(surface);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && surface->isAncestorOf(focus) ? focus : surface, Qt::Key_Escape);
+    if (!waitFor([&] { return !BottomSheet::openOver(&host); }))
+        faults << QStringLiteral("Escape does not close the sheet");
+    else if (opener && !waitFor([&] { return opener && opener->hasFocus(); }))
+        faults << QStringLiteral("closed, the focus goes to %1, not back to %2")
+                      .arg(controlName(QApplication::focusWidget()), controlName(opener));
     verifyRowFaults(name, faults, knownFault);
 }
 
