@@ -223,10 +223,14 @@ QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions, QWidge
         QCoreApplication::processEvents();
         QWidget* next = QApplication::focusWidget();
         if (next == stop) {
-            // The window's only stop takes Tab back, as it should; any other holds it.
+            // The window's only stop takes Tab back, as it should; so does the only stop of a
+            // bottom sheet, which keeps Tab among its own while it is open. Any other holds it.
+            QWidget* scope = stop->window();
+            for (QWidget* up = stop->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+                if (up->inherits("vk::BottomSheet")) scope = up;
             bool alone = true;
             for (QWidget* w = stop->nextInFocusChain(); w && w != stop && alone; w = w->nextInFocusChain())
-                alone = !(w->window() == stop->window() && (w->focusPolicy() & Qt::TabFocus) &&
+                alone = !((w == scope || scope->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) &&
                           w->isVisible() && w->isEnabled());
             if (!alone) faults << name + QStringLiteral(": keeps the Tab key, the focus cannot leave it");
             break;

@@ -3,7 +3,9 @@
 #include "core/ui/dialog_owner.h"
 #include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,6 +62,20 @@ class Surface : public QWidget {
 
 constexpr int kDragStrip = 28;
 
+bool isTabStop(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// The Tab stops under root, in the window's chain order from root on.
+QList<QWidget*> tabStopsIn(QWidget* root) {
+    QList<QWidget*> stops;
+    if (!root) return stops;
+    if (isTabStop(root)) stops << root;
+    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain())
+        if (root->isAncestorOf(w) && isTabStop(w)) stops << w;
+    return stops;
+}
+
 }  // namespace bottom_sheet_detail
 
 BottomSheet* BottomSheet::open(QWidget* anchor, QWidget* content, Options options) {
@@ -69,7 +86,13 @@ BottomSheet* BottomSheet::open(QWidget* anchor, QWidget* content, Options option
     closeWithOwner(sheet, anchor);
     sheet->show();
     sheet->raise();
-    if (content) content->setFocus(Qt::OtherFocusReason);
+    // The controls read in the order they are laid out, whatever order they were made in.
+    chainTabsInReadingOrder(sheet->m_sheet);
+    const QList<QWidget*> stops = bottom_sheet_detail::tabStopsIn(content);
+    if (!stops.isEmpty())
+        stops.first()->setFocus(Qt::TabFocusReason);
+    else
+        sheet->setFocus(Qt::OtherFocusReason);
     return sheet;
 }
 
@@ -187,6 +210,24 @@ void BottomSheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool BottomSheet::focusNextPrevChild(bool next) {
+    // Hidden while closing: the focus goes back by dismiss(), or on as Qt would.
+    if (m_closing || !isVisible()) return QWidget::focusNextPrevChild(next);
+    const QList<QWidget*> stops = bottom_sheet_detail::tabStopsIn(m_sheet);
+    if (stops.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : stops.size() - 1;
+    else
+        to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 BottomSheetHandle::BottomSheetHandle(const QString& label, QWidget* parent) : QWidget(parent) {
@@ -317,7 +358,11 @@ BottomSheet* showBottomSheet(QWidget* anchor, const QString& title, QWidget* con
     options.minFraction = minFraction;
     options.cornerRadius = 16;
     BottomSheet* sheet = BottomSheet::open(anchor, box, options);
-    if (sheet) QObject::connect(close, &QToolButton::clicked, sheet, &BottomSheet::dismiss);
+    if (!sheet) return nullptr;
+    QObject::connect(close, &QToolButton::clicked, sheet, &BottomSheet::dismiss);
+    // What the sheet is about before its way out, which Escape also is.
+    if (const QList<QWidget*> stops = bottom_sheet_detail::tabStopsIn(content); !stops.isEmpty())
+        stops.first()->setFocus(Qt::TabFocusReason);
     return sheet;
 }
 

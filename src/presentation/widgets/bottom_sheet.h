@@ -12,7 +12,10 @@ namespace vk {
 // A modal sheet that rises from the bottom edge of a window over a dimmed backdrop: rounded top
 // corners, a surface colour, opening at a share of the window's height. The user drags it by
 // its top strip between that height and the least one (further down closes it); Esc, a click
-// on the backdrop or close() shut it. It lives inside the window, so it never leaves it.
+// on the backdrop or close() shut it. It lives inside the window, so it never leaves it. It is
+// modal to the keys too: opening it puts the focus on its first Tab stop, Tab and Shift+Tab go
+// round its own stops only (the page beneath is dimmed, not to be worked), and closing it gives
+// the focus back to what had it, the handle or button that opened it.
 class BottomSheet : public QWidget {
     Q_OBJECT
   public:
@@ -46,6 +49,7 @@ class BottomSheet : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     BottomSheet(QWidget* window, QWidget* content, Options options);
@@ -98,8 +102,8 @@ class BottomSheetHandle : public QWidget {
 };
 
 // A modal sheet with a grab bar, a title and a close button ("Fechar") over the content, which
-// the sheet takes. It opens at initialFraction of the window's height and can be dragged down
-// to minFraction (further down closes it).
+// the sheet takes; the focus opens on the content's first Tab stop ("Fechar" when it has none). It opens at
+// initialFraction of the window's height and can be dragged down to minFraction (further down closes it).
 BottomSheet* showBottomSheet(QWidget* anchor, const QString& title, QWidget* content,
                              double initialFraction = 1.0, double minFraction = 0.5);
 

@@ -560,6 +560,8 @@ void OrdersClientGainsTab::abrirListaBottomSheet() {
         false, stack);
     QListView* list =
         analysis_tab_parts::cardList(m_model.get(), delegate, QStringLiteral("gainsSheetList"), stack);
+    // Read aloud by what it lists, as the sheet's title says.
+    list->setAccessibleName(QStringLiteral("Contas PIX"));
     stack->addWidget(list);
     auto* empty = new QLabel(QStringLiteral("Nenhuma conta neste filtro."), stack);
     empty->setObjectName(QStringLiteral("gainsSheetEmpty"));
