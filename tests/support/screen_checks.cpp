@@ -48,13 +48,7 @@ QString cutByParents(const QWidget* w, const QWidget* root) {
         const QRect room = parent->rect();
         const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
         if (area && area->viewport() == parent) {
-            const bool cutSideways = box.left() < room.left() || box.right() > room.right();
-            const bool cutUpDown = box.top() < room.top() || box.bottom() > room.bottom();
-            if (cutSideways && area->horizontalScrollBar()->maximum() == 0)
-                return QStringLiteral("cut sideways by a scroll area that cannot scroll sideways");
-            if (cutUpDown && area->verticalScrollBar()->maximum() == 0)
-                return QStringLiteral(
-                    "cut at the top or bottom by a scroll area that cannot scroll up or down");
+            if (const QString why = cutByScrollArea(area, box); !why.isEmpty()) return why;
             // Reachable by scrolling: what matters further up is the part in view.
             box = box.intersected(room);
             // Wholly scrolled out of view: it is whole once scrolled to, nothing further up cuts it.
@@ -103,6 +97,49 @@ QRect textArea(const QWidget* root, const QWidget* w) {
 }
 
 }  // namespace screen_checks_detail
+
+QString cutByScrollArea(const QAbstractScrollArea* area, const QRect& box) {
+    const QWidget* viewport = area->viewport();
+    const QRect room = viewport->rect();
+    const QScrollBar* sideways = area->horizontalScrollBar();
+    const QScrollBar* upDown = area->verticalScrollBar();
+    // A bar turned off leaves its range set: the content lies past the edge with no way to it.
+    const auto shows = [area](const QScrollBar* bar) { return bar->isVisibleTo(area) && bar->width() > 0; };
+    const auto scrolls = [&](const QScrollBar* bar) { return shows(bar) && bar->maximum() > 0; };
+    const auto under = [&](const QScrollBar* bar, const QString& why) -> QString {
+        return QStringLiteral("under the scroll bar of %1 (the %2 bar), %3")
+                   .arg(screen_checks_detail::describe(area, QString()),
+                        bar->orientation() == Qt::Vertical ? QStringLiteral("vertical")
+                                                           : QStringLiteral("horizontal"),
+                        why) +
+               QStringLiteral(" (box %1,%2 %3x%4 in %5x%6)")
+                   .arg(box.x())
+                   .arg(box.y())
+                   .arg(box.width())
+                   .arg(box.height())
+                   .arg(room.width())
+                   .arg(room.height());
+    };
+    const bool pastSide = box.left() < room.left() || box.right() > room.right();
+    const bool pastEnd = box.top() < room.top() || box.bottom() > room.bottom();
+    if (pastSide && !scrolls(sideways)) {
+        const QString why = QStringLiteral("cut sideways by a scroll area that cannot scroll sideways");
+        return box.right() > room.right() && shows(upDown) ? under(upDown, why) : why;
+    }
+    if (pastEnd && !scrolls(upDown)) {
+        const QString why =
+            QStringLiteral("cut at the top or bottom by a scroll area that cannot scroll up or down");
+        return box.bottom() > room.bottom() && shows(sideways) ? under(sideways, why) : why;
+    }
+    // A bar drawn over the view (a style's floating bars, margins set by hand) hides what it covers.
+    const QRect inView = box.intersected(room).adjusted(1, 1, -1, -1);
+    for (const QScrollBar* bar : {upDown, sideways}) {
+        if (!shows(bar) || inView.isEmpty()) continue;
+        const QRect barBox(bar->mapTo(area, QPoint(0, 0)) - viewport->pos(), bar->size());
+        if (barBox.intersects(inView)) return under(bar, QStringLiteral("which lies over the view"));
+    }
+    return {};
+}
 
 double textContrast(const QImage& image, const QRect& area, QString* detail) {
     QHash<QRgb, int> counts;

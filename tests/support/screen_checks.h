@@ -10,6 +10,7 @@
 class QWidget;
 
 class QAbstractButton;
+class QAbstractScrollArea;
 
 namespace vk::test {
 
@@ -32,6 +33,11 @@ QStringList lowContrastTexts(QWidget* root, double minimum = 4.5);
 // Read the same way: a line edit whose value is wider than the room it leaves its text, and a
 // push button narrower than its text needs (cut, or elided by the button itself).
 QStringList cutLabels(QWidget* root, const QString& mustShowWhole = QString());
+// Why a box in the viewport of area (in the viewport's coordinates) does not show whole there;
+// empty when it does, or when what is hidden can be scrolled into view. An axis scrolls only while
+// its bar shows: a box past the edge of an area whose bar is off, or that a visible bar lies over,
+// is "under the scroll bar of <area>" when a bar is there, cut by the area otherwise.
+QString cutByScrollArea(const QAbstractScrollArea* area, const QRect& box);
 // Runs the layout work still queued under root (a style, a font or a combo's items changed
 // since the last pass), so that a check reads the geometry the screen is about to show and not
 // the one of an event before.

@@ -78,12 +78,7 @@ QString cutOnTheWayUp(const QWidget* w, const QWidget* window) {
         box.translate(child->pos());
         const QRect room = parent->rect();
         if (const QAbstractScrollArea* area = areaOfViewport(parent)) {
-            const bool sideways = box.left() < room.left() || box.right() > room.right();
-            const bool upDown = box.top() < room.top() || box.bottom() > room.bottom();
-            if (sideways && area->horizontalScrollBar()->maximum() == 0)
-                return QStringLiteral("cut sideways by a scroll area that cannot scroll sideways");
-            if (upDown && area->verticalScrollBar()->maximum() == 0)
-                return QStringLiteral("cut at the top or bottom by a scroll area that cannot scroll");
+            if (const QString why = cutByScrollArea(area, box); !why.isEmpty()) return why;
             box = box.intersected(room);
             if (box.isEmpty()) return {};  // scrolled out of view: whole once scrolled to
         } else if (!room.contains(box)) {

@@ -397,9 +397,14 @@ int varkenHostWidth(QWidget* context) {
 void VarkenDialog::build() {
     const QPalette pal = palette();
     m_accent = m_options.accentColor.value_or(defaultAccent(m_options.type, pal));
+    // A question asked over another dialog (discard the price typed in a small editor?) is
+    // measured against the window under them both: the small dialog's own size would squeeze
+    // its texts into a sliver that scrolls a line at a time.
+    // Its actions still stack over a narrow dialog as they did.
+    m_stacked = stackActions(varkenHostWidth(parentWidget()), static_cast<int>(m_options.actions.size()));
     QWidget* host = parentWidget();
+    while (host && host->window()->parentWidget()) host = host->window()->parentWidget();
     const int hostWidth = varkenHostWidth(host);
-    m_stacked = stackActions(hostWidth, static_cast<int>(m_options.actions.size()));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,12 +1,17 @@
+#include "core/ui/page_scroll_area.h"
 #include "support/screen_checks.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 
 #include <QAction>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
@@ -14,7 +19,8 @@
 using namespace vk;
 
 // cutLabels reads a field's value and a button's text as it reads a label's: a weight scrolled
-// half out of a narrow field, or a button squeezed under its label, is a cut text.
+// half out of a narrow field, or a button squeezed under its label, is a cut text. Both it and
+// misplacedControls read a text or a control that runs under a scroll bar as cut.
 class ScreenChecksTest : public QObject {
     Q_OBJECT
 
@@ -92,6 +98,67 @@ class ScreenChecksTest : public QObject {
         QVERIFY2(faults.first().startsWith(expected), qPrintable(faults.first()));
         // The filter on the text keeps a fault whose text holds it, and only those.
         QCOMPARE(test::cutLabels(shown->window.get(), QStringLiteral("nada assim")).size(), 0);
+    }
+
+    // A dialog's body in a house scroll area taller than its view: content of a fixed width wider
+    // than the view with the sideways bar off runs under the vertical bar, where nothing reaches
+    // it; content that follows the view's width and wraps its text shows whole.
+    void textAndControlsUnderAScrollBarAreCut_data() {
+        QTest::addColumn<bool>("followsView");
+        QTest::addColumn<bool>("sidewaysBar");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a fixed width, the sideways bar off") << false << false << true;
+        QTest::newRow("a fixed width, reached by the sideways bar") << false << true << false;
+        QTest::newRow("content that follows the view") << true << false << false;
+    }
+    void textAndControlsUnderAScrollBarAreCut() {
+        QFETCH(bool, followsView);
+        QFETCH(bool, sidewaysBar);
+        QFETCH(bool, cut);
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        auto* scroll = new PageScrollArea(&window);
+        scroll->setObjectName(QStringLiteral("corpoScroll"));
+        scroll->setHorizontalScrollBarPolicy(sidewaysBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        outer->addWidget(scroll);
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
+        auto* title =
+            new QLabel(QStringLiteral("Conferência da pesagem antes de fechar a compra do fornecedor"));
+        title->setObjectName(QStringLiteral("tituloLabel"));
+        title->setWordWrap(true);
+        layout->addWidget(title);
+        auto* confirm = new QPushButton(QStringLiteral("Confirmar"));
+        confirm->setObjectName(QStringLiteral("confirmarButton"));
+        confirm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(confirm);
+        for (int i = 0; i < 12; ++i) layout->addWidget(new QLabel(QStringLiteral("Item %1").arg(i + 1)));
+        if (followsView) {
+            scroll->setWidgetResizable(true);
+        } else {
+            body->setFixedWidth(520);
+            body->adjustSize();
+        }
+        scroll->setWidget(body);
+        window.resize(360, 220);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        const QString under = QStringLiteral("under the scroll bar of QScrollArea#corpoScroll");
+        const QStringList labels = test::cutLabels(&window, QStringLiteral("Conferência"));
+        const QStringList controls = test::misplacedControls(&window);
+        if (!cut) {
+            QVERIFY2(labels.isEmpty(), qPrintable(labels.join(QLatin1Char('\n'))));
+            QVERIFY2(controls.isEmpty(), qPrintable(controls.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(labels.size(), 1);
+        QVERIFY2(labels.first().startsWith(QStringLiteral("QLabel#tituloLabel")), qPrintable(labels.first()));
+        QVERIFY2(labels.first().contains(under), qPrintable(labels.first()));
+        QCOMPARE(controls.size(), 1);
+        QVERIFY2(controls.first().startsWith(QStringLiteral("QPushButton#confirmarButton")),
+                 qPrintable(controls.first()));
+        QVERIFY2(controls.first().contains(under), qPrintable(controls.first()));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "utils/coupon_preferences.h"
 
@@ -270,7 +271,9 @@ OwnedTask<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinaliz
     st->payeeLabel->setWordWrap(true);
     payRow->addWidget(st->payeeLabel, 1);
     payColumn->addLayout(payRow);
-    auto* buttons = new QHBoxLayout;
+    // Side by side while the dialog has the width, one under the other when it has not: two
+    // buttons in a row would widen the details past the dialog, under its scroll bar.
+    auto* buttons = new FlowLayout(nullptr, 8);
     auto* pickButton = new QPushButton(QStringLiteral("Selecionar PIX/Conta"), payCard);
     pickButton->setObjectName(QStringLiteral("offlineFinalizePick"));
     pickButton->setIcon(appIcon(AppIcon::search, details->palette().color(QPalette::ButtonText), 18));
@@ -279,7 +282,6 @@ OwnedTask<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinaliz
     cadastroButton->setIcon(appIcon(AppIcon::wallet, details->palette().color(QPalette::ButtonText), 18));
     buttons->addWidget(pickButton);
     buttons->addWidget(cadastroButton);
-    buttons->addStretch(1);
     payColumn->addLayout(buttons);
     column->addWidget(payCard);
 

@@ -92,7 +92,8 @@ Frame buildFrame(QDialog* dialog, const QString& title, bool narrow, int wideWid
         if (QWidget* window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr)
             dialog->resize(window->size());
     } else {
-        body->setFixedWidth(wideWidth);
+        // The body follows the view's width (its lines wrap): fixed at the dialog's width it ran
+        // under the scroll bar once the data grew taller than the view.
         scroll->setMinimumWidth(wideWidth + 8);
         // Tall enough for the QR and every data line without scrolling at 1366x768.
         scroll->setMinimumHeight(std::min(body->sizeHint().height() + 200, 520));
