@@ -397,6 +397,14 @@ class ColetasNovaScreenTest : public QObject {
         t.c().setPesoTexto(QStringLiteral("1234,5"));
         test::await(t.c().confirmarItemForm());
         cns::expectReadsWell(t.screen.get(), QStringLiteral("coletas_nova_4flash") + sufixo);
+        // The head's confirm button, filled with the accent, shows a ring the keys can find.
+        if (largura > 900) {
+            auto* confirmar = t.shown<QToolButton>("coletasHeadConfirmar");
+            QVERIFY(confirmar && confirmar->isEnabled());
+            QString ring;
+            const double contraste = test::focusRingOf(confirmar, &ring);
+            QVERIFY2(contraste >= 3.0, qPrintable(QStringLiteral("%1:1 (%2)").arg(contraste).arg(ring)));
+        }
         test::click(t.shown<QPushButton>("coletasItensBar"));
         QVERIFY(test::waitFor([&] { return t.sheetCards().size() == 1; }));
         cns::expectReadsWell(BottomSheet::openOver(t.screen.get()),

@@ -193,9 +193,11 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_headConfirmar->setIconSize(QSize(22, 22));
     m_headConfirmar->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; padding: 0; }"
-                       "QToolButton:disabled { background: %2; } QToolButton:focus { border: 2px solid %3; }")
-            .arg(coletasAccent().name(), withOpacity(coletasAccent(), 0.45).name(QColor::HexArgb),
-                 blend(coletasAccent(), Qt::black, 0.5).name()));
+                       "QToolButton:disabled { background: %2; }")
+            .arg(coletasAccent().name(), withOpacity(coletasAccent(), 0.45).name(QColor::HexArgb)) +
+        // A darkened accent read poorly on the dark look's page: the house ring reads on both.
+        focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), coletasAccent(),
+                      QString(), 20));
     head->addWidget(m_headConfirmar);
     m_headFotos = new QToolButton(m_headRow);
     m_headFotos->setObjectName(QStringLiteral("coletasHeadFotos"));
