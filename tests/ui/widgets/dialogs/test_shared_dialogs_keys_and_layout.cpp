@@ -199,6 +199,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](QWidget* host) {
              Opened o;
              o.dialog = openSelectionLoadingDialog(host);
+             // Nothing to press: the list's arrival closes it, Escape leaves it up.
+             o.escapeKeepsIt = true;
              return o;
          }},
     };
@@ -237,11 +239,7 @@ const QList<QPair<QString, std::function<QMenu*(QWidget*)>>>& menus() {
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
-    static const QHash<QString, QString> known = {
-        {QStringLiteral("Aguarde"),
-         QStringLiteral("the waiting box holds no control and cannot be dismissed: it closes when the list "
-                        "arrives, as the picker's wait is meant to")},
-    };
+    static const QHash<QString, QString> known = {};
     return known.value(dialog);
 }
 
