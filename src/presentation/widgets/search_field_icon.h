@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QWidget>
 
 namespace vk {
 
@@ -55,11 +56,14 @@ class SearchFieldIcon : public QLabel {
 };
 
 // Names a field's clear button (`setClearButtonEnabled`): Qt leaves that tool button without a
-// name, so a screen reader would find an unnamed button once the field holds text. Called after
-// the button is enabled.
+// name, so a screen reader would find an unnamed button once the field holds text. The name goes
+// on the button itself, never as its text: the button draws only its icon. Called after the
+// button is enabled.
 inline void nameClearButton(QLineEdit* field, const QString& name = QStringLiteral("Limpar")) {
     if (auto* clear = field->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
-        clear->setText(name);
+        for (QObject* shown : clear->associatedObjects())
+            if (auto* button = qobject_cast<QWidget*>(shown); button && button != field)
+                button->setAccessibleName(name);
 }
 
 }  // namespace vk

@@ -12,6 +12,7 @@
 #include "presentation/features/orders/controller/order_payee_flow.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/controller/termo_digital_session_controller.h"
+#include "presentation/features/orders/view/filtered_order_quantity_screen.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_nfe_dev_action.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -400,6 +401,21 @@ const QList<QPair<QString, Opener>>& dialogs() {
              Opened o = waitForDialog(QStringLiteral("Export fiscal"), QString(), QString());
              // Nothing to press: only the export closes it, a half-written package being none.
              o.escapeKeepsIt = true;
+             return o;
+         }},
+        {QStringLiteral("Quantidade filtrada"),
+         [](Desk& desk, QWidget* host) {
+             // The purchases' quantities of a month, a page over the window with a back arrow.
+             FilteredOrderQuantityInputs inputs;
+             inputs.start = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+             inputs.end = QDateTime(QDate(2026, 1, 31), QTime(23, 59));
+             Opened o;
+             o.dialog = FilteredOrderQuantityScreen::push(host, *desk.orders, inputs);
+             o.wayOut =
+                 o.dialog ? o.dialog->findChild<QAbstractButton*>(QStringLiteral("settingsBack")) : nullptr;
+             o.escapeRejects = true;
+             // Enter belongs to the search, which narrows the list as it is typed.
+             o.enterTakesNothing = true;
              return o;
          }},
         {QStringLiteral("Export fiscal concluído"),

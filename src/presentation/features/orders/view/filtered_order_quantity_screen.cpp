@@ -1,5 +1,7 @@
 #include "presentation/features/orders/view/filtered_order_quantity_screen.h"
 #include "core/theme/focus_ring_rule.h"
+#include "core/ui/page_scroll_area.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -152,8 +154,13 @@ FilteredOrderQuantityScreen::FilteredOrderQuantityScreen(OrdersController& order
     m_search->setPlaceholderText(QStringLiteral("Buscar por nome do material"));
     m_search->setAccessibleName(QStringLiteral("Buscar por nome do material"));
     m_search->setClearButtonEnabled(true);
+    nameClearButton(m_search);
     m_searchIcon = m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::Text), 18),
                                        QLineEdit::LeadingPosition);
+    // The magnifier is a button to a screen reader; it is named, it shows no text.
+    for (QObject* shown : m_searchIcon->associatedObjects())
+        if (auto* icon = qobject_cast<QWidget*>(shown); icon && icon != m_search)
+            icon->setAccessibleName(QStringLiteral("Buscar"));
     // Each keystroke narrows the list at once; nothing is asked of the server.
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_controller->setSearch(t); });
@@ -186,6 +193,7 @@ FilteredOrderQuantityScreen::FilteredOrderQuantityScreen(OrdersController& order
         this);
     m_list = new QListView(m_listStack);
     m_list->setObjectName(QStringLiteral("quantityList"));
+    m_list->setAccessibleName(QStringLiteral("Materiais"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new d::MaterialRowDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -225,7 +233,15 @@ QDialog* FilteredOrderQuantityScreen::push(QWidget* from, OrdersController& orde
         if (guard) guard->accept();
     }));
     auto* screen = new FilteredOrderQuantityScreen(orders, std::move(inputs), host);
-    layout->addWidget(screen, 1);
+    // On a short window (a large scale) the summary, the search and the list scroll together,
+    // rather than asking for more height than the screen has.
+    auto* scroll = new PageScrollArea(host);
+    scroll->setObjectName(QStringLiteral("filteredOrderQuantityScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(screen);
+    layout->addWidget(scroll, 1);
     if (window) host->setGeometry(window->geometry());
     host->open();
     // The hands go to the search: typing a material's name narrows the list at once.
@@ -304,6 +320,8 @@ QWidget* FilteredOrderQuantityScreen::buildDesktopQuickActionButtons() {
     m_pickButton = new QPushButton(QStringLiteral("Filtrar por período"), box);
     m_pickButton->setObjectName(QStringLiteral("quantityPickPeriod"));
     m_pickButton->setCursor(Qt::PointingHandCursor);
+    // The page's Enter is the search's: no quick button takes it.
+    m_pickButton->setAutoDefault(false);
     connect(m_pickButton, &QPushButton::clicked, this,
             [this] { spawn(this, executeQuickAction(oq::QuantityQuickAction::selecionarPeriodo)); });
     flow->addWidget(m_pickButton);
@@ -317,6 +335,7 @@ QWidget* FilteredOrderQuantityScreen::buildDesktopQuickActionButtons() {
         b->setProperty("vkChip", true);
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
+        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, action = action] {
             render();  // a click must not leave the button checked before its period is the one shown
             spawn(this, executeQuickAction(action));
