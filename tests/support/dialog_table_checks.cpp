@@ -212,32 +212,63 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     verifyRowFaults(name, faults, knownFault);
 }
 
-void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& open, const QString& look,
-                    int scale, const QString& knownFault) {
+namespace {
+
+// What a kind of sheet's row checks beyond what every sheet's row does.
+struct SheetRowExtras {
+    // The window is a column the screen that opens the sheet is placed in.
+    bool column = false;
+    // Checks on the sheet as it opened, before the Tab walk moves the focus.
+    std::function<QStringList(QWidget* host, QWidget* surface)> asOpened;
+    // Checks after the Tab walk, while the sheet is up.
+    std::function<QStringList(QWidget* surface)> afterWalk;
+    // Whether Escape let the sheet go; without it, once the surface no longer shows.
+    std::function<bool(QWidget* host)> closed;
+    // Checks once Escape closed it.
+    std::function<QStringList()> afterClose;
+};
+
+// The body of every sheet's row: over a window of a 1366 x 768 screen at `scale` % in `look`,
+// `open` opens the sheet and answers the surface checked (failing the row itself when it cannot).
+// The window with the sheet is grabbed as "folha_<name>_<look>_<scale>"; no control of the
+// surface is cut or under another, no label cut, every control named, every Tab stop shows its
+// ring in reading order, and Escape from the focus in it (or from the surface) closes it; `extras`
+// adds its own checks at each step.
+void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPointer<QWidget>&)>& open,
+                     const QString& look, int scale, const QString& knownFault,
+                     const SheetRowExtras& extras) {
     ScopedAppLook restore;
     applyLook(look);
     QWidget host;
+    if (extras.column) (new QVBoxLayout(&host))->setContentsMargins(0, 0, 0, 0);
     host.resize(windowAtScale(scale));
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     host.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&host));
-    const QPointer<QWidget> sheet = open(&host);
-    QVERIFY2(sheet, qPrintable(name + QStringLiteral(" did not open")));
-    QVERIFY(waitFor([&] { return sheet && sheet->isVisible(); }));
+    QPointer<QWidget> surface;
+    open(&host, surface);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(surface, qPrintable(name + QStringLiteral(" did not open")));
     settleLayouts(&host);
+    QStringList faults;
+    if (extras.asOpened) faults += extras.asOpened(&host, surface);
     grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
-    QStringList faults = misplacedControls(sheet) + cutLabels(sheet) + unnamedControls(sheet);
-    faults += tabChainFaults(sheet, readingRegions(sheet));
-    if (sheet) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && sheet->isAncestorOf(focused) ? focused : sheet.data(), Qt::Key_Escape);
-        if (sheet && sheet->isVisible()) faults << QStringLiteral("Escape does not close it");
+    faults += misplacedControls(surface) + cutLabels(surface) + unnamedControls(surface);
+    faults += tabChainFaults(surface, readingRegions(surface));
+    if (extras.afterWalk && surface) faults += extras.afterWalk(surface);
+    if (surface) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && surface->isAncestorOf(focus) ? focus : surface.data(), Qt::Key_Escape);
+        const bool closed = extras.closed ? waitFor([&] { return extras.closed(&host); })
+                                          : !(surface && surface->isVisible());
+        if (!closed)
+            faults << QStringLiteral("Escape does not close the sheet");
+        else if (extras.afterClose)
+            faults += extras.afterClose();
     }
     verifyRowFaults(name, faults, knownFault);
 }
-
-namespace {
 
 QString controlName(const QWidget* w) {
     if (!w) return QStringLiteral("nothing");
@@ -263,60 +294,69 @@ QStringList focusTrapFaults(QWidget* surface) {
 
 }  // namespace
 
+void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& open, const QString& look,
+                    int scale, const QString& knownFault) {
+    verifySheetBody(name,
+                    [&](QWidget* host, QPointer<QWidget>& sheet) {
+                        sheet = open(host);
+                        QVERIFY2(sheet, qPrintable(name + QStringLiteral(" did not open")));
+                        QVERIFY(waitFor([&] { return sheet && sheet->isVisible(); }));
+                    },
+                    look, scale, knownFault, {});
+}
+
 void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& place,
                           const QString& look, int scale, const QString& knownFault) {
-    ScopedAppLook restore;
-    applyLook(look);
-    const QSize screen = windowAtScale(scale);
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    column->setContentsMargins(0, 0, 0, 0);
-    host.resize(screen);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    host.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
-    const QPointer<QWidget> opener = place(&host);
-    QVERIFY2(opener, qPrintable(name + QStringLiteral(": nothing opens the sheet at this scale")));
-    settleLayouts(&host);
-    QVERIFY(waitFor([&] { return opener && opener->isVisible(); }));
-    opener->setFocus(Qt::TabFocusReason);
-    QVERIFY(waitFor([&] { return opener && opener->hasFocus(); }));
-    QTest::keyClick(opener, Qt::Key_Space);
-    QPointer<BottomSheet> sheet;
-    QVERIFY2(waitFor([&] { return (sheet = BottomSheet::openOver(&host)) && sheet->isVisible(); }),
-             qPrintable(name + QStringLiteral(": Space on its opener did not open the sheet")));
-    QWidget* surface = sheet->sheet();
-    settleLayouts(&host);
-    QStringList faults;
-    if (QWidget* focus = QApplication::focusWidget(); !focus || !surface->isAncestorOf(focus))
-        faults << QStringLiteral("the focus stays on %1, outside the sheet").arg(controlName(focus));
-    else if (!(focus->focusPolicy() & Qt::TabFocus))
-        faults << QStringLiteral("the focus goes to %1, which is no Tab stop and shows no ring")
-                      .arg(controlName(focus));
-    // The sheet's content fits the part of the window the sheet takes.
-    const QSize least = surface->minimumSizeHint().expandedTo(surface->minimumSize());
-    if (least.width() > surface->width() || least.height() > surface->height())
-        faults << QStringLiteral("needs at least %1x%2, the sheet has %3x%4 of a %5x%6 window")
-                      .arg(least.width())
-                      .arg(least.height())
-                      .arg(surface->width())
-                      .arg(surface->height())
-                      .arg(host.width())
-                      .arg(host.height());
-    if (!host.rect().contains(surface->geometry())) faults << QStringLiteral("the sheet leaves the window");
-    grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
-    faults += misplacedControls(surface) + cutLabels(surface) + unnamedControls(surface);
-    faults += tabChainFaults(surface, readingRegions(surface));
-    faults += focusTrapFaults(surface);
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && surface->isAncestorOf(focus) ? focus : surface, Qt::Key_Escape);
-    if (!waitFor([&] { return !BottomSheet::openOver(&host); }))
-        faults << QStringLiteral("Escape does not close the sheet");
-    else if (opener && !waitFor([&] { return opener && opener->hasFocus(); }))
-        faults << QStringLiteral("closed, the focus goes to %1, not back to %2")
-                      .arg(controlName(QApplication::focusWidget()), controlName(opener));
-    verifyRowFaults(name, faults, knownFault);
+    QPointer<QWidget> opener;
+    SheetRowExtras extras;
+    extras.column = true;
+    extras.asOpened = [](QWidget* host, QWidget* surface) {
+        QStringList faults;
+        if (QWidget* focus = QApplication::focusWidget(); !focus || !surface->isAncestorOf(focus))
+            faults << QStringLiteral("the focus stays on %1, outside the sheet").arg(controlName(focus));
+        else if (!(focus->focusPolicy() & Qt::TabFocus))
+            faults << QStringLiteral("the focus goes to %1, which is no Tab stop and shows no ring")
+                          .arg(controlName(focus));
+        // The sheet's content fits the part of the window the sheet takes.
+        const QSize least = surface->minimumSizeHint().expandedTo(surface->minimumSize());
+        if (least.width() > surface->width() || least.height() > surface->height())
+            faults << QStringLiteral("needs at least %1x%2, the sheet has %3x%4 of a %5x%6 window")
+                          .arg(least.width())
+                          .arg(least.height())
+                          .arg(surface->width())
+                          .arg(surface->height())
+                          .arg(host->width())
+                          .arg(host->height());
+        if (!host->rect().contains(surface->geometry()))
+            faults << QStringLiteral("the sheet leaves the window");
+        return faults;
+    };
+    // It is modal to the keys: Tab goes round its own stops only.
+    extras.afterWalk = focusTrapFaults;
+    extras.closed = [](QWidget* host) { return !BottomSheet::openOver(host); };
+    // Closed, it hands the focus back to what opened it.
+    extras.afterClose = [&opener]() -> QStringList {
+        if (opener && !waitFor([&] { return opener && opener->hasFocus(); }))
+            return {QStringLiteral("closed, the focus goes to %1, not back to %2")
+                        .arg(controlName(QApplication::focusWidget()), controlName(opener))};
+        return {};
+    };
+    verifySheetBody(
+        name,
+        [&](QWidget* host, QPointer<QWidget>& surface) {
+            opener = place(host);
+            QVERIFY2(opener, qPrintable(name + QStringLiteral(": nothing opens the sheet at this scale")));
+            settleLayouts(host);
+            QVERIFY(waitFor([&] { return opener && opener->isVisible(); }));
+            opener->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitFor([&] { return opener && opener->hasFocus(); }));
+            QTest::keyClick(opener, Qt::Key_Space);
+            QPointer<BottomSheet> sheet;
+            QVERIFY2(waitFor([&] { return (sheet = BottomSheet::openOver(host)) && sheet->isVisible(); }),
+                     qPrintable(name + QStringLiteral(": Space on its opener did not open the sheet")));
+            surface = sheet->sheet();
+        },
+        look, scale, knownFault, extras);
 }
 
 void addScaledRows(const QStringList& names) {
