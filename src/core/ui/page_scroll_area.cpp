@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QObject>
@@ -104,6 +105,15 @@ PageScrollArea::PageScrollArea(QWidget* parent) : QScrollArea(parent) {
     setFocusPolicy(Qt::NoFocus);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { showWhole(now); });
     new page_scroll_area_detail::PageKeys(this);
+}
+
+PageScrollArea::PageScrollArea(Qt::Orientation scrolls, QWidget* parent) : PageScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    if (scrolls == Qt::Vertical)
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    else
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void PageScrollArea::showWhole(QWidget* focused) {

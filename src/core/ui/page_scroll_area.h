@@ -21,10 +21,16 @@ namespace vk {
 // took (the focus on "Fechar" under an area that frames text alone) scroll the area of text
 // nearest the focus, so a keyboard reads what it holds without a stop of its own.
 //
-// Used as QScrollArea is: `auto* scroll = new PageScrollArea(this);`, or as a base class.
+// Used as QScrollArea is: `auto* scroll = new PageScrollArea(this);`, or as a base class. A page,
+// a form or a panel's column that scrolls up and down only is
+// `new PageScrollArea(Qt::Vertical, this)`.
 class PageScrollArea : public QScrollArea {
   public:
     explicit PageScrollArea(QWidget* parent = nullptr);
+    // An area that scrolls one way only, without a frame, what it holds as wide as the view (as
+    // tall, for Qt::Horizontal) and no bar the other way: a page, a form or a panel's column
+    // scrolls up and down, a line of chips on a narrow screen sideways.
+    explicit PageScrollArea(Qt::Orientation scrolls, QWidget* parent = nullptr);
 
     // Scrolls every area from `focused` out to this one so that the whole control shows; nothing
     // when it lies outside what this area holds.

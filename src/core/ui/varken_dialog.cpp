@@ -73,11 +73,8 @@ class WrappedHeightFitter : public QObject {
 class BodyScroll : public PageScrollArea {
   public:
     BodyScroll(QWidget* body, std::function<int()> room, QWidget* parent)
-        : PageScrollArea(parent), m_room(std::move(room)) {
+        : PageScrollArea(Qt::Vertical, parent), m_room(std::move(room)) {
         setObjectName(QStringLiteral("varkenDialogBody"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // Its controls take the focus and it scrolls to them; it is no Tab stop of its own.
         setFocusPolicy(Qt::NoFocus);
         setWidget(body);
@@ -143,12 +140,9 @@ class DetailsScroll : public PageScrollArea {
     static constexpr int kFloor = 120;
 
     DetailsScroll(int most, int least, QWidget* parent)
-        : PageScrollArea(parent), m_most(most), m_least(std::min(least, most)) {
+        : PageScrollArea(Qt::Vertical, parent), m_most(most), m_least(std::min(least, most)) {
         setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
-        setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::NoFocus);  // what it frames shows the focus
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setMaximumHeight(most);
     }
 

@@ -112,13 +112,10 @@ AppDrawer::AppDrawer(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new PageScrollArea;
+    auto* scroll = new PageScrollArea(Qt::Vertical);
     m_scroll = scroll;
     // The scroll area would take the arrows for itself; the keys move between the entries.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget;
     m_list = new QVBoxLayout(m_content);
     m_list->setContentsMargins(0, 0, 0, 0);

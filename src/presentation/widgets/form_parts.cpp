@@ -64,10 +64,7 @@ QComboBox* comboBox(const QString& name, const QString& accessibleName, int mini
 QVBoxLayout* scrollingFormColumn(QWidget* host) {
     auto* outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new PageScrollArea(host);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, host);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);

@@ -175,12 +175,9 @@ VarkendalSeriesLineChart::VarkendalSeriesLineChart(Config config, QWidget* paren
     const int reserved = static_cast<int>(series_chart::reservedLabelWidth(bool(m_config.yLabelFormatter)));
     m_pinned = new series_chart_detail::PinnedLabels(pinnedTexts, reserved, m_row);
     row->addWidget(m_pinned);
-    m_scroll = new PageScrollArea(m_row);
+    m_scroll = new PageScrollArea(Qt::Horizontal, m_row);
     m_scroll->setObjectName(QStringLiteral("seriesChartScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBar(new ClippedScrollBar(Qt::Horizontal, m_scroll));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(m_scroll, 1);
 
     m_plot = new SmoothLineChart(m_row);

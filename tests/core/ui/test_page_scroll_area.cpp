@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
@@ -311,6 +313,41 @@ class PageScrollAreaTest : public QObject {
         QTest::keyClick(back, Qt::Key_PageDown);
         QCOMPARE(content->verticalScrollBar()->value(), content->verticalScrollBar()->pageStep());
         QCOMPARE(drawer->verticalScrollBar()->value(), 0);
+    }
+
+    // A page's area made to scroll one way: frameless, no Tab stop, what it holds stretched to its
+    // view the other way and no bar that way; it scrolls its own way.
+    void anAreaOfOneWayScrollsThatWayOnly_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("a page, up and down") << static_cast<int>(Qt::Vertical);
+        QTest::newRow("a line of chips, sideways") << static_cast<int>(Qt::Horizontal);
+    }
+    void anAreaOfOneWayScrollsThatWayOnly() {
+        QFETCH(int, way);
+        const bool vertical = way == Qt::Vertical;
+        QWidget root;
+        auto* column = new QVBoxLayout(&root);
+        auto* area = new PageScrollArea(static_cast<Qt::Orientation>(way), &root);
+        auto* content = new QWidget;
+        content->setMinimumSize(vertical ? QSize(0, 900) : QSize(900, 0));
+        area->setWidget(content);
+        column->addWidget(area);
+        root.resize(300, 200);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(area->frameShape(), QFrame::NoFrame);
+        QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+        QVERIFY(area->widgetResizable());
+        QScrollBar* own = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+        QScrollBar* other = vertical ? area->horizontalScrollBar() : area->verticalScrollBar();
+        QCOMPARE(vertical ? area->horizontalScrollBarPolicy() : area->verticalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOff);
+        QVERIFY(!other->isVisible());
+        QVERIFY(own->isVisible());
+        QVERIFY(own->maximum() > 0);
+        // What it holds is as wide (for a line, as tall) as the view.
+        QCOMPARE(vertical ? content->width() : content->height(),
+                 vertical ? area->viewport()->width() : area->viewport()->height());
     }
 };
 

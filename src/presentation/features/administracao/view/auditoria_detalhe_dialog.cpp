@@ -111,11 +111,8 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
         outer->addWidget(heading);
     }
 
-    auto* scroll = new PageScrollArea(this);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
     auto* layout = new QVBoxLayout(body);

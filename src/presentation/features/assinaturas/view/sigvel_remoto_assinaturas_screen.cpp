@@ -248,11 +248,8 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     descricao->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
     topoLayout->addWidget(descricao);
 
-    auto* chipsArea = new PageScrollArea(topo);
-    chipsArea->setFrameShape(QFrame::NoFrame);
+    auto* chipsArea = new PageScrollArea(Qt::Horizontal, topo);
     chipsArea->setFocusPolicy(Qt::NoFocus);  // its chips show the focus; it scrolls to them
-    chipsArea->setWidgetResizable(true);
-    chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_chips = new QWidget(chipsArea);
     auto* chipsLayout = new QHBoxLayout(m_chips);

@@ -129,13 +129,10 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     header->addWidget(m_fechar);
     outer->addLayout(header);
 
-    auto* scroll = new PageScrollArea(this);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setObjectName(QStringLiteral("sigvelRemotoRolagem"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);

@@ -257,12 +257,9 @@ void CaixaFinancialConfirmationDialog::build() {
     header->addWidget(m_close);
     root->addWidget(headerBar);
 
-    auto* scroll = new PageScrollArea(this);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     m_body = scroll;
     scroll->setObjectName(QStringLiteral("caixaFinancialBody"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     m_columns = new QBoxLayout(QBoxLayout::LeftToRight, body);
     m_columns->setContentsMargins(0, 8, 8, 8);

@@ -198,11 +198,8 @@ void CaixaScreen::build() {
     contentLayout->addWidget(m_pages, 1);
     // On a small screen at a large scale the band's wrapped lines and the toolbar's rows need
     // more height than the shell's page has: the page scrolls rather than lay one over the other.
-    auto* scroll = new PageScrollArea(this);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setObjectName(QStringLiteral("caixaPageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setWidget(content);
     // The desk always shows its page; a failed read of the period's figures is said above it.

@@ -312,11 +312,8 @@ ClientProfileTab::ClientProfileTab(ContactSummary client, SalesLocalDataSource& 
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new PageScrollArea;
+    auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setObjectName(QStringLiteral("clientProfileScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(16, 16, 16, 16);

@@ -67,11 +67,8 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     outer->addWidget(heading);
 
     // The fields scroll under the title on a window too short for them (a large scale).
-    auto* scroll = new PageScrollArea(this);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setObjectName(QStringLiteral("clientAccountEntryScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus
     auto* body = new QWidget(scroll);
     body->setFixedWidth(420);

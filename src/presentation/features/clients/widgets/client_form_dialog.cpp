@@ -145,10 +145,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
         outer->addWidget(title);
     }
 
-    auto* scroll = new PageScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("clientFormBody"));
     if (!narrow) body->setMaximumWidth(720);

@@ -111,11 +111,8 @@ OwnedTask<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* cont
     options.title = QStringLiteral("Simulacao de credito");
     // A long list of conditions and reasons scrolls inside the dialog instead of pushing its
     // buttons off a small screen.
-    auto* scroll = new PageScrollArea;
+    auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setObjectName(QStringLiteral("creditoConcessaoScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     scroll->setMinimumWidth(content->minimumWidth() + scroll->verticalScrollBar()->sizeHint().width());
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));

@@ -660,11 +660,8 @@ QWidget* ColetasNovaScreen::buildStepFotos() {
     flow->addWidget(camera);
     flow->addWidget(galeria);
     column->addWidget(botoes);
-    m_thumbs = new PageScrollArea(body);
+    m_thumbs = new PageScrollArea(Qt::Horizontal, body);
     m_thumbs->setObjectName(QStringLiteral("coletasFotosFaixa"));
-    m_thumbs->setFrameShape(QFrame::NoFrame);
-    m_thumbs->setWidgetResizable(true);
-    m_thumbs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_thumbs->setFixedHeight(112);
     auto* strip = new QWidget(m_thumbs);
     m_thumbRow = new QHBoxLayout(strip);

@@ -201,10 +201,7 @@ QVBoxLayout* cardColumn(QWidget* card) {
 }
 
 QScrollArea* verticalScroll(QWidget* parent) {
-    auto* scroll = new PageScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, parent);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;

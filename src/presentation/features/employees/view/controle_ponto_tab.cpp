@@ -210,11 +210,8 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
     col->addWidget(m_filtrosMobile);
 
     // Button bar: employee, actions, clocks; scrolls sideways when the window is too narrow.
-    auto* barraScroll = new PageScrollArea(corpo);
+    auto* barraScroll = new PageScrollArea(Qt::Horizontal, corpo);
     barraScroll->setObjectName(QStringLiteral("pontoBarraBotoes"));
-    barraScroll->setFrameShape(QFrame::NoFrame);
-    barraScroll->setWidgetResizable(true);
-    barraScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     barraScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* barraBotoes = new QWidget(barraScroll);
     auto* bl = new QHBoxLayout(barraBotoes);
@@ -287,11 +284,8 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
     m_avisoEscala->hide();
     col->addWidget(m_avisoEscala);
     // The cards; the narrow form lets them scroll inside the free height.
-    m_cardsScroll = new PageScrollArea(corpo);
+    m_cardsScroll = new PageScrollArea(Qt::Vertical, corpo);
     m_cardsScroll->setObjectName(QStringLiteral("pontoCardsScroll"));
-    m_cardsScroll->setFrameShape(QFrame::NoFrame);
-    m_cardsScroll->setWidgetResizable(true);
-    m_cardsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cardsHost = new QWidget(m_cardsScroll);
     m_cardsHost->setObjectName(QStringLiteral("pontoCards"));
     m_cards = new QGridLayout(m_cardsHost);

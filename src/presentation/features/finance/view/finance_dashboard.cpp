@@ -75,10 +75,7 @@ QFrame* divider(const QColor& color, QWidget* parent) {
 // A column that scrolls vertically: the wheel, the keyboard and touch move it, a mouse drag does
 // not (the drag goes on to the page view around it).
 QScrollArea* panelScroll(QWidget* content, QWidget* parent) {
-    auto* scroll = new PageScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, parent);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -169,12 +169,9 @@ FinanceFiscalReportDialog::FinanceFiscalReportDialog(QDateTime dataRelatorio,
     const FinancePalette p = financePaletteOf(this);
     column->addWidget(d::rule(p.border, 1, content));
 
-    m_scroll = new PageScrollArea(content);
+    m_scroll = new PageScrollArea(Qt::Vertical, content);
     m_scroll->setObjectName(QStringLiteral("financeFiscalCards"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     QScroller::grabGesture(m_scroll->viewport(), QScroller::TouchGesture);

@@ -90,12 +90,9 @@ void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
         column->addWidget(line);
     }
     column->addStretch(1);
-    auto* scroll = new PageScrollArea(m_rowsLayout->parentWidget());
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new PageScrollArea(Qt::Vertical, m_rowsLayout->parentWidget());
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(list);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // As tall as its rows up to 480, scrolling beyond.
     list->adjustSize();
     scroll->setFixedHeight(std::min(480, list->sizeHint().height() + 2));

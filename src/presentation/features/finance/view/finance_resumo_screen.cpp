@@ -33,10 +33,7 @@ namespace vk {
 namespace finance_resumo_screen_detail {
 
 QScrollArea* verticalScroll(QWidget* parent) {
-    auto* scroll = new PageScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, parent);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;

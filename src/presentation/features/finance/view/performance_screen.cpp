@@ -135,10 +135,7 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, int size, QWidget* parent) 
 }
 
 QScrollArea* verticalScroll(QWidget* parent) {
-    auto* scroll = new PageScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, parent);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;

@@ -125,11 +125,8 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     body->addSpacing(8);
 
     // One row that scrolls sideways: the chips, the period and "Limpar datas".
-    auto* strip = new PageScrollArea(this);
+    auto* strip = new PageScrollArea(Qt::Horizontal, this);
     strip->setObjectName(QStringLiteral("auditHistoryFilters"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* stripBox = new QWidget(strip);
     auto* chips = new QHBoxLayout(stripBox);

@@ -288,11 +288,8 @@ QWidget* InventoryAuditTab::buildKindFilters(QWidget* parent) {
     if (!m_narrow) return box;
     // Narrow: one line that scrolls sideways.
     static_cast<QHBoxLayout*>(layout)->addStretch(1);
-    auto* strip = new PageScrollArea(parent);
+    auto* strip = new PageScrollArea(Qt::Horizontal, parent);
     strip->setObjectName(QStringLiteral("auditKindStrip"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidget(box);
     strip->setFixedHeight(box->sizeHint().height() + strip->horizontalScrollBar()->sizeHint().height() + 2);
     strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));

@@ -79,12 +79,10 @@ PieCenterInfo::PieCenterInfo(QString title, QString value, QString subtitle, QWi
     }
 }
 
-PieCard::PieCard(Options options, QWidget* parent) : PageScrollArea(parent), m_options(std::move(options)) {
+PieCard::PieCard(Options options, QWidget* parent)
+    : PageScrollArea(Qt::Vertical, parent), m_options(std::move(options)) {
     namespace d = inventory_pie_card_detail;
     setObjectName(QStringLiteral("inventoryPieCard"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_slices = buildSlices(m_options.items, m_options.quantityTotal);
     const FinancePalette palette = financePaletteOf(parent);
 

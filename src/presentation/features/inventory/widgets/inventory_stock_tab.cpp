@@ -292,12 +292,9 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
     auto* narrow = new QVBoxLayout(m_narrowHost);
     narrow->setContentsMargins(0, 0, 0, 0);
     narrow->setSpacing(0);
-    m_scroll = new PageScrollArea(m_narrowHost);
+    m_scroll = new PageScrollArea(Qt::Vertical, m_narrowHost);
     m_scroll->setObjectName(QStringLiteral("inventoryNarrowScroll"));
     m_scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_handle = new d::HandleStrip(m_narrowHost);
     m_handle->setObjectName(QStringLiteral("inventoryListHandle"));

@@ -235,11 +235,8 @@ QDialog* FilteredOrderQuantityScreen::push(QWidget* from, OrdersController& orde
     auto* screen = new FilteredOrderQuantityScreen(orders, std::move(inputs), host);
     // On a short window (a large scale) the summary, the search and the list scroll together,
     // rather than asking for more height than the screen has.
-    auto* scroll = new PageScrollArea(host);
+    auto* scroll = new PageScrollArea(Qt::Vertical, host);
     scroll->setObjectName(QStringLiteral("filteredOrderQuantityScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(screen);
     layout->addWidget(scroll, 1);
     if (window) host->setGeometry(window->geometry());

@@ -210,11 +210,8 @@ void OrdersClientFidelizacaoTab::relayout(bool force) {
 
 QWidget* OrdersClientFidelizacaoTab::buildChips(QWidget* parent, bool compact, QList<QPushButton*>& into) {
     namespace d = fidelizacao_tab_detail;
-    auto* strip = new PageScrollArea(parent);
+    auto* strip = new PageScrollArea(Qt::Horizontal, parent);
     strip->setObjectName(QStringLiteral("fidelizacaoChips"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(true);
     auto* inner = new QWidget(strip);
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);

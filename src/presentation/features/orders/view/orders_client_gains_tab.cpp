@@ -233,11 +233,8 @@ void OrdersClientGainsTab::buildBody() {
     }
     // The cards and the chart keep their heights; on a short window (a large scale) the tab
     // scrolls rather than cutting the chart at its bottom edge.
-    auto* contentScroll = new PageScrollArea(m_stack);
+    auto* contentScroll = new PageScrollArea(Qt::Vertical, m_stack);
     contentScroll->setObjectName(QStringLiteral("gainsContentScroll"));
-    contentScroll->setFrameShape(QFrame::NoFrame);
-    contentScroll->setWidgetResizable(true);
-    contentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     contentScroll->setWidget(content);
     m_stack->addWidget(contentScroll);
     v->addWidget(m_stack, 1);

@@ -539,10 +539,7 @@ void OrdersFornecedorComportamentoTab::abrirListaBottomSheet() {
     search->setText(m_controller->state().search);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller->setSearch(t); });
     v->addWidget(search);
-    auto* scroll = new PageScrollArea(content);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, content);
     auto* list = new QWidget(scroll);
     auto* lv = new QVBoxLayout(list);
     lv->setContentsMargins(0, 0, 0, 0);
@@ -679,10 +676,7 @@ void OrdersFornecedorComportamentoTab::showPanelDialog(const FornecedorComportam
     dialog->setWindowTitle(title);
     auto* v = new QVBoxLayout(dialog);
     auto* panel = new FornecedorComportamentoPanel(detail.shown, detail.serie, detail.tendenciaReducao, true);
-    auto* scroll = new PageScrollArea(dialog);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, dialog);
     if (narrow) {
         // Full screen: a top bar with the close button at its start and the name.
         v->setContentsMargins(0, 0, 0, 0);

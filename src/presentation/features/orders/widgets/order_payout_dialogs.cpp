@@ -73,12 +73,9 @@ Frame buildFrame(QDialog* dialog, const QString& title, bool narrow, int wideWid
     heading->setFont(font);
     top->addWidget(heading, 1);
     root->addLayout(top);
-    auto* scroll = new PageScrollArea(dialog);
+    auto* scroll = new PageScrollArea(Qt::Vertical, dialog);
     scroll->setObjectName(QStringLiteral("orderPayoutScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     auto* content = new QVBoxLayout(body);
     content->setContentsMargins(0, 0, 0, 0);

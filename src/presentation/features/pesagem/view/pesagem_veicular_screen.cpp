@@ -495,10 +495,7 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     row->addWidget(m_leftScroll, 7);
     row->addWidget(m_rightScroll, 3);
     m_colunas->addWidget(wide);
-    m_unicaScroll = new PageScrollArea;
-    m_unicaScroll->setWidgetResizable(true);
-    m_unicaScroll->setFrameShape(QFrame::NoFrame);
-    m_unicaScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_unicaScroll = new PageScrollArea(Qt::Vertical);
     m_unicaScroll->viewport()->setAutoFillBackground(false);
     auto* unica = new QWidget;
     m_unica = new QVBoxLayout(unica);

@@ -80,11 +80,8 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
     heading->setProperty("vkText", QStringLiteral("headlineSmall"));
     outer->addWidget(heading);
 
-    auto* scroll = new PageScrollArea;
+    auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget;
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 8, 0);

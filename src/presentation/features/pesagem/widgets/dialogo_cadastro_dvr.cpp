@@ -105,12 +105,9 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     heading->setProperty("vkText", QStringLiteral("headlineSmall"));
     outer->addWidget(heading);
 
-    auto* scroll = new PageScrollArea;
+    auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("dvrCadastroScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);

@@ -204,10 +204,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     title->setFont(tf);
     outer->addWidget(title);
 
-    auto* scroll = new PageScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);

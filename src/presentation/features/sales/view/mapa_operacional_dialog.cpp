@@ -519,11 +519,8 @@ QWidget* MapaOperacionalDialog::buildDetalhesScrollMapaOperacional() {
     column->addWidget(buildAcoes(false));
     column->addStretch();
 
-    auto* scroll = new PageScrollArea;
+    auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setObjectName(QStringLiteral("mapaDetalhes"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(inner);
     return scroll;
 }
@@ -610,10 +607,7 @@ QWidget* MapaOperacionalDialog::buildPainelInferiorMapaMobile() {
     if (s.erroRota) info->addWidget(mod_view::erroLabel(*s.erroRota, p));
     info->addWidget(financeLabel(QStringLiteral("Ações"), p.text, 14, QFont::Bold));
     info->addWidget(buildAcoes(true));
-    auto* scroll = new PageScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
     return painel;

@@ -126,11 +126,8 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     QFrame* formCard = d::partnerCard(this, QStringLiteral("partnerFormCard"));
     auto* formCardColumn = new QVBoxLayout(formCard);
     formCardColumn->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new PageScrollArea(formCard);
+    auto* scroll = new PageScrollArea(Qt::Vertical, formCard);
     scroll->setObjectName(QStringLiteral("partnerFormScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     PartnerFormMobile::Options form;
     form.sales = m_services.sales;
@@ -229,12 +226,9 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     sim->addSpacing(12);
 
     // The expenses; a long list scrolls inside the card so the lines keep their room.
-    auto* expenseScroll = new PageScrollArea(simulation);
+    auto* expenseScroll = new PageScrollArea(Qt::Vertical, simulation);
     m_expenseScroll = expenseScroll;
     expenseScroll->setObjectName(QStringLiteral("partnerExpenseScroll"));
-    expenseScroll->setFrameShape(QFrame::NoFrame);
-    expenseScroll->setWidgetResizable(true);
-    expenseScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     expenseScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_expenseList = new QWidget;
     m_expenseList->setObjectName(QStringLiteral("partnerExpenseList"));

@@ -61,10 +61,7 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     title->setFont(titleFont);
     outer->addWidget(title);
 
-    auto* scroll = new PageScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* form = new QWidget(scroll);
     form->setFixedWidth(480);

@@ -15,11 +15,9 @@ namespace vk {
 // scrolls to them.
 class VerticalScroll : public PageScrollArea {
   public:
-    VerticalScroll(QWidget* content, const QString& name, QWidget* parent) : PageScrollArea(parent) {
+    VerticalScroll(QWidget* content, const QString& name, QWidget* parent)
+        : PageScrollArea(Qt::Vertical, parent) {
         setObjectName(name);
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFocusPolicy(Qt::NoFocus);
         setWidget(content);
         viewport()->setAutoFillBackground(false);

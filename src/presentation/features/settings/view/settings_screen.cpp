@@ -62,11 +62,8 @@ class CardsFlow : public QWidget {
 };
 
 QScrollArea* scrollingPage(QWidget* content, const QString& name) {
-    auto* area = new PageScrollArea;
+    auto* area = new PageScrollArea(Qt::Vertical);
     area->setObjectName(name);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFocusPolicy(Qt::NoFocus);  // its cards show the focus; it scrolls to them
     area->setWidget(content);
     return area;

@@ -443,10 +443,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     m_form = new QWidget;
     auto* outer = new QVBoxLayout(m_form);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new PageScrollArea(m_form);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new PageScrollArea(Qt::Vertical, m_form);
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 4, 0);

@@ -35,12 +35,9 @@ UserAccountFormDialog::UserAccountFormDialog(bool actingIsMaster, UserManagement
     title->setProperty("vkText", QStringLiteral("headlineSmall"));
     outer->addWidget(title);
 
-    auto* scroll = new PageScrollArea(this);
+    auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     keepFocusInView(scroll);              // the whole field in view, not only its cursor line
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll, 1);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
