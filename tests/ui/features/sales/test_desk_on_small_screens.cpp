@@ -318,13 +318,14 @@ class DeskOnSmallScreensTest : public QObject {
         const QString look = QStringLiteral("%1_%2").arg(scale).arg(dark ? "dark" : "light");
         QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
         m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 12345.678, 38.5);
-        // The payee pre-selected: its banner stands between the summary and the cart.
+        // The payee pre-selected, a long name: its banner stands between the summary and the cart
+        // and wraps its lines rather than hold the side wider than the window leaves it.
         auto* purchase = shownTab<vk::PurchaseSection>();
         auto* preselection = purchase->findChild<vk::PurchasePaymentPreselection*>();
         QVERIFY(preselection);
         vk::PixInfo payee;
         payee.id = 7;
-        payee.name = QStringLiteral("José da Conceição Ferreira");
+        payee.name = QStringLiteral("José da Conceição Ferreira dos Santos Albuquerque");
         payee.type = QStringLiteral("CPF");
         payee.key = QStringLiteral("123.456.789-09");
         preselection->applyOperatorChoice(payee);
@@ -343,14 +344,6 @@ class DeskOnSmallScreensTest : public QObject {
         vk::test::settleDesk(m_clock.get());
         vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_compra_scale_") + look, scale);
         QStringList faults = vk::test::misplacedControls(m_view.get());
-        // Known fault, left to mend: at 200 % the row gives the summary side less than its
-        // content's least width, and what it holds (the cart, a payee's clear button) runs a few
-        // pixels under the side's scroll bar.
-        if (scale == 200)
-            faults.removeIf([](const QString& fault) {
-                return fault.contains(
-                    QStringLiteral("under the scroll bar of QScrollArea#purchaseSummaryScroll"));
-            });
         // The panel scrolls rather than lay the banner's lines over each other; the fields' values
         // and the buttons' texts ("Vincular Balanceiro") are whole.
         faults += vk::test::cutLabels(purchase);

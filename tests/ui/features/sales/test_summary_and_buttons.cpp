@@ -161,6 +161,47 @@ class SummaryAndButtonsTest : public QObject {
         QCOMPARE(label->text(), QStringLiteral("Reciclagem São João Ltda"));
     }
 
+    // The strip's least width is what its figures need, whatever width it had before: the room a
+    // wide strip gave its total is given back when it narrows, so the side holding it never stays
+    // wider than a smaller window leaves it. Narrower than its figures with their margins, the
+    // strip gives up most of its margins and still shows every figure whole.
+    void theStripsLeastWidthIsNotTheWidthItHad() {
+        QWidget host;
+        host.resize(900, 200);
+        auto* panel = new SummaryInfoPanel(&host);
+        auto fields = saleFields();
+        fields.totalText = QStringLiteral("R$ 1.234.567,89");
+        panel->setFields(fields);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto leastAt = [panel](int width) {
+            panel->resize(width, 140);
+            test::settleLayouts(panel);
+            return panel->minimumSizeHint().width();
+        };
+        // The name on a line of its own, the total drawn smaller than its font.
+        const int least = leastAt(400);
+        QVERIFY2(least < 400, qPrintable(QString::number(least)));
+        QCOMPARE(leastAt(440), least);
+        QCOMPARE(leastAt(400), least);
+        // Narrower than that: the margins give way, the figures stay whole and inside the strip.
+        const int narrowLeast = leastAt(least - 10);
+        QVERIFY2(narrowLeast <= least - 10,
+                 qPrintable(QStringLiteral("%1 of %2").arg(narrowLeast).arg(least)));
+        auto* strip = test::findByName(panel, QStringLiteral("summaryStrip"));
+        QVERIFY(strip);
+        for (const QString& name : {QStringLiteral("summaryOrderValue"), QStringLiteral("summaryWeightValue"),
+                                    QStringLiteral("summaryTotalValue")}) {
+            auto* figure = test::findByName<QLabel>(panel, name);
+            QVERIFY(figure);
+            const QRect box(figure->mapTo(strip, QPoint()), figure->size());
+            QVERIFY2(strip->contentsRect().contains(box), qPrintable(name));
+        }
+        const QStringList cut = test::cutLabels(panel);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        test::grabToPng(panel, QStringLiteral("resumo_faixa_estreita"));
+    }
+
     void maskedTotalAndTheEye_data() {
         QTest::addColumn<bool>("prominent");
         QTest::newRow("strip") << true;

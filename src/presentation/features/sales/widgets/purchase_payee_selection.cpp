@@ -867,7 +867,9 @@ SelectedPurchasePaymentBanner::SelectedPurchasePaymentBanner(PurchasePaymentPres
     : QFrame(parent) {
     setObjectName(QStringLiteral("selectedPaymentBanner"));
     setFrameShape(QFrame::StyledPanel);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // As tall as its lines need at the width it gets (they wrap on a narrow side); the cart
+    // under it takes the side's spare height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     const PixInfo info = preselection.selected().value_or(PixInfo());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 6, 6);
@@ -896,6 +898,9 @@ SelectedPurchasePaymentBanner::SelectedPurchasePaymentBanner(PurchasePaymentPres
     auto* summary = new QLabel(summaryLine(info), this);
     summary->setObjectName(QStringLiteral("bannerSummary"));
     texts->addWidget(summary);
+    // The banner never holds the summary side wider than its figures: a long caption, name or
+    // key goes on to a second line on a narrow side.
+    for (QLabel* text : {caption, name, summary}) text->setWordWrap(true);
     row->addLayout(texts, 1);
     m_clear = new QToolButton(this);
     setButtonAppIcon(m_clear, AppIcon::close, QStringLiteral("Limpar seleção"));

@@ -115,6 +115,26 @@ void keepWhole(QLabel* label) {
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(label->text()) + 2);
 }
 
+// The strip of figures. Its least width is the one with the total at its least type: the room
+// the total took while the strip was wider is given back when the strip is narrowed, so the
+// strip's least width never follows the width it once had.
+class FigureStrip : public QFrame {
+  public:
+    explicit FigureStrip(QWidget* parent) : QFrame(parent) {}
+
+    // The width the total holds beyond its least.
+    void setTotalSpare(int spare) { m_totalSpare = spare; }
+
+    QSize minimumSizeHint() const override {
+        QSize hint = QFrame::minimumSizeHint();
+        hint.rwidth() -= m_totalSpare;
+        return hint;
+    }
+
+  private:
+    int m_totalSpare = 0;
+};
+
 // The strip's total is drawn by a FitLabel that gives up width by shrinking its type, never its
 // digits. It keeps its whole width while the strip has room (the counterparty's name, which
 // scrolls, gives up its room first); on a strip narrower than that (a large scale on a small
@@ -122,14 +142,13 @@ void keepWhole(QLabel* label) {
 // row with the eye instead of running under it.
 class TotalRoomKeeper : public QObject {
   public:
-    TotalRoomKeeper(QWidget* strip, QLabel* total, int smallestPixelSize) : QObject(strip), m_total(total) {
+    TotalRoomKeeper(FigureStrip* strip, QLabel* total, int smallestPixelSize)
+        : QObject(strip), m_strip(strip), m_total(total) {
         QFont f = total->font();
         m_whole = total->fontMetrics().horizontalAdvance(total->text()) + 2;
         f.setPixelSize(smallestPixelSize);
         m_least = std::min(m_whole, QFontMetrics(f).horizontalAdvance(total->text()) + 2);
         total->setMinimumWidth(m_least);
-        // The strip's least width with the total at its least, its other cells as they are.
-        m_leastStrip = strip->minimumSizeHint().width();
         strip->installEventFilter(this);
         fit(strip->width());
     }
@@ -143,22 +162,30 @@ class TotalRoomKeeper : public QObject {
   private:
     void fit(int stripWidth) {
         if (!m_total) return;
-        const int width = std::clamp(m_least + stripWidth - m_leastStrip, m_least, m_whole);
-        if (m_total->minimumWidth() != width) m_total->setMinimumWidth(width);
+        // The strip's least width with the total at its least, its other cells as they are now.
+        const int leastStrip = m_strip->minimumSizeHint().width();
+        const int width = std::clamp(m_least + stripWidth - leastStrip, m_least, m_whole);
+        if (m_total->minimumWidth() == width) return;
+        m_strip->setTotalSpare(width - m_least);
+        m_total->setMinimumWidth(width);
     }
 
+    FigureStrip* m_strip;
     QPointer<QLabel> m_total;
     int m_whole = 0;
     int m_least = 0;
-    int m_leastStrip = 0;
 };
 
 constexpr int kStripHeight = 48;
 constexpr int kNameLineHeight = 36;
+// The strip's inner margin at its sides, and the one it keeps when even its figures lack room.
+constexpr int kStripSide = 14;
+constexpr int kNarrowStripSide = 6;
 
 // On a strip too narrow for the counterparty's name beside the figures (a large scale on a small
 // screen), the name takes a line of its own under them rather than shrink to nothing; the
-// figures keep the first line.
+// figures keep the first line. On a strip narrower still than the figures with their margins (a
+// 1366-pixel screen at 200 %) the sides give up most of their margin before the figures cut.
 class CounterpartyLineKeeper : public QObject {
   public:
     CounterpartyLineKeeper(QFrame* strip, QVBoxLayout* lines, QHBoxLayout* row, QWidget* cell, int share,
@@ -185,17 +212,26 @@ class CounterpartyLineKeeper : public QObject {
     void place(int width) {
         // Not laid out yet: the name stays beside the figures.
         const bool ownLine = width > 0 && width < m_inlineNeed;
-        if (ownLine == m_ownLine) return;
-        m_ownLine = ownLine;
-        if (ownLine) {
-            m_row->removeWidget(m_cell);
-            m_lines->addWidget(m_cell);
-            m_strip->setFixedHeight(kStripHeight + kNameLineHeight);
-        } else {
-            m_lines->removeWidget(m_cell);
-            m_row->insertWidget(m_index, m_cell, m_share);
-            m_strip->setFixedHeight(kStripHeight);
+        if (ownLine != m_ownLine) {
+            m_ownLine = ownLine;
+            setSides(kStripSide);
+            if (ownLine) {
+                m_row->removeWidget(m_cell);
+                m_lines->addWidget(m_cell);
+                m_strip->setFixedHeight(kStripHeight + kNameLineHeight);
+                // The least width of the figures' line with the wide margins.
+                m_ownLineLeast = m_strip->minimumSizeHint().width();
+            } else {
+                m_lines->removeWidget(m_cell);
+                m_row->insertWidget(m_index, m_cell, m_share);
+                m_strip->setFixedHeight(kStripHeight);
+            }
         }
+        setSides(ownLine && width < m_ownLineLeast ? kNarrowStripSide : kStripSide);
+    }
+
+    void setSides(int side) {
+        if (m_lines->contentsMargins().left() != side) m_lines->setContentsMargins(side, 4, side, 4);
     }
 
     QFrame* m_strip;
@@ -205,6 +241,7 @@ class CounterpartyLineKeeper : public QObject {
     int m_share;
     int m_index;
     int m_inlineNeed;
+    int m_ownLineLeast = 0;
     bool m_ownLine = false;
 };
 
@@ -410,7 +447,7 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     // The strip's own colours as text on the page: deepened (or lightened on the dark look) as
     // far as they need to read at 4.5:1.
     const QColor page = theme.colors.surface;
-    auto* strip = new QFrame(this);
+    auto* strip = new FigureStrip(this);
     strip->setObjectName(QStringLiteral("summaryStrip"));
     strip->setFixedHeight(kStripHeight);
     strip->setStyleSheet(QStringLiteral("QFrame#summaryStrip { border: 2px solid %1; border-radius: 12px; }")
@@ -420,7 +457,7 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     lines->addLayout(row);
     // Four pixels above and below: the total's caption row (with its 16 px eye) and the 20 px
     // figure fill the strip's inside exactly.
-    lines->setContentsMargins(14, 4, 14, 4);
+    lines->setContentsMargins(kStripSide, 4, kStripSide, 4);
     lines->setSpacing(0);
     row->setSpacing(0);
 
