@@ -306,7 +306,7 @@ void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>
 }
 
 void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& place,
-                          const QString& look, int scale, const QString& knownFault) {
+                          const QString& look, int scale, const QString& knownFault, Qt::Key key) {
     QPointer<QWidget> opener;
     SheetRowExtras extras;
     extras.column = true;
@@ -350,10 +350,10 @@ void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWid
             QVERIFY(waitFor([&] { return opener && opener->isVisible(); }));
             opener->setFocus(Qt::TabFocusReason);
             QVERIFY(waitFor([&] { return opener && opener->hasFocus(); }));
-            QTest::keyClick(opener, Qt::Key_Space);
+            QTest::keyClick(opener, key);
             QPointer<BottomSheet> sheet;
             QVERIFY2(waitFor([&] { return (sheet = BottomSheet::openOver(host)) && sheet->isVisible(); }),
-                     qPrintable(name + QStringLiteral(": Space on its opener did not open the sheet")));
+                     qPrintable(name + QStringLiteral(": its key on its opener did not open the sheet")));
             surface = sheet->sheet();
         },
         look, scale, knownFault, extras);

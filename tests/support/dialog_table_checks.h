@@ -80,12 +80,14 @@ void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>
 // One row of a table of the BottomSheets a narrow screen opens from a handle or a button: the
 // screen as a person at the keys meets it. Builds the screen with `place` in the layout of a
 // shown window of a 1366 x 768 screen at `scale` % in `look` (`place` answers the control that
-// opens the sheet), gives that control the focus and opens the sheet with Space. Verifies what
+// opens the sheet), gives that control the focus and opens the sheet with `key` (Space on a
+// handle, a button or a list's row; the menu key for a row's menu). Verifies what
 // verifySheetRow does over the sheet and more: the focus goes into the sheet, on one of its Tab
 // stops; its content fits the part of the window it takes; Tab and Shift+Tab never leave it while
 // it is open (it is modal); Escape closes it and the focus goes back to what opened it.
 // Grabbed as "folha_<name>_<look>_<scale>" (the window with the sheet); `knownFault` as for a dialog.
 void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& place,
-                          const QString& look, int scale, const QString& knownFault);
+                          const QString& look, int scale, const QString& knownFault,
+                          Qt::Key key = Qt::Key_Space);
 
 }  // namespace vk::test
