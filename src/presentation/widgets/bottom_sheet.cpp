@@ -137,7 +137,10 @@ void BottomSheet::relayout() {
     QWidget* window = parentWidget();
     if (!window) return;
     setGeometry(window->rect());
-    const int height = std::max(1, static_cast<int>(window->height() * m_fraction));
+    // Never shorter than its content needs while the window has room: on a short window (a
+    // large scale) a menu's share of the height would cut its last entries.
+    const int least = std::min(m_sheet->minimumSizeHint().height(), window->height());
+    const int height = std::max({1, static_cast<int>(window->height() * m_fraction), least});
     m_sheet->setGeometry(0, window->height() - height, window->width(), height);
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -105,6 +106,35 @@ class BottomSheetTest : public QObject {
         QCOMPARE(window.focusWidget(), field);
         window.resize(700, 600);
         QCOMPARE(sheet->sheet()->height(), int(600 * 0.92));
+    }
+
+    // A short window (a large scale) gives the sheet what its content needs rather than its
+    // share of the height, but never more than the window has.
+    void aShortWindowShowsTheWholeContent_data() {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<int>("sheetHeight");
+        QTest::newRow("room for its share") << 800 << 150 << int(800 * 0.34);
+        QTest::newRow("its share would cut it") << 368 << 150 << 150;
+        QTest::newRow("more than the window") << 368 << 500 << 368;
+    }
+    void aShortWindowShowsTheWholeContent() {
+        QFETCH(int, windowHeight);
+        QFETCH(int, contentHeight);
+        QFETCH(int, sheetHeight);
+        QWidget window;
+        window.resize(683, windowHeight);
+        window.show();
+        auto* content = new QWidget;
+        content->setMinimumHeight(contentHeight);
+        BottomSheet::Options options;
+        options.initialFraction = 0.34;
+        options.minFraction = 0.2;
+        QPointer<BottomSheet> sheet = BottomSheet::open(&window, content, options);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->sheet()->height(), sheetHeight);
+        QCOMPARE(sheet->sheet()->geometry().bottom(), window.height() - 1);
+        QVERIFY(content->height() >= std::min(contentHeight, windowHeight));
     }
 
     void dragsDownToItsLeastThenCloses() {

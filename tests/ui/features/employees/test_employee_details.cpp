@@ -283,6 +283,43 @@ class EmployeeDetailsTest : public QObject {
         QVERIFY(gravacoes().isEmpty());
     }
 
+    // The keys open what a tap and a long press open, on the list's current row: Enter or
+    // Space its details, the menu key or Shift+F10 its menu; a list with no current row opens nothing.
+    void theKeysOpenARowsDetailsAndMenu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false;
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+    }
+    void theKeysOpenARowsDetailsAndMenu() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, menu);
+        QVERIFY(abrir(1366));
+        QListView* lista = m_screen->list();
+        lista->setFocus(Qt::TabFocusReason);
+        lista->setCurrentIndex(QModelIndex());
+        QTest::keyClick(lista, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!dialogoDetalhes());
+        QVERIFY(!BottomSheet::openOver(m_screen.get()));
+        lista->setCurrentIndex(lista->model()->index(linhaDe(QStringLiteral("Beto Lima")), 0));
+        QTest::keyClick(lista, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (menu) {
+            BottomSheet* sheet = BottomSheet::openOver(m_screen.get());
+            QVERIFY(sheet);
+            QVERIFY(test::findByName<QPushButton>(sheet, QStringLiteral("menuDesligar")));
+            QVERIFY(!dialogoDetalhes());
+        } else {
+            EmployeeDetailsDialog* d = nullptr;
+            QVERIFY(esperar([&] { return (d = dialogoDetalhes()) != nullptr; }));
+            QCOMPARE(d->windowTitle(), QStringLiteral("Beto Lima"));
+            QVERIFY(!BottomSheet::openOver(m_screen.get()));
+        }
+    }
+
     // An unchanged status sends nothing; a changed one the code, the name, the status and its
     // flag; then "Status atualizado", the details close and the first page comes again.
     void statusChange() {

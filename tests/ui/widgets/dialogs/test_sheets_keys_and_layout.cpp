@@ -1,15 +1,27 @@
 #include "core/io/pending_io.h"
+#include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/view/employee_details.h"
+#include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/employees/view/payments_tab.h"
+#include "presentation/features/employees/widgets/payment_rows_list.h"
+#include "presentation/features/finance/finance_resumo_test_server.h"
+#include "presentation/features/finance/view/finance_resumo_screen.h"
+#include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
+#include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
+#include "support/fake_ponto_server.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QLayout>
 #include <QList>
+#include <QListView>
 #include <QPair>
 #include <QString>
 #include <QTest>
@@ -22,12 +34,50 @@ using namespace vk;
 
 namespace test_sheets_keys_and_layout_detail {
 
-// What the rows build their screens on: the fake server with the orders' client lists.
+template <class Screen>
+Screen* placed(QWidget* host, Screen* screen) {
+    host->layout()->addWidget(screen);
+    return screen;
+}
+
+QJsonObject funcionario(int codigo, const QString& nome) {
+    QJsonObject o;
+    o.insert(QStringLiteral("codigo"), codigo);
+    o.insert(QStringLiteral("nome"), nome);
+    o.insert(QStringLiteral("cpf_cnpj"), QStringLiteral("123.456.789-01"));
+    o.insert(QStringLiteral("telefone"), QStringLiteral("(41) 99876-5432"));
+    o.insert(QStringLiteral("cidade"), QStringLiteral("São José dos Pinhais"));
+    o.insert(QStringLiteral("uf"), QStringLiteral("PR"));
+    o.insert(QStringLiteral("status"), QStringLiteral("ATIVO"));
+    return o;
+}
+
+// What the rows build their screens on: the fake server with the orders' client lists, the
+// yard's employees and one employee's payments.
 struct Desk {
     test::DataSourceFixture fx;
+    test::FakePontoServer ponto;
+    std::unique_ptr<EmployeesController> employees;
+    std::unique_ptr<test::FinanceResumoTestServer> finance;
 
     Desk() {
         fx.signIn();
+        ponto.instalar(fx.server);
+        ponto.funcionarios.append(funcionario(12, QStringLiteral("Ana Luíza Conceição de Araújo")));
+        ponto.funcionarios.append(funcionario(13, QStringLiteral("José Gonçalves")));
+        fx.server.onJson("GET", "/api/employees/12/payments", 200,
+                         R"([{"id":"a1","valor":"500,00","data_pagamento":"2026-01-05 08:00:00",)"
+                         R"("transacao":"ADIANTAMENTO","usuario_login":"rh"},)"
+                         R"({"id":"p1","valor":2200,"data_pagamento":"2025-12-05 10:00:00","tipo":"Salário",)"
+                         R"("usuario_login":"joao"}])");
+        fx.server.onJson("GET", "/api/employees/12/previsao-pagamento", 200, R"({"previsao":null})");
+        fx.server.onJson("GET", "/api/employees/12/previsao-pagamento/historico", 200, R"({"historico":[]})");
+        fx.server.onJson("GET", "/api/fornecedores/comportamento", 200,
+                         R"({"lista":[{"nome":"Ferro Velho São Cristóvão","qtdComprasAnalisadas":8,)"
+                         R"("freqMediaDias":10,"ultimaCompra":"2026-01-01","entidadeTipo":"pagamento"},)"
+                         R"({"nome":"Sucata Conceição & Filhos","qtdComprasAnalisadas":3,"freqMediaDias":10,)"
+                         R"("ultimaCompra":"2025-11-01","entidadeTipo":"pagamento"},)"
+                         R"({"nome":"Novo Ferro","qtdComprasAnalisadas":0,"freqMediaDias":0}]})");
         fx.server.onJson(
             "GET", "/api/orders/client-gains", 200,
             R"({"resumo":{"novosCadastros":42,"taxa_conversao":"12.5","clientesRecorrentes":1234,"retencao30":40},
@@ -47,21 +97,67 @@ struct Desk {
     ~Desk() {
         (void)test::waitFor([] { return PendingIo::count() == 0; });
     }
+
+    // The month's figures and the stock's performance, with a composition and three materials.
+    void serveFinance() {
+        if (finance) return;
+        finance = std::make_unique<test::FinanceResumoTestServer>();
+        finance->performance =
+            R"({"lucroProjetadoTotal": 1200, "valorTotalEstoque": 5000, "receitaPotencial": 6200,
+            "margemMediaPercentual": 18.456, "valorTotalEstoqueSemCusto": 300, "quantidadeMateriaisComEstoque": 3,
+            "materiaisSemCusto": 1, "materiaisComCusto": 2, "materiaisComCustoValido": 2,
+            "materiais": [
+              {"materialId": 12, "materialNome": "Cobre mel", "quantidadeEstoque": 80, "custoUnitario": 30,
+               "valorVendaUnitario": 40, "lucroPotencial": 800, "margemPercentual": 25},
+              {"materialId": "30", "materialNome": "Latão amarelo", "quantidadeEstoque": 5, "custoUnitario": 20,
+               "valorVendaUnitario": 18, "lucroPotencial": -10, "margemPercentual": "-10.5"},
+              {"materialId": 40, "materialNome": "Papelão", "quantidadeEstoque": -3, "custoUnitario": null,
+               "valorVendaUnitario": 1, "semCusto": "Sim"}]})";
+        finance->materials = R"([{"id": "30", "codigo": "LT-77", "nome": "Latão amarelo"}])";
+        finance->install(fx.server);
+    }
+
+    // The employees' register over the host, its list on its first row once read.
+    QListView* employeesOn(QWidget* host) {
+        EmployeesScreenServices services;
+        services.usuarioLogin = [] { return std::optional<QString>(QStringLiteral("rh.maria")); };
+        installEmployeeDetailsSeams(services, *fx.dataSource);
+        auto* screen = placed(host, new EmployeesScreen(*fx.dataSource, std::move(services)));
+        if (!test::waitFor([&] { return screen->rows().rowCount() == ponto.funcionarios.size(); }))
+            return nullptr;
+        QListView* list = screen->list();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        return list;
+    }
+
+    // Ana's payments page over the host, its list on her latest payment once read.
+    QListView* paymentsOn(QWidget* host) {
+        if (!employees) employees = std::make_unique<EmployeesController>(*fx.dataSource);
+        PaymentsTabInput input;
+        input.codigo = 12;
+        input.nome = QStringLiteral("Ana Luíza Conceição de Araújo");
+        input.salarioBase = 2200;
+        input.periodicidade = QStringLiteral("mensal");
+        auto* page = placed(host, new PaymentsTab(input, *fx.dataSource, *employees, {}));
+        if (!test::waitFor([&] {
+                return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
+            }))
+            return nullptr;
+        QListView* list = page->lista();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        return list;
+    }
 };
 
-// A row: the sheet's name, the scales at which its screen opens it (narrow enough for a sheet)
-// and what builds that screen inside the host window, answering the control that opens it.
+// A row: the sheet's name, the scales at which its screen opens it (narrow enough for a sheet),
+// what builds that screen inside the host window, answering the control that opens it, and the
+// key that opens it there (Space on a handle or a row, the menu key for a row's menu).
 struct Row {
     QString name;
     QList<int> scales;
     std::function<QWidget*(Desk&, QWidget*)> place;
+    Qt::Key key = Qt::Key_Space;
 };
-
-template <class Screen>
-Screen* placed(QWidget* host, Screen* screen) {
-    host->layout()->addWidget(screen);
-    return screen;
-}
 
 const QList<Row>& sheets() {
     static const QList<Row> rows{
@@ -83,6 +179,50 @@ const QList<Row>& sheets() {
              (void)test::waitFor([tab] { return tab->handle() && !tab->controller().state().loading; });
              return tab->handle();
          }},
+        // The finance pages are compact below 720 px: their lists go to a sheet.
+        {QStringLiteral("Composição do mês"),
+         {200},
+         [](Desk& desk, QWidget* host) -> QWidget* {
+             desk.serveFinance();
+             auto* screen = placed(host, new FinanceResumoScreen(*desk.fx.dataSource));
+             (void)test::waitFor([screen] {
+                 return !screen->controller().state().carregando && screen->controller().state().snapshot &&
+                        screen->handleBar()->isVisible();
+             });
+             return screen->handleBar();
+         }},
+        {QStringLiteral("Desempenho dos materiais"),
+         {200},
+         [](Desk& desk, QWidget* host) -> QWidget* {
+             desk.serveFinance();
+             auto* screen = placed(host, new PerformanceScreen(*desk.fx.dataSource));
+             (void)test::waitFor([screen] {
+                 return !screen->controller().state().carregando &&
+                        !screen->controller().state().materiais.isEmpty() && screen->handleBar()->isVisible();
+             });
+             return screen->handleBar();
+         }},
+        {QStringLiteral("Fornecedores"),
+         {200},
+         [](Desk& desk, QWidget* host) -> QWidget* {
+             OrdersFornecedorComportamentoTab::Services services;
+             services.dataSource = desk.fx.dataSource.get();
+             auto* tab = placed(host, new OrdersFornecedorComportamentoTab(services));
+             (void)test::waitFor([tab] { return tab->handle() && !tab->controller().state().loading; });
+             return tab->handle();
+         }},
+        // The register's details open as a sheet on a window narrower than 900 px.
+        {QStringLiteral("Detalhes do funcionário"),
+         {200},
+         [](Desk& desk, QWidget* host) -> QWidget* { return desk.employeesOn(host); }},
+        {QStringLiteral("Menu do funcionário"),
+         {100, 150, 200},
+         [](Desk& desk, QWidget* host) -> QWidget* { return desk.employeesOn(host); },
+         Qt::Key_Menu},
+        {QStringLiteral("Menu do pagamento"),
+         {100, 150, 200},
+         [](Desk& desk, QWidget* host) -> QWidget* { return desk.paymentsOn(host); },
+         Qt::Key_Menu},
     };
     return rows;
 }
@@ -126,7 +266,7 @@ class SheetsKeysAndLayoutTest : public QObject {
         const d::Row& row = d::sheets().at(index);
         test::verifyBottomSheetRow(
             row.name, [this, &row](QWidget* host) { return row.place(*m_desk, host); }, look, scale,
-            d::knownFaults(row.name));
+            d::knownFaults(row.name), row.key);
     }
 };
 

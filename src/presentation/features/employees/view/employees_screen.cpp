@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -217,6 +218,8 @@ QWidget* EmployeesScreen::buildRegisterTab() {
     m_lista->setItemDelegate(new es_d::EmployeeRowDelegate(*m_rows, m_lista));
     m_lista->setMouseTracking(true);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The keys open what a tap and a long press open, on the current row.
+    m_lista->installEventFilter(this);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // The program's loading, empty and failed faces around the list: a register that could not
     // be read is never "Nenhum funcionário encontrado.", and a failed reload keeps the rows shown.
@@ -259,6 +262,26 @@ void EmployeesScreen::render() {
 
 LoadStateView* EmployeesScreen::loadView() const {
     return m_load.data();
+}
+
+bool EmployeesScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (m_lista && watched == m_lista && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Employee* e = m_rows->recordAtIndex(m_lista->currentIndex());
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                           (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier);
+        const bool menu =
+            key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier);
+        if (e && opens && m_services.openDetails) {
+            m_services.openDetails(*this, *e);
+            return true;
+        }
+        if (e && menu && m_services.showEmployeeMenu) {
+            m_services.showEmployeeMenu(*this, *e);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EmployeesScreen::maybeLoadMore() {

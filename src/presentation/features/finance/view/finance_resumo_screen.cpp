@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -292,7 +293,6 @@ void FinanceResumoScreen::abrirPainelComposicaoResumo() {
     const FinancePalette p = financePaletteOf(this);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("financeResumoPainelComposicao"));
-    body->setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(12, 10, 12, 0);
     column->setSpacing(10);
@@ -301,7 +301,16 @@ void FinanceResumoScreen::abrirPainelComposicaoResumo() {
     pill->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 2px;").arg(cssRgba(withOpacity(p.border, 0.9))));
     column->addWidget(pill, 0, Qt::AlignHCenter);
-    column->addWidget(financeLabel(QStringLiteral("Composição do mês"), p.text, 16, QFont::Bold, body));
+    // The list holds no control: "Fechar" is where the keys rest (F5 and Escape work from it).
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(financeLabel(QStringLiteral("Composição do mês"), p.text, 16, QFont::Bold, body), 1);
+    auto* close = new QToolButton(body);
+    close->setObjectName(QStringLiteral("financeResumoFecharComposicao"));
+    close->setAutoRaise(true);
+    setButtonAppIcon(close, AppIcon::close, QStringLiteral("Fechar"), 22);
+    header->addWidget(close);
+    column->addLayout(header);
     m_sheetList = d::verticalScroll(body);
     d::setScrollContent(m_sheetList, buildListaComposicaoResumo());
     column->addWidget(m_sheetList, 1);
@@ -315,6 +324,7 @@ void FinanceResumoScreen::abrirPainelComposicaoResumo() {
     options.surface = p.background;
     options.objectName = QStringLiteral("financeResumoSheet");
     m_sheet = BottomSheet::open(this, body, options);
+    connect(close, &QToolButton::clicked, m_sheet.data(), &BottomSheet::dismiss);
 }
 
 QWidget* FinanceResumoScreen::buildTopoFixoResumo(int width) {

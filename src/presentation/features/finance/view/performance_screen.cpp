@@ -4,12 +4,15 @@
 
 #include "core/models/record_list_model.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/search_field_icon.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -306,12 +309,15 @@ QWidget* PerformanceScreen::buildBarraBuscaFiltro(ListParts& parts, bool compact
     parts.search = new QLineEdit(content);
     parts.search->setObjectName(QStringLiteral("financePerformanceBusca"));
     parts.search->setPlaceholderText(QStringLiteral("Buscar por nome ou codigo"));
+    parts.search->setAccessibleName(QStringLiteral("Buscar por nome ou codigo"));
     parts.search->setClearButtonEnabled(true);
+    nameClearButton(parts.search);
     parts.search->setProperty("vkCompact", compact);
     parts.sort = new QComboBox(content);
     parts.sort->setObjectName(QStringLiteral("financePerformanceOrdenar"));
     parts.sort->setPlaceholderText(QStringLiteral("Ordenar"));
     parts.sort->setToolTip(QStringLiteral("Ordenar"));
+    parts.sort->setAccessibleName(QStringLiteral("Ordenar"));
     for (PerformanceOrdenacao o : performanceOrdenacoes())
         parts.sort->addItem(rotuloPerformanceOrdenacao(o), static_cast<int>(o));
     row->addWidget(parts.search, 3);
@@ -351,7 +357,11 @@ QWidget* PerformanceScreen::buildListaMateriais(ListParts& parts, bool compact) 
     parts.list->setFrameShape(QFrame::NoFrame);
     parts.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     parts.list->setSelectionMode(QAbstractItemView::SingleSelection);
-    parts.list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    parts.list->setAccessibleName(QStringLiteral("Detalhe por material"));
+    // A clear border of the ring's width, so the focus changes only its colour.
+    parts.list->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; border: 2px solid transparent; }") +
+        focusRingRule(QStringLiteral("QListView"), p.background));
     listColumn->addWidget(parts.list, 1);
     parts.stack->addWidget(listPage);
     auto* emptyPage = new QWidget;
@@ -518,8 +528,14 @@ void PerformanceScreen::renderList(ListParts& parts) {
                                     .arg(field, cssRgba(p.accent)));
     parts.sort->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox:focus { border: 1px solid %2; }")
                                   .arg(field, cssRgba(p.accent)));
-    if (parts.search->actions().isEmpty())
-        parts.search->addAction(appIcon(AppIcon::search, p.textSecondary, 18), QLineEdit::LeadingPosition);
+    if (parts.search->actions().isEmpty()) {
+        QAction* magnifier = parts.search->addAction(appIcon(AppIcon::search, p.textSecondary, 18),
+                                                     QLineEdit::LeadingPosition);
+        // The magnifier is a button to a screen reader; it is named, it shows no text.
+        for (QObject* shown : magnifier->associatedObjects())
+            if (auto* icon = qobject_cast<QWidget*>(shown); icon && icon != parts.search)
+                icon->setAccessibleName(QStringLiteral("Buscar"));
+    }
 }
 
 void PerformanceScreen::render() {

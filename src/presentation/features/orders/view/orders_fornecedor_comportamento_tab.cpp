@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/dialog_owner.h"
 
 #include "core/async/guarded_spawn.h"
@@ -534,7 +535,9 @@ void OrdersFornecedorComportamentoTab::abrirListaBottomSheet() {
     auto* search = new QLineEdit(content);
     search->setObjectName(QStringLiteral("fornecedorSheetSearch"));
     search->setPlaceholderText(QStringLiteral("Buscar"));
+    search->setAccessibleName(QStringLiteral("Buscar fornecedor"));
     search->setClearButtonEnabled(true);
+    nameClearButton(search);
     new SearchFieldIcon(search, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 16), 16);
     search->setText(m_controller->state().search);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller->setSearch(t); });
@@ -600,8 +603,12 @@ QWidget* OrdersFornecedorComportamentoTab::sheetCard(const JsonObject& row) {
     QWidget* list = m_sheetList->parentWidget();
     auto* card = new d::SheetCard([this, row] { openDetail(row); }, list);
     const QPalette pal = palette();
+    // A card is a Tab stop: its own border would hide the application's ring.
     card->setStyleSheet(QStringLiteral("#fornecedorSheetCard { border: 1px solid %1; border-radius: 12px; }")
-                            .arg(pal.color(QPalette::Mid).name()));
+                            .arg(pal.color(QPalette::Mid).name()) +
+                        focusRingRule(QStringLiteral("#fornecedorSheetCard"), pal.color(QPalette::Window),
+                                      QColor(), QString(), 12));
+    card->setAccessibleName(d::raw(row, "nome"));
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(12, 10, 12, 10);
     v->setSpacing(8);
