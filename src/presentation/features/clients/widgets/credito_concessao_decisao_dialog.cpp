@@ -1,18 +1,14 @@
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 
 #include "core/formatting/br_format.h"
-#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace vk {
 
@@ -46,8 +42,9 @@ QString CreditoConcessaoDecisaoDialog::primaryLabel(const CreditoConcessaoSimula
 
 OwnedTask<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* context,
                                                                    CreditoConcessaoSimulacao simulation) {
+    // As wide as the house dialog's body: a wider one was cut at its right edge (the values, the
+    // title); a long value wraps instead.
     auto* content = new QWidget;
-    content->setMinimumWidth(520);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* name = new QLabel(simulation.clienteNome, content);
@@ -68,6 +65,7 @@ OwnedTask<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* cont
         grid->addWidget(new QLabel(label, content), row, 0);
         auto* valueLabel = new QLabel(value, content);
         valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valueLabel->setWordWrap(true);
         QFont f = valueLabel->font();
         f.setWeight(QFont::DemiBold);
         valueLabel->setFont(f);
@@ -110,13 +108,9 @@ OwnedTask<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* cont
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Simulacao de credito");
     // A long list of conditions and reasons scrolls inside the dialog instead of pushing its
-    // buttons off a small screen.
-    auto* scroll = new PageScrollArea(Qt::Vertical);
-    scroll->setObjectName(QStringLiteral("creditoConcessaoScroll"));
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(content->minimumWidth() + scroll->verticalScrollBar()->sizeHint().width());
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
-    options.details = scroll;
+    // buttons off a small screen: the house dialog's own details scroll, the one bar it shows.
+    options.details = content;
+    options.detailsMaxHeight = 420;
     options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), false},
                        VarkenDialogAction{primaryLabel(simulation), true, true}};
     const VarkenDialogPriority priority = VarkenDialogPriority::critical;

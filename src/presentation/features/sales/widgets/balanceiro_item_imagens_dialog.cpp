@@ -1,11 +1,9 @@
 #include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
 
-#include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -19,7 +17,8 @@ void addFoto(QVBoxLayout* column, QWidget* host, const QString& heading, const Q
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     column->addWidget(title);
-    DecodedImageView* view = decodedMemoryImage(bytes, host, 1200, 520.0, 320.0);
+    // As wide as the house dialog's body leaves beside its scroll bar, in the camera's proportions.
+    DecodedImageView* view = decodedMemoryImage(bytes, host, 1200, 320.0, 197.0);
     view->setObjectName(heading == QLatin1String("Painel") ? QStringLiteral("balanceiroImagemPainel")
                                                            : QStringLiteral("balanceiroImagemPlataforma"));
     column->addWidget(view, 0, Qt::AlignHCenter);
@@ -31,24 +30,21 @@ VarkenDialog* showBalanceiroItemImagensDialog(QWidget* context, const QString& l
                                               const std::optional<QByteArray>& painel,
                                               const std::optional<QByteArray>& plataforma) {
     namespace d = balanceiro_item_imagens_detail;
-    auto* area = new PageScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    auto* host = new QWidget(area);
+    auto* host = new QWidget;
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (painel) d::addFoto(column, host, QStringLiteral("Painel"), *painel);
     if (plataforma) d::addFoto(column, host, QStringLiteral("Plataforma"), *plataforma);
     column->addStretch(1);
-    area->setWidget(host);
-    area->setMinimumSize(540, 360);
 
     VarkenDialogOptions options;
     options.type = VarkenDialogType::info;
     options.title = QStringLiteral("Imagens — ") + label;
-    options.details = area;
+    // The house dialog's details scroll the photos: one bar, beside them.
+    options.details = host;
     options.detailsMaxHeight = 560;
+    options.detailsMinHeight = 360;
     options.actions = {{QStringLiteral("Fechar"), QStringLiteral("fechar"), true, false}};
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("balanceiroItemImagensDialog"));

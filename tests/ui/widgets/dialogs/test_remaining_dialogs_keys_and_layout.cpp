@@ -1,0 +1,296 @@
+#include "core/async/guarded_spawn.h"
+#include "core/ui/date_picker.h"
+#include "domain/entities/balanca_dvr_perfil.h"
+#include "domain/entities/credit_records.h"
+#include "domain/entities/material_item.h"
+#include "presentation/features/caixa/controller/caixa_screen_prompts.h"
+#include "presentation/features/caixa/widgets/caixa_dialogs.h"
+#include "presentation/features/caixa/widgets/caixa_payment_notices.h"
+#include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "presentation/features/sales/utils/purchase_pix_info.h"
+#include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
+#include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
+#include "presentation/features/sales/widgets/purchase_price_dialogs.h"
+#include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/widgets/selection_dialog.h"
+#include "support/close_dialogs.h"
+#include "support/dialog_table_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QStringList>
+#include <QTest>
+#include <QTime>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+using namespace vk;
+
+namespace test_remaining_dialogs_keys_and_layout_detail {
+
+using test::buttonTitled;
+using test::Opened;
+
+// The shown dialog of that object name, once it shows.
+QDialog* shownNamed(const QString& name) {
+    QDialog* found = nullptr;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name)
+                found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// A picker as its screen opens it: its "OK" takes Enter, its "Cancelar" only rejects it.
+Opened picker(const QString& name, const QString& primary = QStringLiteral("OK")) {
+    Opened o;
+    o.dialog = shownNamed(name);
+    o.primary = buttonTitled(o.dialog, primary);
+    o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+    o.escapeRejects = true;
+    return o;
+}
+
+// A photo of the scale's platform, as the camera sends it.
+QByteArray photo(const QColor& colour) {
+    QImage image(640, 360, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.fillRect(200, 120, 240, 120, Qt::darkGray);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QCoro::Task<QList<QString>> materials() {
+    co_return QList<QString>{QStringLiteral("Cobre mel"), QStringLiteral("Alumínio latinha prensada"),
+                             QStringLiteral("Metal amarelo (latão)"), QStringLiteral("Ferro fundido"),
+                             QStringLiteral("Bateria automotiva")};
+}
+
+QVariantMap diverging(const QString& material, double pedido, double vigente) {
+    return {{QStringLiteral("material"), material},
+            {QStringLiteral("precoDiverge"), true},
+            {QStringLiteral("precoInserido"), pedido},
+            {QStringLiteral("precoVigente"), vigente}};
+}
+
+using Opener = std::function<Opened(QWidget*)>;
+
+// The shared pickers, the selection list, the cash desk's movement and payment notices and the
+// weigher's and payee's dialogs no other table opens, each as its screen opens it.
+const QList<QPair<QString, Opener>>& dialogs() {
+    static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Escolher data"),
+         [](QWidget* host) {
+             spawn(host,
+                   pickDate(host, QDate(2026, 3, 9), QDate(2025, 1, 1), QDate(2026, 12, 31),
+                            QStringLiteral("Selecione a data inicial")),
+                   [](std::optional<QDate>) {});
+             return picker(QStringLiteral("datePickerDialog"));
+         }},
+        {QStringLiteral("Escolher hora"),
+         [](QWidget* host) {
+             spawn(host, pickTime(host, QTime(14, 30), QStringLiteral("Selecione hora inicial")),
+                   [](std::optional<QTime>) {});
+             return picker(QStringLiteral("timePickerDialog"));
+         }},
+        {QStringLiteral("Escolher período"),
+         [](QWidget* host) {
+             DateRangePickerTexts texts;
+             texts.helpText = QStringLiteral("Selecione o período das despesas");
+             texts.confirmText = QStringLiteral("Aplicar");
+             spawn(host,
+                   pickDateRange(host, QDate(2026, 3, 1), QDate(2026, 3, 31), QDate(2025, 1, 1),
+                                 QDate(2026, 12, 31), texts),
+                   [](std::optional<std::pair<QDate, QDate>>) {});
+             return picker(QStringLiteral("dateRangePickerDialog"), QStringLiteral("Aplicar"));
+         }},
+        {QStringLiteral("Lista de escolha"),
+         [](QWidget* host) {
+             spawn(host,
+                   showSelectionDialog<QString>(host, materials(), QStringLiteral("Selecionar material")),
+                   [](std::optional<QString>) {});
+             Opened o;
+             (void)test::waitFor([&] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<SelectionDialog*>(w); d && d->isVisible()) o.dialog = d;
+                 return o.dialog != nullptr;
+             });
+             // Enter picks the highlighted row; no button is its primary action.
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Registrar entrada"),
+         [](QWidget* host) {
+             const QList<ManualMovementMethod> methods = {
+                 {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
+                 {QStringLiteral("pix"), QStringLiteral("PIX")},
+                 {QStringLiteral("cartao"), QStringLiteral("Cartão de débito")}};
+             spawn(host, showCaixaManualMovementDialog(host, true, methods, QStringLiteral("dinheiro"), true),
+                   [](std::optional<ManualMovementDraft>) {});
+             return test::waitForDialog(QStringLiteral("Registrar entrada"), QStringLiteral("Salvar"),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Registrar saída com o caixa fechado"),
+         [](QWidget* host) {
+             const QList<ManualMovementMethod> methods = {{QStringLiteral("pix"), QStringLiteral("PIX")}};
+             spawn(host, showCaixaManualMovementDialog(host, false, methods, QStringLiteral("pix"), false),
+                   [](std::optional<ManualMovementDraft>) {});
+             return test::waitForDialog(QStringLiteral("Registrar saída"), QStringLiteral("Salvar"),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Preços divergem do vigente"),
+         [](QWidget* host) {
+             QVariantMap payment;
+             payment.insert(QStringLiteral("number"), QStringLiteral("4821"));
+             payment.insert(QStringLiteral("tabelaPrecosNome"), QStringLiteral("Sucateiros Região Sul"));
+             payment.insert(QStringLiteral("items"),
+                            QVariantList{diverging(QStringLiteral("Cobre mel"), 38.5, 41.0),
+                                         diverging(QStringLiteral("Alumínio latinha prensada"), 6.2, 6.8),
+                                         diverging(QStringLiteral("Metal amarelo (latão)"), 24.9, 26.0)});
+             spawn(host, showCaixaPriceDivergenceDialog(host, payment));
+             // Its lone "Entendi" is its way out.
+             return test::waitForDialog(QStringLiteral("Preços divergem do vigente"),
+                                        QStringLiteral("Entendi"), QStringLiteral("Entendi"));
+         }},
+        {QStringLiteral("Pagamento já realizado"),
+         [](QWidget* host) {
+             QVariantMap info;
+             info.insert(QStringLiteral("orderNumber"), QStringLiteral("4821"));
+             info.insert(QStringLiteral("confirmedByFirstName"), QStringLiteral("Maria da Conceição"));
+             info.insert(QStringLiteral("confirmedByLastName"), QStringLiteral("Souza"));
+             info.insert(QStringLiteral("beneficiario"), QStringLiteral("José Antônio Ferreira de Araújo"));
+             spawn(host, showCaixaAlreadyPaidDialog(host, std::nullopt, info));
+             return test::waitForDialog(QStringLiteral("Pagamento já realizado"), QStringLiteral("Entendi"),
+                                        QStringLiteral("Entendi"));
+         }},
+        {QStringLiteral("Perfil DVR da operacao"),
+         [](QWidget* host) {
+             const QList<BalancaDvrPerfil> perfis = {
+                 {QStringLiteral("p1"), QStringLiteral("Balança rodoviária — pátio"), 1, 2},
+                 {QStringLiteral("p2"), QStringLiteral("Balança de piso — galpão"), 3, 4}};
+             spawn(host, mostrarBalancaDvrPerfilPicker(host, perfis), [](std::optional<BalancaDvrPerfil>) {});
+             // A row takes Enter as its own click; no button is the primary action.
+             return test::waitForDialog(QStringLiteral("Perfil DVR da operacao (F2)"), QString(),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Imagens da pesagem"),
+         [](QWidget* host) {
+             showBalanceiroItemImagensDialog(host, QStringLiteral("Cobre mel — 1.250,50 kg"),
+                                             photo(QColor(0x55, 0x77, 0x99)),
+                                             photo(QColor(0x99, 0x77, 0x55)));
+             // Its lone "Fechar" is its way out.
+             return test::waitForDialog(QStringLiteral("Imagens — Cobre mel — 1.250,50 kg"),
+                                        QStringLiteral("Fechar"), QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("QR Code PIX"),
+         [](QWidget* host) {
+             PixInfo pix;
+             pix.name = QStringLiteral("José Antônio Ferreira de Araújo");
+             pix.type = QStringLiteral("CPF");
+             pix.key = QStringLiteral("123.456.789-09");
+             pix.cpfCnpj = QStringLiteral("12345678909");
+             spawn(host, showPixQrDialog(host, false, pix, 1520.40));
+             return test::waitForDialog(QStringLiteral("QR Code PIX"), QStringLiteral("Fechar"),
+                                        QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Simulacao de credito"),
+         [](QWidget* host) {
+             CreditoConcessaoSimulacao sim;
+             sim.algoritmoVersao = QStringLiteral("credito-v2.3");
+             sim.clienteNome = QStringLiteral("Reciclagem Conceição & Filhos Ltda.");
+             sim.valorSolicitado = 15000.0;
+             sim.finalidade = QStringLiteral("Capital de giro para compra de sucata de cobre");
+             sim.scoreComercial = 712;
+             sim.scoreConfianca = 655;
+             sim.scoreExposicao = 480;
+             sim.exposicaoFinanceira = 8200.0;
+             sim.maiorCreditoQuitado = 12000.0;
+             sim.ciclosTotal = 9;
+             sim.ciclosQuitados = 8;
+             sim.limiteCalculadoV2 = 18000.0;
+             sim.decisaoCodigo = QStringLiteral("APROVAR_COM_CONDICOES");
+             sim.decisaoRotulo = QStringLiteral("Aprovar com condições");
+             sim.classificacaoRisco = QStringLiteral("Moderado");
+             sim.condicoes = {QStringLiteral("Prazo máximo de 30 dias"),
+                              QStringLiteral("Abatimento mínimo de 20 % por entrega")};
+             sim.motivos = {QStringLiteral("Histórico de quitação acima de 85 %"),
+                            QStringLiteral("Exposição atual abaixo do limite")};
+             spawn(host, CreditoConcessaoDecisaoDialog::show(host, sim), [](std::optional<bool>) {});
+             return test::waitForDialog(QStringLiteral("Simulacao de credito"),
+                                        CreditoConcessaoDecisaoDialog::primaryLabel(sim),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Preço de compra inválido"),
+         [](QWidget* host) {
+             MaterialItem material;
+             material.id = QStringLiteral("COB1");
+             material.code = QStringLiteral("COB1");
+             material.name = QStringLiteral("Cobre mel");
+             material.unit = QStringLiteral("KG");
+             PurchasePriceDialogs::showPurchasePriceConflictDialog(host, material, 45.0, 41.0);
+             // Its lone "Entendi" is its way out.
+             return test::waitForDialog(QStringLiteral("Preço de compra inválido"), QStringLiteral("Entendi"),
+                                        QStringLiteral("Entendi"));
+         }},
+    };
+    return all;
+}
+
+// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
+// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// dialog off the list. The list only shrinks.
+QString knownFaults(const QString& dialog) {
+    static const QHash<QString, QString> known = {};
+    return known.value(dialog);
+}
+
+}  // namespace test_remaining_dialogs_keys_and_layout_detail
+
+// The shared date, time and period pickers, the selection list, the cash desk's movement and
+// payment notices, the weigher's DVR profile and photos and the payee's QR code, opened over a
+// window of a 1366 x 768 screen at 100, 150 and 200 %, in both looks: each fits the screen, no
+// control cut or under another, no label cut, every control named, every Tab stop shows its ring
+// in reading order, Enter presses its primary action and Escape answers it as its way out.
+class RemainingDialogsKeysAndLayoutTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void cleanup() { test::closeVisibleDialogs(); }
+
+    void everyDialogPassesTheChecks_data() {
+        test::addScaledRows(test::rowNames(test_remaining_dialogs_keys_and_layout_detail::dialogs()));
+    }
+    void everyDialogPassesTheChecks() {
+        namespace d = test_remaining_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::dialogs().at(index);
+        test::verifyDialogRow(name, open, look, scale, d::knownFaults(name));
+    }
+};
+
+VK_TEST_CLASS(RemainingDialogsKeysAndLayoutTest)
+#include "test_remaining_dialogs_keys_and_layout.moc"
