@@ -1,5 +1,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/varken_dialog.h"
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/credit_records.h"
 #include "domain/entities/material_item.h"
@@ -7,11 +8,14 @@
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "presentation/features/orders/controller/order_payee_flow.h"
+#include "presentation/features/orders/widgets/order_payout_dialogs.h"
 #include "presentation/features/sales/utils/purchase_pix_info.h"
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
 #include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/widgets/receipt_share_ui.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "support/close_dialogs.h"
 #include "support/dialog_table_checks.h"
@@ -92,6 +96,35 @@ QVariantMap diverging(const QString& material, double pedido, double vigente) {
             {QStringLiteral("precoDiverge"), true},
             {QStringLiteral("precoInserido"), pedido},
             {QStringLiteral("precoVigente"), vigente}};
+}
+
+// The payee of a purchase order as its details read it.
+OrderPayoutData payee() {
+    OrderPayoutData data;
+    data.nome = QStringLiteral("José Antônio Ferreira de Araújo");
+    data.chave = QStringLiteral("jose.araujo@sucatasul.com.br");
+    data.tipoChave = QStringLiteral("E-mail");
+    data.contato = QStringLiteral("(41) 99999-8888");
+    data.documento = QStringLiteral("123.456.789-09");
+    data.bancoNome = QStringLiteral("Banco Cooperativo do Brasil");
+    data.bancoCodigo = QStringLiteral("756");
+    data.agencia = QStringLiteral("3012-4");
+    data.conta = QStringLiteral("10.245-6");
+    data.tipoConta = QStringLiteral("Corrente");
+    return data;
+}
+
+// A dialog of the tree's own class, shown as its opener shows it: its way out only rejects it.
+template <class D>
+Opened shown(D* dialog, const QString& primary, const QString& wayOut) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    Opened o;
+    o.dialog = dialog;
+    o.primary = buttonTitled(dialog, primary);
+    o.wayOut = buttonTitled(dialog, wayOut);
+    o.escapeRejects = true;
+    return o;
 }
 
 using Opener = std::function<Opened(QWidget*)>;
@@ -253,6 +286,36 @@ const QList<QPair<QString, Opener>>& dialogs() {
              // Its lone "Entendi" is its way out.
              return test::waitForDialog(QStringLiteral("Preço de compra inválido"), QStringLiteral("Entendi"),
                                         QStringLiteral("Entendi"));
+         }},
+        {QStringLiteral("Compartilhar via WhatsApp"),
+         [](QWidget* host) {
+             VarkenDialog* dialog = QtReceiptShareUi::createShareFormatDialog(host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             // Each format is a tile that takes Enter as its own click; no button is the primary.
+             return test::waitForDialog(QStringLiteral("Compartilhar via WhatsApp"), QString(),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Texto do pedido"),
+         [](QWidget* host) {
+             VarkenDialog* dialog = QtReceiptShareUi::createTextActionDialog(host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             return test::waitForDialog(QStringLiteral("Texto do pedido"), QStringLiteral("Compartilhar"),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Dados PIX do pedido"),
+         [](QWidget* host) {
+             // A record read at the counter: Enter closes it, as its focus starts on "Fechar"; the
+             // copy and the payee's change take their clicks only.
+             return shown(new OrderPixPaymentDialog(payee(), 1520.40, false, true, QStringLiteral("4821"),
+                                                    false, host),
+                          QStringLiteral("Fechar"), QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Dados da conta bancária"),
+         [](QWidget* host) {
+             return shown(new OrderBankPaymentDialog(payee(), false, host), QStringLiteral("Fechar"),
+                          QStringLiteral("Fechar"));
          }},
     };
     return all;

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-
 namespace vk {
 
 QList<std::pair<QString, QString>> CreditoConcessaoDecisaoDialog::metricRows(
