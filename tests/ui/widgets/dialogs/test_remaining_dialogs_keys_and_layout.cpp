@@ -4,29 +4,37 @@
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/credit_records.h"
 #include "domain/entities/material_item.h"
+#include "domain/entities/pix_cadastro_gaps.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "presentation/features/employees/widgets/ponto_resumo_cards.h"
 #include "presentation/features/orders/controller/order_payee_flow.h"
 #include "presentation/features/orders/widgets/order_payout_dialogs.h"
+#include "presentation/features/sales/utils/pix_cadastro_gate_rules.h"
 #include "presentation/features/sales/utils/purchase_pix_info.h"
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
 #include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
+#include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/widgets/receipt_share_ui.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "services/ponto/ponto_apuracao_service.h"
+#include "services/ponto/ponto_batida_classifier.h"
 #include "support/close_dialogs.h"
 #include "support/dialog_table_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <QImage>
@@ -125,6 +133,36 @@ Opened shown(D* dialog, const QString& primary, const QString& wayOut) {
     o.wayOut = buttonTitled(dialog, wayOut);
     o.escapeRejects = true;
     return o;
+}
+
+// A person of the purchase whose record lacks what the company asks.
+PixCadastroGateParty party(const QString& key, const QString& role, qint64 id, const QString& nome,
+                           bool blocking) {
+    PixCadastroGateParty p;
+    p.key = key;
+    p.roleLabel = role;
+    p.id = id;
+    p.nome = nome;
+    (blocking ? p.gaps.enderecoBloqueia : p.gaps.enderecoAvisa) = true;
+    (blocking ? p.gaps.documentoBloqueia : p.gaps.fotoAvisa) = true;
+    return p;
+}
+
+// A period with two punches beyond the tolerance.
+PontoApuracaoPeriodo acimaDaTolerancia() {
+    PontoApuracaoPeriodo periodo;
+    PontoApuracaoDia dia;
+    dia.data = QDate(2026, 3, 9);
+    dia.trabalha = true;
+    dia.temRegistro = true;
+    dia.atrasoAcimaTolerancia = 15;
+    dia.saidaAntecipadaAcimaTolerancia = 20;
+    dia.violacoes = {{TipoBatidaPonto::entrada, QDateTime(dia.data, QTime(8, 25)), 25, 15, 10},
+                     {TipoBatidaPonto::saida, QDateTime(dia.data, QTime(17, 30)), 30, 20, 10}};
+    periodo.dias = {dia};
+    periodo.totalAtrasoAcimaTolerancia = 15;
+    periodo.totalSaidaAntecipadaAcimaTolerancia = 20;
+    return periodo;
 }
 
 using Opener = std::function<Opened(QWidget*)>;
@@ -316,6 +354,52 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](QWidget* host) {
              return shown(new OrderBankPaymentDialog(payee(), false, host), QStringLiteral("Fechar"),
                           QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Cadastro incompleto que bloqueia"),
+         [](QWidget* host) {
+             spawn(host,
+                   showPixCadastroMultiPartyGapsDialog(
+                       host,
+                       {party(QStringLiteral("beneficiario"),
+                              QStringLiteral("Beneficiário (recebedor PIX/conta)"), 41,
+                              QStringLiteral("José Antônio Ferreira de Araújo"), true)},
+                       true, 0),
+                   [](std::optional<QString>) {});
+             Opened o;
+             o.dialog = shownNamed(QStringLiteral("pixCadastroGapsDialog"));
+             // The dialog's own "Atualizar cadastro", not the same words on the person's card.
+             if (o.dialog)
+                 for (QAbstractButton* b : o.dialog->findChildren<QAbstractButton*>())
+                     if (b->text() == QStringLiteral("Atualizar cadastro") && b->isVisible() &&
+                         !b->objectName().startsWith(QStringLiteral("gapUpdate_")))
+                         o.primary = b;
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+             return o;
+         }},
+        {QStringLiteral("Cadastros incompletos que avisam"),
+         [](QWidget* host) {
+             spawn(host,
+                   showPixCadastroMultiPartyGapsDialog(
+                       host,
+                       {party(QStringLiteral("beneficiario"),
+                              QStringLiteral("Beneficiário (recebedor PIX/conta)"), 41,
+                              QStringLiteral("José Antônio Ferreira de Araújo"), false),
+                        party(QStringLiteral("trouxe"), QStringLiteral("Quem trouxe o material"), 57,
+                              QStringLiteral("Maria da Conceição Souza"), false)},
+                       false, 0),
+                   [](std::optional<QString>) {});
+             // Two persons, no one action first: Enter chooses nothing of its own.
+             Opened o;
+             o.dialog = shownNamed(QStringLiteral("pixCadastroGapsDialog"));
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+             return o;
+         }},
+        {QStringLiteral("Acima da tolerancia"),
+         [](QWidget* host) {
+             spawn(host,
+                   mostrarDetalheAcimaTolerancia(host, acimaDaTolerancia(), QStringLiteral("dd/MM/yyyy")));
+             return test::waitForDialog(QStringLiteral("Acima da tolerancia"), QStringLiteral("Fechar"),
+                                        QStringLiteral("Fechar"));
          }},
     };
     return all;
