@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/charts.h"
 
+#include <QAbstractScrollArea>
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
@@ -46,6 +47,12 @@ SmoothLineChart::SmoothLineChart(QWidget* parent) : QWidget(parent) {
         return;
     }
     m_plot.reset(module->linePlot(this));
+    // A picture to read: its points answer the mouse with a tooltip and no key works it, so the
+    // view is no Tab stop (a graphics view and its viewport take the focus by default, and show
+    // no ring).
+    m_plot->widget()->setFocusPolicy(Qt::NoFocus);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(m_plot->widget()))
+        area->viewport()->setFocusPolicy(Qt::NoFocus);
     v->addWidget(m_plot->widget());
     m_plot->setOnPointTouched([this](QPointF p) { pointTouched(p); });
     restyle();

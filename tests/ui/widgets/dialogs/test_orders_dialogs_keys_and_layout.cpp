@@ -6,14 +6,20 @@
 #include "core/json/json_object.h"
 #include "core/network/company_api_options.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/entities/termo_digital_item.h"
 #include "domain/usecases/order_attachments_rules.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
+#include "platform/file_picker.h"
 #include "platform/speech_engine.h"
+#include "presentation/features/orders/controller/fornecedor_comportamento_tab_controller.h"
 #include "presentation/features/orders/controller/order_payee_flow.h"
+#include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/controller/termo_digital_session_controller.h"
 #include "presentation/features/orders/view/filtered_order_quantity_screen.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
+#include "presentation/features/orders/view/orders_client_analysis_tab.h"
+#include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/features/orders/view/orders_nfe_dev_action.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/view/termo_digital_session_dialog.h"
@@ -22,6 +28,7 @@
 #include "presentation/features/orders/widgets/order_payout_dialogs.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/view/nova_despesa_wizard_dialog.h"
+#include "presentation/widgets/termo_launcher_ui.h"
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 #include "services/termo_digital/termo_digital_session.h"
 #include "services/termo_digital/termo_speech.h"
@@ -29,6 +36,7 @@
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
 #include "support/fake_clock.h"
+#include "support/fake_file_picker.h"
 #include "support/fake_speech_engine.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -42,10 +50,13 @@
 #include <QHash>
 #include <QImage>
 #include <QImageWriter>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -78,6 +89,23 @@ const QByteArray kOrders =
     R"("timestamp":"2026-01-15 10:10:00","usuario":"joao","alreadyPaid":true},)"
     R"({"orderNumber":"57","clientName":"Reciclagem Sul Ltda.","total":910,"type":"venda",)"
     R"("timestamp":"2026-01-15 11:00:00","usuario":"joao","alreadyPaid":false}],"total":3})";
+
+// A day of `count` purchases, numbered from 1001, of which the server says there are `total`.
+QByteArray purchasesOfTheDay(int count, int total) {
+    QByteArray rows;
+    for (int i = 0; i < count; ++i) {
+        if (i) rows += ',';
+        rows += QStringLiteral(R"({"orderNumber":"%1","clientName":"Sucataria Ávila %1","total":%2,)"
+                               R"("type":"compra","timestamp":"2026-01-15 %3:%4:00","usuario":"joao",)"
+                               R"("alreadyPaid":true})")
+                    .arg(1001 + i)
+                    .arg(100 + i)
+                    .arg(8 + i / 60, 2, 10, QLatin1Char('0'))
+                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                    .toUtf8();
+    }
+    return "{\"data\":[" + rows + "],\"total\":" + QByteArray::number(total) + "}";
+}
 
 QByteArray jpeg(int w, int h, const QColor& color) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -143,14 +171,40 @@ struct Desk {
     std::unique_ptr<SuppliesController> supplies;
     test::FakeSpeechEngine voice;
     Gate exportGate;
+    test::FakeFilePicker picker;
+    QTemporaryDir folder;
     bool nfeReady = true;
     bool holdIssue = false;
+    bool holdLines = false;
     int purchases = 2;
+    // The day's list: the three orders above, or that many purchases of a busy day.
+    int busyDay = 0;
+    int busyDayTotal = 0;
 
     Desk() {
         fx.signIn();
         test::FakeApiServer& s = fx.server;
-        s.onJson("GET", "/api/orders", 200, kOrders);
+        s.on("GET", "/api/orders", [this](const RecordedRequest&) {
+            return FakeResponse::json(200, busyDay > 0 ? purchasesOfTheDay(busyDay, busyDayTotal) : kOrders);
+        });
+        // The lines of the detailed PDF: one of copper for each order asked.
+        s.on("POST", "/api/orders/items-batch", [this](const RecordedRequest& r) {
+            QVariantMap lines;
+            const QVariantList asked = QJsonDocument::fromJson(r.body)
+                                           .toVariant()
+                                           .toMap()
+                                           .value(QStringLiteral("order_numbers"))
+                                           .toList();
+            for (const QVariant& n : asked)
+                lines.insert(n.toString(), QVariantList{QVariantMap{
+                                               {QStringLiteral("material"), QStringLiteral("Cobre mel")},
+                                               {QStringLiteral("quantity"), QStringLiteral("2,5")},
+                                               {QStringLiteral("valor_unitario"), 38.5}}});
+            const QByteArray body = QJsonDocument::fromVariant(lines).toJson(QJsonDocument::Compact);
+            FakeResponse answer = FakeResponse::json(200, body);
+            answer.held = holdLines;
+            return answer;
+        });
         s.onJson("POST", "/api/orders/finance-batch", 200, R"({"55":{"alreadyPaid":false}})");
         order_attachments::AttachmentsCache::resetForTests();
         s.onJson("GET", "/api/orders/55/attachments", 200,
@@ -190,11 +244,39 @@ struct Desk {
             return FakeResponse{200, jpeg(640, 480, QColor(30, 90, 160)), "image/jpeg"};
         });
         s.onJson("GET", "/api/supplies/items/*", 200, "[]");
+        // Order 58 already has a signed term; the load of draft G-77 too.
+        s.onJson("GET", "/api/orders/58/attachments", 200,
+                 R"({"attachments":[{"id":9,"tipo":"termo","name":"termo_responsabilidade_58.pdf"}]})");
+        s.onJson("GET", "/api/balanceiro/saidas-carga/rascunho/G-77/termo", 200,
+                 R"({"exists":true,"caminho_arquivo":"termos/carga_G-77.pdf"})");
+        // The suppliers' rhythm, and the panel of the one with a record of its own.
+        s.onJson(
+            "GET", "/api/fornecedores/comportamento", 200,
+            R"({"lista":[{"nome":"Ferro Velho Conceição & Filhos","qtdComprasAnalisadas":8,)"
+            R"("freqMediaDias":10,"ultimaCompra":"2026-01-02","entidadeTipo":"pagamento","entidadeId":7}]})");
+        s.onJson(
+            "GET", "/api/fornecedores/comportamento/pagamento/7", 200,
+            R"({"item":{"nome":"Ferro Velho Conceição & Filhos","status":"risco",)"
+            R"("qtdComprasAnalisadas":8,"freqMediaDias":10,"freqMedianaDias":9,"diasSemNegociar":13,)"
+            R"("indiceComportamental":1.44,"confiabilidade":"alta","primeiraCompra":"2025-03-04",)"
+            R"("ultimaCompra":"2026-01-02","alerta":"Compras mais espaçadas nos últimos três meses."}})");
+        s.onJson("GET", "/api/fornecedores/comportamento/pagamento/7/evolucao", 200,
+                 R"({"tendenciaReducao":true,"serie":[{"anoMes":"2025-10","freqMediaDias":7,"qtdCompras":4},)"
+                 R"({"anoMes":"2025-11","freqMediaDias":9,"qtdCompras":3},)"
+                 R"({"anoMes":"2025-12","freqMediaDias":12,"qtdCompras":2}]})");
+        // The purchases of the month by payee, for the clients' analysis.
+        s.onJson(
+            "GET", "/api/orders/by-payment-range", 200,
+            R"({"data":[{"orderNumber":"11","clientName":"Maria da Conceição Albuquerque","pagamentoId":7,)"
+            R"("chave_pix":"maria.conceicao@sucataboa.com.br","usuario":"joao"},)"
+            R"({"orderNumber":"12","clientName":"Maria da Conceição Albuquerque","pagamentoId":7,)"
+            R"("usuario":"joao"}]})");
         orders = std::make_unique<OrdersController>(*fx.dataSource);
         fiscal = std::make_unique<FiscalNfeDataSource>(fx.server.baseUrl());
         supplies = std::make_unique<SuppliesController>(*fx.dataSource);
         SpeechEngine::setInstance(&voice);
         TermoSpeech::resetForTests();
+        FilePicker::setInstance(&picker);
         PermissionService::setFromLogin(
             false,
             {QStringLiteral("pedidos.ver_outros_usuarios"), QStringLiteral("pedidos.editar"),
@@ -208,6 +290,7 @@ struct Desk {
         TermoSpeech::parar();
         SpeechEngine::setInstance(nullptr);
         TermoSpeech::resetForTests();
+        FilePicker::setInstance(nullptr);
         PermissionService::resetForTests();
     }
 
@@ -245,7 +328,7 @@ struct Desk {
         auto* screen = new OrdersScreen(std::move(services), host);
         screen->resize(host->size());
         screen->show();
-        (void)test::waitFor([&] { return screen->visibleOrders().size() == 3; });
+        (void)test::waitFor([&] { return screen->visibleOrders().size() == (busyDay > 0 ? busyDay : 3); });
         return screen;
     }
 
@@ -334,12 +417,75 @@ void glovesForStock(NovaDespesaWizardDialog* wizard) {
             test::click(box);
 }
 
+// The order list of a busy day: `count` purchases listed, `total` in the server's filter.
+OrdersScreen* busyDayList(Desk& desk, QWidget* host, int count, int total) {
+    desk.busyDay = count;
+    desk.busyDayTotal = total;
+    return desk.orderList(host);
+}
+
+// The marked orders' PDF past the count that asks first: 51 orders marked.
+Opened manyMarked(Desk& desk, QWidget* host) {
+    OrdersScreen* screen = busyDayList(desk, host, 51, 51);
+    screen->toggleMarkingMode();
+    for (const OrderSummary& order : screen->visibleOrders()) screen->toggleOrderMark(order.orderNumber);
+    spawn(screen, screen->handleOrdersPdfExport());
+    return waitForDialog(QStringLiteral("Muitos pedidos marcados"), QStringLiteral("Continuar"),
+                         QStringLiteral("Cancelar"));
+}
+
+// The supplier's health panel, as a tap on its row in the "Comportamento" tab opens it.
+Opened supplierPanel(Desk& desk, QWidget* host) {
+    OrdersFornecedorComportamentoTab::Services services;
+    services.dataSource = desk.fx.dataSource.get();
+    services.currentUser = [] { return Desk::user(); };
+    auto* tab = new OrdersFornecedorComportamentoTab(std::move(services), host);
+    tab->resize(host->size());
+    tab->show();
+    (void)test::waitFor(
+        [tab] { return !tab->controller().state().loading && tab->controller().state().all.size() == 1; });
+    Opened o;
+    if (tab->controller().state().all.isEmpty()) return o;
+    tab->openDetail(tab->controller().state().all.first());
+    (void)test::waitFor([tab] { return tab->detailDialog() != nullptr; });
+    (void)test::waitFor([] { return PendingIo::count() == 0; });
+    o.dialog = qobject_cast<QDialog*>(tab->detailDialog());
+    if (!o.dialog) return o;
+    // On a wide window a dialog with "Fechar"; on a narrow one the whole window, its close
+    // button at the top. Escape leaves either.
+    o.primary = o.dialog->findChild<QPushButton*>(QStringLiteral("fornecedorDetailFechar"));
+    o.escapeRejects = true;
+    return o;
+}
+
+// A client's figures, as a tap on its line of the clients' analysis opens them.
+Opened clientAnalysis(Desk& desk, QWidget* host) {
+    auto* tab = new OrdersClientAnalysisTab(
+        *desk.fx.dataSource, *desk.orders, [] { return Desk::user(); }, host);
+    tab->resize(host->size());
+    tab->show();
+    (void)test::waitFor(
+        [tab] { return !tab->controller().state().loading && !tab->controller().state().entries.isEmpty(); });
+    if (tab->controller().state().entries.isEmpty()) return {};
+    tab->showClientDetails(tab->controller().state().entries.first());
+    return waitForDialog(QStringLiteral("Maria da Conceição Albuquerque"), QStringLiteral("Fechar"),
+                         QStringLiteral("Fechar"));
+}
+
+// A question that replaces a stored term: the old PDF goes, so Enter takes nothing.
+Opened replaceTerm(const QString& title) {
+    Opened o = waitForDialog(title, {}, QStringLiteral("Cancelar"));
+    o.enterTakesNothing = true;
+    return o;
+}
+
 using Opener = std::function<Opened(Desk&, QWidget*)>;
 
 // The orders' dialogs not reached from the order list's other tables (the NF-e issue, the
-// fiscal package, the signing session, the line photos, the payout data) and the supplies'
-// new-expense wizard at each of its steps, each opened over the host window as its screen
-// opens it.
+// fiscal package, the detailed PDF's questions and wait, the replaced term's question, the
+// signing session, the line photos, the payout data, the supplier's and the client's panels) and
+// the supplies' new-expense wizard at each of its steps, each opened over the host window as its
+// screen opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         {QStringLiteral("NF-e - pendencias"),
@@ -429,6 +575,65 @@ const QList<QPair<QString, Opener>>& dialogs() {
              Q_EMIT desk.exportGate.opened();
              return waitForDialog(QStringLiteral("Export fiscal concluído"), QStringLiteral("OK"),
                                   QStringLiteral("OK"));
+         }},
+        {QStringLiteral("Muitos pedidos marcados"), manyMarked},
+        {QStringLiteral("Exportar PDF"),
+         [](Desk& desk, QWidget* host) {
+             // The filter holds more orders than the list shows: the whole filter is asked first.
+             OrdersScreen* screen = busyDayList(desk, host, 40, 240);
+             spawn(screen, screen->handleOrdersPdfExport());
+             return waitForDialog(QStringLiteral("Exportar PDF"), QStringLiteral("Continuar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("PDF detalhado em andamento"),
+         [](Desk& desk, QWidget* host) {
+             const Opened asked = manyMarked(desk, host);
+             desk.picker.saveAnswers << desk.folder.filePath(QStringLiteral("pedidos_marcados.pdf"));
+             desk.holdLines = true;
+             test::click(asked.primary);
+             Opened o;
+             (void)test::waitFor([&] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<QDialog*>(w);
+                         d && d->isVisible() && d->objectName() == QLatin1String("ordersExportProgress"))
+                         o.dialog = d;
+                 return o.dialog != nullptr;
+             });
+             // The server holds the lines; the desk lets them go when it closes.
+             (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
+             // Nothing to press: the lines read and the pages drawn close it.
+             o.escapeKeepsIt = true;
+             return o;
+         }},
+        {QStringLiteral("Muitos pedidos de compra"),
+         [](Desk& desk, QWidget* host) {
+             OrdersScreen* screen = busyDayList(desk, host, 151, 151);
+             spawn(screen, screen->exportFiscalTermosCompra());
+             const Opened asked = waitForDialog(QStringLiteral("Export fiscal — termos"),
+                                                QStringLiteral("Exportar"), QStringLiteral("Cancelar"));
+             test::click(asked.primary);
+             return waitForDialog(QStringLiteral("Muitos pedidos de compra"), QStringLiteral("Continuar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Comportamento do fornecedor"), supplierPanel},
+        {QStringLiteral("Análise do cliente"), clientAnalysis},
+        {QStringLiteral("Termo ja existe"),
+         [](Desk& desk, QWidget* host) {
+             spawn(host,
+                   abrirTermoDigitalDoPedidoNaTela(host, desk.fx.dataSource.get(), QStringLiteral("joao"),
+                                                   QStringLiteral("58")),
+                   [](bool) {});
+             return replaceTerm(QStringLiteral("Termo ja existe"));
+         }},
+        {QStringLiteral("Termo já existe - carga"),
+         [](Desk& desk, QWidget* host) {
+             TermoCargaSaidaPedido load;
+             load.grupoId = QStringLiteral("G-77");
+             load.codigoOperacao = QStringLiteral("GC");
+             load.motoristaNome = QStringLiteral("José da Conceição Albuquerque");
+             load.placa = QStringLiteral("ABC1D23");
+             spawn(host, abrirTermoCargaSaidaNaTela(host, desk.fx.dataSource.get(), load), [](bool) {});
+             return replaceTerm(QStringLiteral("Termo já existe"));
          }},
         {QStringLiteral("Termo digital"),
          [](Desk& desk, QWidget* host) {
@@ -553,11 +758,11 @@ QString knownFaults(const QString& dialog) {
 
 }  // namespace test_orders_dialogs_keys_and_layout_detail
 
-// The orders' NF-e issue, fiscal package, signing session, line photos and payout data, and the
-// supplies' new-expense wizard, opened over a window of a 1366 x 768 screen at 100, 150 and
-// 200 %, in both looks: each fits the screen, no control cut or under another, no label cut,
-// every control named, every Tab stop shows its ring in reading order, Enter presses its primary
-// action and Escape answers it as its way out.
+// The orders' NF-e issue, fiscal package, detailed PDF, signing session and its launcher, line
+// photos, payout data and the supplier's and client's panels, and the supplies' new-expense wizard, opened
+// over a window of a 1366 x 768 screen at 100, 150 and 200 %, in both looks: each fits the screen, no control
+// cut or under another, no label cut, every control named, every Tab stop shows its ring in reading order,
+// Enter presses its primary action and Escape answers it as its way out.
 class OrdersDialogsKeysAndLayoutTest : public QObject {
     Q_OBJECT
 

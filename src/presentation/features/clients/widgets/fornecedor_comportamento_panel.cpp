@@ -3,6 +3,8 @@
 #include "core/formatting/br_format.h"
 #include "core/json/json_variant.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/series_line_chart.h"
+#include "presentation/widgets/smooth_line_chart.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -315,6 +317,9 @@ FornecedorComportamentoPanel::FornecedorComportamentoPanel(JsonObject item, QLis
         config.maxPointsWithoutScroll = 8;
         config.minPointSpacing = 56;
         m_chart = new VarkendalSeriesLineChart(config, this);
+        m_chart->setAccessibleName(m_chartHeading->text());
+        if (m_chart->plot() && m_chart->plot()->view())
+            m_chart->plot()->view()->setAccessibleName(m_chartHeading->text());
         v->addWidget(m_chart);
     }
 }
