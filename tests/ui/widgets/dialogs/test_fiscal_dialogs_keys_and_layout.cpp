@@ -1,6 +1,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/user_account.h"
 #include "core/io/pending_io.h"
+#include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/finance/finance_test_server.h"
@@ -95,6 +96,12 @@ struct Desk {
                  js("{'ok':true,'resultado':{'x_motivo':'Evento registrado e vinculado a NF-e'}}"));
         s.onJson("GET", "/api/fiscal/nfe/mock", 200,
                  js("{'items':[{'status':'autorizado','numero_pedido':123,'chave_acesso':'4124'}]}"));
+        // What a save answers: the material's stored setting, the stored profile.
+        s.onJson("PUT", "/api/fiscal/materiais/1/config", 200,
+                 js("{'config':{'material_id':1,'ncm':'74040000','natureza_id':12}}"));
+        s.onJson(
+            "PUT", "/api/fiscal/naturezas/12", 200,
+            js("{'item':{'id':12,'nome':'Venda de sucata — Simples Nacional','cfop':'5102','ativo':true}}"));
         s.onJson("GET", "/api/fiscal/ms/health", 200, R"({"ok":true,"sefaz":false,"port":5052})");
         s.onJson("GET", "/api/fiscal/ms/numeracao", 200,
                  R"({"items":[{"serie":1,"ultimo_numero":15,"ambiente":2}]})");
@@ -225,6 +232,19 @@ Opened profileForm(Desk& desk, QWidget* host, bool isNew) {
         QStringLiteral("Salvar"));
 }
 
+// The page under the form once its "Salvar" was answered, with the house "saved" notice over it:
+// a passing message over the page, that neither covers a control the keys are on nor is cut.
+Opened savedOver(const Opened& form) {
+    QWidget* under =
+        form.dialog && form.dialog->parentWidget() ? form.dialog->parentWidget()->window() : nullptr;
+    const QPointer<QDialog> pageUnder = qobject_cast<QDialog*>(under);
+    if (!pageUnder || !form.primary) return {};
+    test::click(form.primary);
+    (void)test::waitFor([&] { return pageUnder && SnackBar::current(pageUnder) != nullptr; });
+    (void)test::waitFor([] { return PendingIo::count() == 0; });
+    return page(pageUnder);
+}
+
 QList<FinanceFiscalFornecedorGrupo> reportGroups() {
     const auto linha = [](int id, QStringList pedidos, QStringList horas, const QString& nome, double total) {
         FinanceFiscalPedidoLinha l;
@@ -273,6 +293,10 @@ const QList<QPair<QString, Opener>>& dialogs() {
         {QStringLiteral("Configuracao de materiais"),
          [](Desk& desk, QWidget* host) { return page(tilePage(desk, host, 2)); }},
         {QStringLiteral("Material fiscal"), materialForm},
+        {QStringLiteral("Material salvo"),
+         [](Desk& desk, QWidget* host) { return savedOver(materialForm(desk, host)); }},
+        {QStringLiteral("Perfil salvo"),
+         [](Desk& desk, QWidget* host) { return savedOver(profileForm(desk, host, false)); }},
         {QStringLiteral("Documentos NF-e"),
          [](Desk& desk, QWidget* host) { return page(tilePage(desk, host, 3)); }},
         {QStringLiteral("NF-e 42"), [](Desk& desk, QWidget* host) { return page(documentPage(desk, host)); }},
