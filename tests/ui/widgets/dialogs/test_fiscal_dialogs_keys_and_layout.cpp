@@ -196,6 +196,9 @@ Opened documentAction(Desk& desk, QWidget* host, bool cancel) {
     test::click(cancel ? screen->cancelButton() : screen->cceButton());
     VarkenDialog* dialog = nullptr;
     (void)test::waitFor([&] { return (dialog = houseDialogNamed(QStringLiteral("fiscalAcaoDialog"))); });
+    const QString title =
+        cancel ? QStringLiteral("Cancelar NF-e (DEV)") : QStringLiteral("Carta de Correcao (DEV)");
+    if (!dialog || dialog->options().title != title) return o;
     o.dialog = dialog;
     o.primary = dialog ? dialog->actionButton(cancel ? QStringLiteral("Confirmar") : QStringLiteral("Enviar"))
                        : nullptr;
@@ -212,6 +215,7 @@ Opened materialForm(Desk& desk, QWidget* host) {
     clickRow(screen->list(), 0);
     VarkenDialog* dialog = screen->editDialog();
     (void)test::waitFor([] { return PendingIo::count() == 0; });
+    if (!dialog || dialog->objectName() != QLatin1String("fiscalMaterialDialog")) return o;
     o.dialog = dialog;
     o.primary = dialog ? dialog->actionButton(QStringLiteral("Salvar")) : nullptr;
     o.wayOut = dialog ? dialog->actionButton(QStringLiteral("Cancelar")) : nullptr;
@@ -408,6 +412,7 @@ class FiscalDialogsKeysAndLayoutTest : public QObject {
                 auto* screen = d::screenOf<FiscalMateriaisScreen>(d::tilePage(*m_desk, host, 2));
                 if (!screen) return nullptr;
                 QMenu* menu = screen->filterButton()->menu();
+                if (!menu || menu->objectName() != QLatin1String("fiscalMateriaisFiltroMenu")) return nullptr;
                 // Popped up where the button drops it; its own loop is no part of the check.
                 menu->popup(screen->filterButton()->mapToGlobal(QPoint(0, screen->filterButton()->height())));
                 return menu;

@@ -11,14 +11,17 @@
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "platform/file_picker.h"
 #include "platform/speech_engine.h"
+#include "presentation/features/orders/controller/filtered_order_quantity_controller.h"
 #include "presentation/features/orders/controller/fornecedor_comportamento_tab_controller.h"
 #include "presentation/features/orders/controller/order_payee_flow.h"
 #include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
+#include "presentation/features/orders/controller/orders_client_gains_tab_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/controller/termo_digital_session_controller.h"
 #include "presentation/features/orders/view/filtered_order_quantity_screen.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_client_analysis_tab.h"
+#include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/features/orders/view/orders_nfe_dev_action.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -52,12 +55,15 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -244,6 +250,15 @@ struct Desk {
             return FakeResponse{200, jpeg(640, 480, QColor(30, 90, 160)), "image/jpeg"};
         });
         s.onJson("GET", "/api/supplies/items/*", 200, "[]");
+        // The month's quantities by material and its totals; the accounts the clients gained.
+        s.onJson("GET", "/api/orders/material-quantities", 200,
+                 R"({"data":[{"material":"Cobre mel","quantity":"120,5"},{"material":"Alumínio latinha",)"
+                 R"("quantity":412.75},{"material":"Latão amarelo","quantity":12}],"matchedOrders":2,)"
+                 R"("totalWeight":545.25})");
+        s.onJson("GET", "/api/orders/applied-summary", 200,
+                 R"({"order_count":2,"total_compras":1607.5,"total_vendas":910,"lucro_aproximado":212.4})");
+        s.onJson("GET", "/api/orders/client-gains", 200,
+                 R"({"resumo":{"novosCadastros":4},"serie":[],"lista":[]})");
         // Order 58 already has a signed term; the load of draft G-77 too.
         s.onJson("GET", "/api/orders/58/attachments", 200,
                  R"({"attachments":[{"id":9,"tipo":"termo","name":"termo_responsabilidade_58.pdf"}]})");
@@ -450,7 +465,7 @@ Opened supplierPanel(Desk& desk, QWidget* host) {
     (void)test::waitFor([tab] { return tab->detailDialog() != nullptr; });
     (void)test::waitFor([] { return PendingIo::count() == 0; });
     o.dialog = qobject_cast<QDialog*>(tab->detailDialog());
-    if (!o.dialog) return o;
+    if (!o.dialog || o.dialog->objectName() != QLatin1String("fornecedorDetailDialog")) return {};
     // On a wide window a dialog with "Fechar"; on a narrow one the whole window, its close
     // button at the top. Escape leaves either.
     o.primary = o.dialog->findChild<QPushButton*>(QStringLiteral("fornecedorDetailFechar"));
@@ -557,6 +572,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
              inputs.end = QDateTime(QDate(2026, 1, 31), QTime(23, 59));
              Opened o;
              o.dialog = FilteredOrderQuantityScreen::push(host, *desk.orders, inputs);
+             if (o.dialog && o.dialog->objectName() != QLatin1String("filteredOrderQuantityPage"))
+                 return Opened{};
              o.wayOut =
                  o.dialog ? o.dialog->findChild<QAbstractButton*>(QStringLiteral("settingsBack")) : nullptr;
              o.escapeRejects = true;
@@ -748,6 +765,74 @@ const QList<QPair<QString, Opener>>& dialogs() {
     return all;
 }
 
+// The month's quantities as the quantity button pushes them over the window, read.
+FilteredOrderQuantityScreen* monthQuantities(Desk& desk, QWidget* host) {
+    FilteredOrderQuantityInputs inputs;
+    inputs.start = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    inputs.end = QDateTime(QDate(2026, 1, 31), QTime(23, 59));
+    inputs.showProfit = true;
+    QDialog* page = FilteredOrderQuantityScreen::push(host, *desk.orders, inputs);
+    auto* screen = page ? page->findChild<FilteredOrderQuantityScreen*>() : nullptr;
+    if (screen) (void)test::waitFor([screen] { return !screen->controller().state().loading; });
+    return screen;
+}
+
+// The menu of `button` dropped under it, the keys on the button, if it is `name`; the button's own
+// loop is no part of the check.
+QMenu* dropFrom(QToolButton* button, const char* name) {
+    if (!button || !button->isVisible() || !button->menu() ||
+        button->menu()->objectName() != QLatin1String(name))
+        return nullptr;
+    button->window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(button->window());
+    button->setFocus(Qt::TabFocusReason);
+    button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+    return button->menu();
+}
+
+using MenuOpener = std::function<QMenu*(Desk&, QWidget*)>;
+
+// The menus of the month's quantities and of the clients' gains, each opened as its button drops
+// it.
+const QList<QPair<QString, MenuOpener>>& menus() {
+    static const QList<QPair<QString, MenuOpener>> all = {
+        {QStringLiteral("Classificar lista"),
+         [](Desk& desk, QWidget* host) -> QMenu* {
+             FilteredOrderQuantityScreen* screen = monthQuantities(desk, host);
+             if (!screen) return nullptr;
+             // Narrower than the wide layout (200 %) the sort is an entry of "Menu".
+             auto* sort = screen->findChild<QToolButton*>(QStringLiteral("quantitySortMenu"));
+             return sort && sort->isVisible()
+                        ? dropFrom(sort, "quantitySortEntries")
+                        : dropFrom(screen->findChild<QToolButton*>(QStringLiteral("quantityMenuButton")),
+                                   "quantityMenuEntries");
+         }},
+        {QStringLiteral("Menu de filtros"),
+         [](Desk& desk, QWidget* host) -> QMenu* {
+             // The narrow layout's "Menu", on a phone's width.
+             host->resize(std::min(host->width(), 480), host->height());
+             FilteredOrderQuantityScreen* screen = monthQuantities(desk, host);
+             return screen ? dropFrom(screen->findChild<QToolButton*>(QStringLiteral("quantityMenuButton")),
+                                      "quantityMenuEntries")
+                           : nullptr;
+         }},
+        {QStringLiteral("Período dos ganhos"),
+         [](Desk& desk, QWidget* host) -> QMenu* {
+             // The period is a menu in the narrow layout, chips in the wide one.
+             host->resize(std::min(host->width(), 480), host->height());
+             OrdersClientGainsTab::Services services;
+             services.dataSource = desk.fx.dataSource.get();
+             auto* tab = new OrdersClientGainsTab(services, host);
+             tab->resize(host->size());
+             tab->show();
+             (void)test::waitFor([tab] { return !tab->controller().state().loading; });
+             return dropFrom(tab->findChild<QToolButton*>(QStringLiteral("gainsPeriodField")),
+                             "gainsPeriodMenu");
+         }},
+    };
+    return all;
+}
+
 // The dialogs this table found faults on that are not mended yet, and what stays. A failing row
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
@@ -787,6 +872,19 @@ class OrdersDialogsKeysAndLayoutTest : public QObject {
         test::verifyDialogRow(
             name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
             d::knownFaults(name));
+    }
+
+    void everyMenuPassesTheChecks_data() {
+        test::addScaledRows(test::rowNames(test_orders_dialogs_keys_and_layout_detail::menus()));
+    }
+    void everyMenuPassesTheChecks() {
+        namespace d = test_orders_dialogs_keys_and_layout_detail;
+        QFETCH(int, index);
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        const auto& [name, open] = d::menus().at(index);
+        test::verifyMenuRow(
+            name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale, QString());
     }
 };
 
