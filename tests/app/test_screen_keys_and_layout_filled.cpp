@@ -13,13 +13,7 @@ using namespace vk;
 namespace test_screen_keys_and_layout_filled_detail {
 
 // The rows this table found faults on that are not mended yet, and what stays.
-const QList<test::KnownRouteFault> kKnown = {
-    // The four totals stack under 720 px (a screen test holds that breakpoint); at 150 % the row is
-    // 910 px wide, so the amounts are drawn smaller to fit (whole) and the subtitles are elided.
-    {"sales_finance",
-     {150},
-     "the summary cards' amounts are drawn smaller to fit and their subtitles elided"},
-};
+const QList<test::KnownRouteFault> kKnown = {};
 
 }  // namespace test_screen_keys_and_layout_filled_detail
 

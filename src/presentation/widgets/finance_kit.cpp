@@ -49,6 +49,7 @@ class ElidedLabel : public QLabel {
   public:
     ElidedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {}
     void setMaxLines(int lines) {
+        if (lines == m_maxLines) return;
         m_maxLines = lines;
         updateGeometry();
         update();
@@ -63,6 +64,15 @@ class ElidedLabel : public QLabel {
         if (m_maxLines <= 1 || width <= 0) return 1;
         return static_cast<int>(std::min<qsizetype>(m_maxLines, layoutLines(width).size()));
     }
+    // The lines the whole text takes at this width, however many it may show.
+    int wholeLines(int width) const { return width <= 0 ? 1 : static_cast<int>(layoutLines(width).size()); }
+    // The height of so many lines, the first as high as the font, the others a line's spacing more.
+    int heightOfLines(int lines) const {
+        const QFontMetricsF fm(font());
+        return static_cast<int>(std::ceil(fm.height() + std::max(0, lines - 1) * fm.lineSpacing()));
+    }
+    // A wrapping label's text needs all its lines: it is whole only in a box that tall.
+    int heightForWidth(int width) const override { return heightOfLines(wholeLines(width)); }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -111,8 +121,19 @@ class ElidedLabel : public QLabel {
 // One line, shrunk as a whole to fit its width (never enlarged), anchored left-centre.
 class FittedLabel : public QLabel {
   public:
+    // Below this scale a figure no longer reads: it then asks for the width it would need.
+    static constexpr double kLeastReadableScale = 0.75;
+
     using QLabel::QLabel;
     QSize minimumSizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    // The width the text is drawn at: whole in its box while it reads, shrunk.
+    QSize sizeHint() const override {
+        QSize hint = QLabel::sizeHint();
+        const double advance = QFontMetricsF(font()).horizontalAdvance(text());
+        const double drawn = advance * std::max(fitScale(), kLeastReadableScale);
+        hint.setWidth(static_cast<int>(std::ceil(drawn)));
+        return hint;
+    }
     // The scale the text is drawn at (1 when it fits).
     double fitScale() const {
         const double advance = QFontMetricsF(font()).horizontalAdvance(text());
@@ -309,6 +330,8 @@ FinanceGradientKpiCard::FinanceGradientKpiCard(Options options, QWidget* parent)
     m_value = new d::FittedLabel(m_options.value, this);
     styleFinanceLabel(m_value, ink, compact ? 15 : 22, QFont::ExtraBold);
     m_subtitle = new d::ElidedLabel(1, this);
+    // It wraps (the checks then judge its height at its width).
+    m_subtitle->setWordWrap(true);
     styleFinanceLabel(m_subtitle, ink == QColor(Qt::white) ? withOpacity(ink, 0.82) : ink, 11,
                       QFont::DemiBold);
     for (QLabel* label : {m_title, m_value, m_subtitle})
@@ -351,27 +374,52 @@ QMargins FinanceGradientKpiCard::insets() const {
 }
 
 void FinanceGradientKpiCard::layoutChildren() {
+    namespace d = finance_kit_detail;
     const QRect inner = rect().marginsRemoved(insets());
     m_icon->move(inner.right() + 1 - m_icon->width(), inner.top());
     const int w = std::max(0, inner.width());
     const bool compact = m_options.compact;
-    auto* title = static_cast<finance_kit_detail::ElidedLabel*>(m_title);
+    auto* title = static_cast<d::ElidedLabel*>(m_title);
     const int titleH =
         static_cast<int>(std::ceil(m_title->font().pixelSize() * 1.1 * title->linesFor(w) + 0.5));
     const int valueH = static_cast<int>(std::ceil(m_value->font().pixelSize() * 1.05)) + 2;
     const bool subtitle = m_subtitle->isVisibleTo(this) || showsSubtitle(m_options.subtitle, compact);
-    const int subtitleH =
-        subtitle ? static_cast<int>(std::ceil(QFontMetricsF(m_subtitle->font()).height())) : 0;
-    const int gap = compact ? 3 : 6;
-    const int column = titleH + gap + valueH + (subtitle ? 4 + subtitleH : 0);
-    int y = inner.top() + (inner.height() - column) / 2;
+    auto* sub = static_cast<d::ElidedLabel*>(m_subtitle);
+    int gap = compact ? 3 : 6;
+    int subtitleGap = 4;
+    int lines = 1;
+    if (subtitle) {
+        // A subtitle longer than the card is wide goes on to further lines, as many as the card's
+        // height leaves it (its spacing gives way first); only its last line may be cut.
+        const int wanted = sub->wholeLines(w);
+        const auto fitting = [&] {
+            int n = wanted;
+            while (n > 1 && titleH + gap + valueH + subtitleGap + sub->heightOfLines(n) > inner.height()) --n;
+            return n;
+        };
+        lines = fitting();
+        if (lines < wanted) {
+            gap = 2;
+            subtitleGap = 2;
+            lines = fitting();
+        }
+    }
+    sub->setMaxLines(lines);
+    const int subtitleH = subtitle ? sub->heightOfLines(lines) : 0;
+    const int column = titleH + gap + valueH + (subtitle ? subtitleGap + subtitleH : 0);
+    // Centred as with a one-line subtitle, so a row's cards keep their titles and figures level;
+    // further lines of the subtitle go down as far as the card allows.
+    const int oneLine = column - subtitleH + (subtitle ? sub->heightOfLines(1) : 0);
+    int y = inner.top() + (inner.height() - oneLine) / 2;
+    y = std::max(inner.top(), std::min(y, inner.bottom() + 1 - column));
     m_title->setGeometry(inner.left(), y, w, titleH);
     y += titleH + gap;
     m_value->setGeometry(inner.left(), y, w, valueH);
     y += valueH;
-    if (subtitle) m_subtitle->setGeometry(inner.left(), y + 4, w, subtitleH);
+    if (subtitle) m_subtitle->setGeometry(inner.left(), y + subtitleGap, w, subtitleH);
     m_sparkline->setGeometry(inner.left(), inner.bottom() + 1 - 22, w, 22);
-    m_sparkline->raise();
+    // Under the texts: a subtitle's second line may reach down to it.
+    m_sparkline->lower();
 }
 
 void FinanceGradientKpiCard::resizeEvent(QResizeEvent* event) {

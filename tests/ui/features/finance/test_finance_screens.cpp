@@ -12,6 +12,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/keyboard_checks.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -110,6 +112,54 @@ class FinanceScreensTest : public QObject {
             QCOMPARE(strip.width(), 300 - 32);
             QCOMPARE(strip.bottom(), card.height() - 1 - 12);
         }
+    }
+
+    // A subtitle longer than the card is wide goes on to a second line, its spacing giving way on
+    // a low card, rather than end in an ellipsis; only a card too low for two lines cuts it, and
+    // the checks then see it cut. The amount is drawn whole in its width.
+    void aLongSubtitleWrapsAsFarAsTheCardAllows_data() {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("156 high, wide") << 156.0 << 400 << 1;
+        QTest::newRow("156 high, narrow") << 156.0 << 196 << 2;
+        QTest::newRow("118 high, narrow") << 118.0 << 196 << 2;
+        QTest::newRow("100 high, narrow") << 100.0 << 196 << 2;
+        QTest::newRow("90 high, narrow") << 90.0 << 196 << 1;
+    }
+    void aLongSubtitleWrapsAsFarAsTheCardAllows() {
+        QFETCH(double, height);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        FinanceGradientKpiCard::Options options;
+        options.title = QStringLiteral("Total receitas");
+        options.value = QStringLiteral("R$ 2.567.890,12");
+        options.subtitle = QStringLiteral("Receita operacional do mês");
+        options.gradient = {QColor::fromRgba(0xFF4FACFE), QColor::fromRgba(0xFF0066FF)};
+        options.icon = QStringLiteral("show_chart");
+        options.height = height;
+        FinanceGradientKpiCard card(options);
+        card.resize(width, card.height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QLabel* subtitle = card.subtitleLabel();
+        QVERIFY(subtitle->isVisible());
+        const QFontMetricsF fm(subtitle->font());
+        const int shownLines =
+            1 + static_cast<int>(std::lround((subtitle->height() - fm.height()) / fm.lineSpacing()));
+        QCOMPARE(shownLines, lines);
+        // Inside the card's margins, under the amount.
+        QVERIFY(subtitle->geometry().bottom() < card.height() - 6);
+        QVERIFY(subtitle->geometry().top() >= card.valueLabel()->geometry().bottom());
+        const QStringList cut = test::cutLabels(&card);
+        if (height >= 100) {
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(cut.size(), 1);
+            QVERIFY2(cut.first().contains(options.subtitle.value()), qPrintable(cut.first()));
+        }
+        QVERIFY(card.valueLabel()->sizeHint().width() <= card.valueLabel()->width());
+        test::grabToPng(&card, QStringLiteral("cartao_financeiro_%1_%2").arg(height).arg(width));
     }
 
     void blankSubtitleAndTapFeedback() {
