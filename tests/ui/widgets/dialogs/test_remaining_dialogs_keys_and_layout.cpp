@@ -1,10 +1,12 @@
 #include "core/async/guarded_spawn.h"
+#include "core/io/pending_io.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/credit_records.h"
 #include "domain/entities/material_item.h"
 #include "domain/entities/pix_cadastro_gaps.h"
+#include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
@@ -19,11 +21,14 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/features/user_management/controller/user_management_controller.h"
+#include "presentation/features/user_management/view/user_management_settings_screen.h"
 #include "presentation/widgets/receipt_share_ui.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "services/ponto/ponto_apuracao_service.h"
 #include "services/ponto/ponto_batida_classifier.h"
 #include "support/close_dialogs.h"
+#include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -41,12 +46,15 @@
 #include <QList>
 #include <QPainter>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
 #include <QTime>
+#include <QVBoxLayout>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -165,14 +173,52 @@ PontoApuracaoPeriodo acimaDaTolerancia() {
     return periodo;
 }
 
-using Opener = std::function<Opened(QWidget*)>;
+// What the rows that read the server open their screens on.
+struct Desk {
+    test::DataSourceFixture fx;
+
+    Desk() {
+        fx.signIn();
+        fx.server.onJson("GET", "/user_management/users", 200,
+                         R"({"users":[{"id":1,"usuario":"chefe","privilegio":"master"},)"
+                         R"({"id":2,"usuario":"maria.conceicao","privilegio":"gerente"}]})");
+    }
+    ~Desk() {
+        (void)test::waitFor([] { return PendingIo::count() == 0; });
+    }
+};
+
+// The users' list over the host window with its second user chosen, as a click leaves it.
+UserManagementSettingsScreen* usersOn(Desk& desk, QWidget* host) {
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* users = new UserManagementSettingsScreen(
+        std::make_shared<UserManagementDataSource>(desk.fx.server.baseUrl()),
+        UserListRights{true, true, true, true, QStringLiteral("master")}, host);
+    column->addWidget(users);
+    users->show();
+    (void)test::waitFor([&] { return users->list()->model()->rowCount() == 2; });
+    QTableView* list = users->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 1)).center());
+    return users;
+}
+
+// A question whose action removes something and that no typed code guards: Enter takes nothing.
+Opened removal(const QString& title, const QString& wayOut = QStringLiteral("Cancelar")) {
+    Opened o = test::waitForDialog(title, QString(), wayOut);
+    o.enterTakesNothing = true;
+    return o;
+}
+
+using Opener = std::function<Opened(Desk&, QWidget*)>;
 
 // The shared pickers, the selection list, the cash desk's movement and payment notices and the
 // weigher's and payee's dialogs no other table opens, each as its screen opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         {QStringLiteral("Escolher data"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              spawn(host,
                    pickDate(host, QDate(2026, 3, 9), QDate(2025, 1, 1), QDate(2026, 12, 31),
                             QStringLiteral("Selecione a data inicial")),
@@ -180,13 +226,13 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return picker(QStringLiteral("datePickerDialog"));
          }},
         {QStringLiteral("Escolher hora"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              spawn(host, pickTime(host, QTime(14, 30), QStringLiteral("Selecione hora inicial")),
                    [](std::optional<QTime>) {});
              return picker(QStringLiteral("timePickerDialog"));
          }},
         {QStringLiteral("Escolher período"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              DateRangePickerTexts texts;
              texts.helpText = QStringLiteral("Selecione o período das despesas");
              texts.confirmText = QStringLiteral("Aplicar");
@@ -197,7 +243,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return picker(QStringLiteral("dateRangePickerDialog"), QStringLiteral("Aplicar"));
          }},
         {QStringLiteral("Lista de escolha"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              spawn(host,
                    showSelectionDialog<QString>(host, materials(), QStringLiteral("Selecionar material")),
                    [](std::optional<QString>) {});
@@ -213,7 +259,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return o;
          }},
         {QStringLiteral("Registrar entrada"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              const QList<ManualMovementMethod> methods = {
                  {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
                  {QStringLiteral("pix"), QStringLiteral("PIX")},
@@ -224,7 +270,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Registrar saída com o caixa fechado"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              const QList<ManualMovementMethod> methods = {{QStringLiteral("pix"), QStringLiteral("PIX")}};
              spawn(host, showCaixaManualMovementDialog(host, false, methods, QStringLiteral("pix"), false),
                    [](std::optional<ManualMovementDraft>) {});
@@ -232,7 +278,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Preços divergem do vigente"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              QVariantMap payment;
              payment.insert(QStringLiteral("number"), QStringLiteral("4821"));
              payment.insert(QStringLiteral("tabelaPrecosNome"), QStringLiteral("Sucateiros Região Sul"));
@@ -246,7 +292,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Entendi"), QStringLiteral("Entendi"));
          }},
         {QStringLiteral("Pagamento já realizado"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              QVariantMap info;
              info.insert(QStringLiteral("orderNumber"), QStringLiteral("4821"));
              info.insert(QStringLiteral("confirmedByFirstName"), QStringLiteral("Maria da Conceição"));
@@ -257,7 +303,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Entendi"));
          }},
         {QStringLiteral("Perfil DVR da operacao"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              const QList<BalancaDvrPerfil> perfis = {
                  {QStringLiteral("p1"), QStringLiteral("Balança rodoviária — pátio"), 1, 2},
                  {QStringLiteral("p2"), QStringLiteral("Balança de piso — galpão"), 3, 4}};
@@ -267,7 +313,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Imagens da pesagem"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              showBalanceiroItemImagensDialog(host, QStringLiteral("Cobre mel — 1.250,50 kg"),
                                              photo(QColor(0x55, 0x77, 0x99)),
                                              photo(QColor(0x99, 0x77, 0x55)));
@@ -276,7 +322,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Fechar"), QStringLiteral("Fechar"));
          }},
         {QStringLiteral("QR Code PIX"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              PixInfo pix;
              pix.name = QStringLiteral("José Antônio Ferreira de Araújo");
              pix.type = QStringLiteral("CPF");
@@ -287,7 +333,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Simulacao de credito"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              CreditoConcessaoSimulacao sim;
              sim.algoritmoVersao = QStringLiteral("credito-v2.3");
              sim.clienteNome = QStringLiteral("Reciclagem Conceição & Filhos Ltda.");
@@ -314,7 +360,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Preço de compra inválido"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              MaterialItem material;
              material.id = QStringLiteral("COB1");
              material.code = QStringLiteral("COB1");
@@ -326,7 +372,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Entendi"));
          }},
         {QStringLiteral("Compartilhar via WhatsApp"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              VarkenDialog* dialog = QtReceiptShareUi::createShareFormatDialog(host);
              dialog->setAttribute(Qt::WA_DeleteOnClose);
              dialog->open();
@@ -335,7 +381,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Texto do pedido"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              VarkenDialog* dialog = QtReceiptShareUi::createTextActionDialog(host);
              dialog->setAttribute(Qt::WA_DeleteOnClose);
              dialog->open();
@@ -343,7 +389,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                         QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Dados PIX do pedido"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              // A record read at the counter: Enter closes it, as its focus starts on "Fechar"; the
              // copy and the payee's change take their clicks only.
              return shown(new OrderPixPaymentDialog(payee(), 1520.40, false, true, QStringLiteral("4821"),
@@ -351,12 +397,12 @@ const QList<QPair<QString, Opener>>& dialogs() {
                           QStringLiteral("Fechar"), QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Dados da conta bancária"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              return shown(new OrderBankPaymentDialog(payee(), false, host), QStringLiteral("Fechar"),
                           QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Cadastro incompleto que bloqueia"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              spawn(host,
                    showPixCadastroMultiPartyGapsDialog(
                        host,
@@ -377,7 +423,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return o;
          }},
         {QStringLiteral("Cadastros incompletos que avisam"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              spawn(host,
                    showPixCadastroMultiPartyGapsDialog(
                        host,
@@ -395,11 +441,39 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return o;
          }},
         {QStringLiteral("Acima da tolerancia"),
-         [](QWidget* host) {
+         [](Desk&, QWidget* host) {
              spawn(host,
                    mostrarDetalheAcimaTolerancia(host, acimaDaTolerancia(), QStringLiteral("dd/MM/yyyy")));
              return test::waitForDialog(QStringLiteral("Acima da tolerancia"), QStringLiteral("Fechar"),
                                         QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Remover usuário"),
+         [](Desk& desk, QWidget* host) {
+             usersOn(desk, host)->removeSelected();
+             return removal(QStringLiteral("Remover usuário"));
+         }},
+        {QStringLiteral("Confirmação adicional"),
+         [](Desk& desk, QWidget* host) {
+             usersOn(desk, host)->removeSelected();
+             const Opened first = removal(QStringLiteral("Remover usuário"));
+             test::click(buttonTitled(first.dialog, QStringLiteral("Continuar")));
+             return removal(QStringLiteral("Confirmação adicional"));
+         }},
+        {QStringLiteral("Validação de senha"),
+         [](Desk& desk, QWidget* host) {
+             usersOn(desk, host)->removeSelected();
+             const Opened first = removal(QStringLiteral("Remover usuário"));
+             test::click(buttonTitled(first.dialog, QStringLiteral("Continuar")));
+             const Opened second = removal(QStringLiteral("Confirmação adicional"));
+             test::click(buttonTitled(second.dialog, QStringLiteral("Confirmar remoção")));
+             return test::waitForDialog(QStringLiteral("Validação de senha"), QStringLiteral("Confirmar"),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Redefinir senha"),
+         [](Desk& desk, QWidget* host) {
+             usersOn(desk, host)->resetSelectedPassword();
+             return test::waitForDialog(QStringLiteral("Redefinir senha"), QStringLiteral("Atualizar"),
+                                        QStringLiteral("Cancelar"));
          }},
     };
     return all;
@@ -423,8 +497,14 @@ QString knownFaults(const QString& dialog) {
 class RemainingDialogsKeysAndLayoutTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<test_remaining_dialogs_keys_and_layout_detail::Desk> m_desk;
+
   private Q_SLOTS:
-    void cleanup() { test::closeVisibleDialogs(); }
+    void init() { m_desk = std::make_unique<test_remaining_dialogs_keys_and_layout_detail::Desk>(); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        m_desk.reset();
+    }
 
     void everyDialogPassesTheChecks_data() {
         test::addScaledRows(test::rowNames(test_remaining_dialogs_keys_and_layout_detail::dialogs()));
@@ -435,7 +515,9 @@ class RemainingDialogsKeysAndLayoutTest : public QObject {
         QFETCH(QString, look);
         QFETCH(int, scale);
         const auto& [name, open] = d::dialogs().at(index);
-        test::verifyDialogRow(name, open, look, scale, d::knownFaults(name));
+        test::verifyDialogRow(
+            name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
+            d::knownFaults(name));
     }
 };
 

@@ -48,6 +48,8 @@ OwnedTask<std::optional<QString>> usersPromptDeletionPassword(QWidget* context, 
     field->setObjectName(QStringLiteral("usuarioSenhaExclusao"));
     field->setEchoMode(QLineEdit::Password);
     field->setPlaceholderText(QStringLiteral("Senha do usuário"));
+    // A placeholder is no name: a screen reader says what the field is for.
+    field->setAccessibleName(QStringLiteral("Senha do usuário"));
     auto* error = new QLabel(box);
     error->setObjectName(QStringLiteral("usuarioSenhaExclusaoErro"));
     error->setVisible(false);
@@ -95,10 +97,12 @@ OwnedTask<bool> usersShowPasswordDialog(QWidget* context, QPointer<UserManagemen
     password->setObjectName(QStringLiteral("usuarioNovaSenha"));
     password->setEchoMode(QLineEdit::Password);
     password->setPlaceholderText(QStringLiteral("Nova senha"));
+    password->setAccessibleName(QStringLiteral("Nova senha"));
     auto* confirmation = new QLineEdit(box);
     confirmation->setObjectName(QStringLiteral("usuarioConfirmarSenha"));
     confirmation->setEchoMode(QLineEdit::Password);
     confirmation->setPlaceholderText(QStringLiteral("Confirmar senha"));
+    confirmation->setAccessibleName(QStringLiteral("Confirmar senha"));
     auto* error = new QLabel(box);
     error->setObjectName(QStringLiteral("usuarioSenhaErro"));
     error->setVisible(false);
