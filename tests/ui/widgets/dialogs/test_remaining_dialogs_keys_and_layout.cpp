@@ -6,6 +6,7 @@
 #include "domain/entities/credit_records.h"
 #include "domain/entities/material_item.h"
 #include "domain/entities/pix_cadastro_gaps.h"
+#include "infrastructure/auth/perfis_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
@@ -22,6 +23,7 @@
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
+#include "presentation/features/user_management/view/perfis_permissoes_screen.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
 #include "presentation/widgets/receipt_share_ui.h"
 #include "presentation/widgets/selection_dialog.h"
@@ -179,6 +181,11 @@ struct Desk {
 
     Desk() {
         fx.signIn();
+        fx.server.onJson(
+            "GET", "/perfis", 200,
+            R"json({"perfis":[{"id":4,"codigo":"balanca","nome":"Balança e pátio","qtd_permissoes":6},)json"
+            R"json({"id":9,"codigo":"coletas","nome":"Coletas (motorista)","is_sistema":true,)json"
+            R"json("qtd_permissoes":3}]})json");
         fx.server.onJson("GET", "/user_management/users", 200,
                          R"({"users":[{"id":1,"usuario":"chefe","privilegio":"master"},)"
                          R"({"id":2,"usuario":"maria.conceicao","privilegio":"gerente"}]})");
@@ -474,6 +481,21 @@ const QList<QPair<QString, Opener>>& dialogs() {
              usersOn(desk, host)->resetSelectedPassword();
              return test::waitForDialog(QStringLiteral("Redefinir senha"), QStringLiteral("Atualizar"),
                                         QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Excluir perfil"),
+         [](Desk& desk, QWidget* host) {
+             auto* column = new QVBoxLayout(host);
+             column->setContentsMargins(0, 0, 0, 0);
+             auto* perfis = new PerfisPermissoesScreen(
+                 std::make_shared<PerfisDataSource>(desk.fx.server.baseUrl()), host);
+             column->addWidget(perfis);
+             perfis->show();
+             (void)test::waitFor([&] { return perfis->list()->model()->rowCount() == 2; });
+             QTableView* list = perfis->list();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualRect(list->model()->index(0, 0)).center());
+             perfis->deleteSelected();
+             return removal(QStringLiteral("Excluir perfil"));
          }},
     };
     return all;
