@@ -2,6 +2,7 @@
 #include "core/io/pending_io.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/entities/balanca_config.h"
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/credit_records.h"
 #include "domain/entities/material_item.h"
@@ -22,18 +23,22 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/features/settings/view/balanca_settings_screen.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
 #include "presentation/widgets/receipt_share_ui.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/ponto/ponto_apuracao_service.h"
 #include "services/ponto/ponto_batida_classifier.h"
+#include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "utils/preference_store.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -180,6 +185,7 @@ struct Desk {
     test::DataSourceFixture fx;
 
     Desk() {
+        PreferenceStore::resetForTests();
         fx.signIn();
         fx.server.onJson(
             "GET", "/perfis", 200,
@@ -192,6 +198,8 @@ struct Desk {
     }
     ~Desk() {
         (void)test::waitFor([] { return PendingIo::count() == 0; });
+        PreferenceStore::waitForPendingWrites();
+        PreferenceStore::resetForTests();
     }
 };
 
@@ -496,6 +504,23 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                list->visualRect(list->model()->index(0, 0)).center());
              perfis->deleteSelected();
              return removal(QStringLiteral("Excluir perfil"));
+         }},
+        {QStringLiteral("Remover balança"),
+         [](Desk&, QWidget* host) {
+             BalancaConfig patio;
+             patio.id = QStringLiteral("a");
+             patio.nome = QStringLiteral("Balança rodoviária — pátio");
+             patio.portaSerial = QStringLiteral("COM3");
+             test::await(BalancaPreferences::salvarLista({patio}));
+             auto* column = new QVBoxLayout(host);
+             column->setContentsMargins(0, 0, 0, 0);
+             auto* scales = new BalancaSettingsScreen(
+                 nullptr, [] {}, {}, host);
+             column->addWidget(scales);
+             scales->show();
+             (void)test::waitFor([&] { return !scales->isShowingLoading() && scales->radios().size() == 1; });
+             scales->remover(0);
+             return removal(QStringLiteral("Remover balança"));
          }},
     };
     return all;
