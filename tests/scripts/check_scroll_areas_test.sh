@@ -67,8 +67,25 @@ void YScreen::check() {
     auto* list = new QListWidget(this);
     list->setFocusPolicy(Qt::StrongFocus);
     auto* rows = new PageScrollArea(this);
-    rows->setFocusPolicy(Qt::NoFocus);
+    rows->viewport()->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::ClickFocus);
+    keepFocusInView(this);
+}
+void YScreen::other() {
+    // The same names elsewhere for widgets that are no house area, which may need no focus said.
+    auto* rows = new QListWidget(this);
+    rows->setFocusPolicy(Qt::NoFocus);
+    keepFocusInView(rows);
+    QScrollArea* pane = new PageScrollArea(this);
+    pane = m_image;
+    pane->setFocusPolicy(Qt::NoFocus);
+    auto* image = new QScrollArea(viewer);  // own-scroll-area: a zoomed image the arrows pan
+    image->setFocusPolicy(Qt::NoFocus);
+    keepFocusInView(image);
+    m_side = new PageScrollArea(this);
+    m_side = new QListView(this);
+    m_side->setFocusPolicy(Qt::NoFocus);
+    other.scroll->setFocusPolicy(Qt::NoFocus);
 }
 C
 }
@@ -130,6 +147,11 @@ presentation/x/x.cpp|void A::a() {\n    qobject_cast<QScrollArea*>(parentWidget(
 presentation/x/x.cpp|void A::a() {\n    m_list->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);\n}|x.cpp:22: a scroll area given the focus policy
 presentation/x/x.cpp|SideScroll::SideScroll(QWidget* parent, int rows) : PageScrollArea(parent), m_rows(rows) {\n    setFocusPolicy(Qt::StrongFocus);\n}|x.cpp:22: a scroll area given the focus policy 'Qt::StrongFocus'
 presentation/x/x.h|class Wide : public SideScroll {\n  public:\n    Wide() { this->setFocusPolicy(Qt::TabFocus); }\n};|x.h:14: a scroll area given the focus policy 'Qt::TabFocus'
+presentation/x/x.cpp|void A::a() {\n    auto* scroll = new PageScrollArea(Qt::Vertical, this);\n    scroll->setFocusPolicy(Qt::NoFocus);  // no stop\n}|x.cpp:23: scroll is a house scroll area, which takes no focus already
+presentation/x/x.cpp|void A::a() {\n    auto* scroll = new SideScroll(this);\n    keepFocusInView(scroll);\n}|x.cpp:23: keepFocusInView(scroll) repeats
+presentation/x/x.cpp|void A::a() {\n    m_pane = new PageScrollArea(this);\n}\nvoid A::b() {\n    m_pane->setFocusPolicy(Qt::FocusPolicy::NoFocus);\n}|x.cpp:25: m_pane is a house scroll area
+presentation/x/x.cpp|SideScroll::SideScroll(QWidget* parent, int rows) : PageScrollArea(parent), m_rows(rows) {\n    this->setFocusPolicy(Qt::NoFocus);\n}|x.cpp:22: SideScroll is a house scroll area, which takes no focus
+presentation/x/x.h|class Wide : public SideScroll {\n  public:\n    Wide() { keepFocusInView(this); }\n};|x.h:14: keepFocusInView(this) in Wide
 presentation/x/form.ui|<ui version="4.0">\n <widget class="QScrollArea" name="scrollArea"/>\n</ui>|form.ui:2: a .ui file's QScrollArea
 ROWS
 

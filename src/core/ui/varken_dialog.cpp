@@ -75,8 +75,6 @@ class BodyScroll : public PageScrollArea {
     BodyScroll(QWidget* body, std::function<int()> room, QWidget* parent)
         : PageScrollArea(Qt::Vertical, parent), m_room(std::move(room)) {
         setObjectName(QStringLiteral("varkenDialogBody"));
-        // Its controls take the focus and it scrolls to them; it is no Tab stop of its own.
-        setFocusPolicy(Qt::NoFocus);
         setWidget(body);
         body->setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
@@ -142,7 +140,6 @@ class DetailsScroll : public PageScrollArea {
     DetailsScroll(int most, int least, QWidget* parent)
         : PageScrollArea(Qt::Vertical, parent), m_most(most), m_least(std::min(least, most)) {
         setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
-        setFocusPolicy(Qt::NoFocus);  // what it frames shows the focus
         setMaximumHeight(most);
     }
 

@@ -114,8 +114,6 @@ AppDrawer::AppDrawer(QWidget* parent) : QFrame(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new PageScrollArea(Qt::Vertical);
     m_scroll = scroll;
-    // The scroll area would take the arrows for itself; the keys move between the entries.
-    scroll->setFocusPolicy(Qt::NoFocus);
     m_content = new QWidget;
     m_list = new QVBoxLayout(m_content);
     m_list->setContentsMargins(0, 0, 0, 0);

@@ -25,7 +25,6 @@ CadastroDialogFrame cadastroDialogFrame(QDialog* dialog, int largura, const QMar
     frame.scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     frame.box = new QWidget(scroll);
     frame.box->setFixedWidth(largura);
     frame.column = new QVBoxLayout(frame.box);

@@ -65,7 +65,6 @@ QVBoxLayout* scrollingFormColumn(QWidget* host) {
     auto* outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new PageScrollArea(Qt::Vertical, host);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);

@@ -88,8 +88,6 @@ QScrollArea* addLoadingAndScrollPages(QStackedWidget* stack, const QString& spin
     auto* scroll = new PageScrollArea(stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
-    keepFocusInView(scroll);
     return scroll;
 }
 

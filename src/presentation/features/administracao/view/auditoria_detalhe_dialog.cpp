@@ -112,7 +112,6 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
     }
 
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
     auto* layout = new QVBoxLayout(body);

@@ -249,7 +249,6 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     topoLayout->addWidget(descricao);
 
     auto* chipsArea = new PageScrollArea(Qt::Horizontal, topo);
-    chipsArea->setFocusPolicy(Qt::NoFocus);  // its chips show the focus; it scrolls to them
     chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_chips = new QWidget(chipsArea);
     auto* chipsLayout = new QHBoxLayout(m_chips);

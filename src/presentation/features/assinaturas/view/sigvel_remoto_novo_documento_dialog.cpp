@@ -130,8 +130,6 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     outer->addLayout(header);
 
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
-    keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setObjectName(QStringLiteral("sigvelRemotoRolagem"));
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);

@@ -138,9 +138,6 @@ CaixaFinancialConfirmationDialog::CaixaFinancialConfirmationDialog(CashPaymentLo
     m_controller = std::make_unique<CaixaFinancialConfirmationController>(std::move(payment), caixaAberto,
                                                                           m_args.extras, *this, services);
     build();
-    // The first stop met from the header lies in the body's scroll area, which Qt scrolls only
-    // for a Tab pressed inside it.
-    keepFocusInView(m_body);
     connect(m_controller.get(), &StateControllerBase::stateChanged, this, [this] { render(); });
     connect(m_controller.get(), &CaixaFinancialConfirmationController::materialsSheetRequested, this,
             [this] { openMateriaisSheet(); });

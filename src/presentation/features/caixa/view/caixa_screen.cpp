@@ -200,7 +200,6 @@ void CaixaScreen::build() {
     // more height than the shell's page has: the page scrolls rather than lay one over the other.
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setObjectName(QStringLiteral("caixaPageScroll"));
-    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setWidget(content);
     // The desk always shows its page; a failed read of the period's figures is said above it.
     m_figures = new LoadStateView(scroll, this);
@@ -372,7 +371,6 @@ QWidget* CaixaScreen::buildWideToolbar() {
 QWidget* CaixaScreen::buildNarrowCaixaPage() {
     auto* scroll = new PageScrollArea;
     scroll->setObjectName(QStringLiteral("caixaNarrowScroll"));
-    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;

@@ -75,9 +75,6 @@ CaixaMateriaisSheet::CaixaMateriaisSheet(CaixaFinancialConfirmationController& c
     root->addWidget(hint);
 
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
-    // The list's controls take the focus and it scrolls to them; it is no Tab stop of its own.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    keepFocusInView(scroll);
     m_listBody = new QWidget(scroll);
     m_list = new QVBoxLayout(m_listBody);
     m_list->setContentsMargins(0, 0, 4, 0);

@@ -115,7 +115,6 @@ CaixaSessionHistoryDialog::CaixaSessionHistoryDialog(SalesCashOps& dataSource, Q
     // first, so "Fechar" stays in the window. Its cards show the focus, the area none.
     m_scroll->setMinimumHeight(120);
     m_scroll->setMaximumHeight(380);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_view = new LoadStateView(m_scroll, this);
     m_view->setObjectName(QStringLiteral("caixaHistoricoEstado"));
     m_view->setEmptyText(QStringLiteral("Nenhuma sessão encontrada no período selecionado."));

@@ -69,7 +69,6 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     // The fields scroll under the title on a window too short for them (a large scale).
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
     scroll->setObjectName(QStringLiteral("clientAccountEntryScroll"));
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus
     auto* body = new QWidget(scroll);
     body->setFixedWidth(420);
     auto* column = new QVBoxLayout(body);
@@ -132,7 +131,6 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     column->addWidget(m_error);
     scroll->setWidget(body);
     scroll->setMinimumWidth(420 + scroll->verticalScrollBar()->sizeHint().width());
-    keepFocusInView(scroll);
     outer->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;

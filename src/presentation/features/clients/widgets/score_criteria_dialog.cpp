@@ -106,8 +106,6 @@ ScoreCriteriaDialog::ScoreCriteriaDialog(QList<ClientScoreCriterion> criteria, Q
     scroll->setObjectName(QStringLiteral("scoreCriteriaScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    // No Tab stop: an area shows no ring of its own. The wheel and the scroll bar move it.
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(0, 0, 4, 0);

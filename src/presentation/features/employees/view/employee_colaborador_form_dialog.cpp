@@ -130,9 +130,6 @@ EmployeeColaboradorFormDialog::EmployeeColaboradorFormDialog(std::optional<Emplo
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
-    // The whole field in view, not only its cursor line, however the focus came there.
-    keepFocusInView(scroll);
     auto* form = new QWidget(scroll);
     auto* v = new QVBoxLayout(form);
     scroll->setWidget(form);

@@ -46,7 +46,6 @@ OwnedTask<std::optional<QList<PontoColaboradorOpcao>>> mostrarDialogoColaborador
     alternar->setAutoDefault(false);
     l->addWidget(alternar, 0, Qt::AlignRight);
     auto* rolagem = new PageScrollArea(corpo);
-    rolagem->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
     auto* lista = new QWidget(rolagem);

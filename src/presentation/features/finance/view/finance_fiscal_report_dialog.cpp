@@ -171,7 +171,6 @@ FinanceFiscalReportDialog::FinanceFiscalReportDialog(QDateTime dataRelatorio,
 
     m_scroll = new PageScrollArea(Qt::Vertical, content);
     m_scroll->setObjectName(QStringLiteral("financeFiscalCards"));
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     QScroller::grabGesture(m_scroll->viewport(), QScroller::TouchGesture);

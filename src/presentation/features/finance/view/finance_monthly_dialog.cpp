@@ -91,7 +91,6 @@ void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
     }
     column->addStretch(1);
     auto* scroll = new PageScrollArea(Qt::Vertical, m_rowsLayout->parentWidget());
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(list);
     // As tall as its rows up to 480, scrolling beyond.
     list->adjustSize();

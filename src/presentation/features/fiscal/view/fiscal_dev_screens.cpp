@@ -53,7 +53,6 @@ QVBoxLayout* scrollingColumn(QWidget* host, QScrollArea*& area, int width = 760)
     area = new PageScrollArea(host);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QWidget(area);
     auto* centre = new QHBoxLayout(outer);
     auto* body = new QWidget(outer);
@@ -63,7 +62,6 @@ QVBoxLayout* scrollingColumn(QWidget* host, QScrollArea*& area, int width = 760)
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(6);
     area->setWidget(outer);
-    keepFocusInView(area);
     return column;
 }
 

@@ -82,13 +82,11 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(FiscalNfeDataSource& da
     auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
     m_body = new QWidget(area);
     m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(24, 16, 24, 24);
     m_column->setSpacing(6);
     area->setWidget(m_body);
-    keepFocusInView(area);
     m_load = new LoadStateView(area, this);
     m_load->setObjectName(QStringLiteral("fiscalDocumentoCarga"));
     m_load->setEmptyText(FiscalDocumentoDetailController::textoNaoEncontrado());

@@ -60,7 +60,6 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     auto* area = new PageScrollArea(m_pages);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(area);
     body->setMaximumWidth(720);
     auto* outer = new QWidget(area);
@@ -140,7 +139,6 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     grid->setRowStretch(row, 1);
 
     area->setWidget(outer);
-    keepFocusInView(area);
     m_pages->addWidget(area);
     layout->addWidget(m_pages, 1);
 

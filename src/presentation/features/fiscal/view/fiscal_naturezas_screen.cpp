@@ -40,7 +40,6 @@ NaturezaFormPage::NaturezaFormPage(FiscalNfeDataSource& dataSource, std::optiona
     auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QWidget(area);
     auto* centre = new QHBoxLayout(outer);
     auto* body = new QWidget(outer);
@@ -80,7 +79,6 @@ NaturezaFormPage::NaturezaFormPage(FiscalNfeDataSource& dataSource, std::optiona
     column->addWidget(m_save);
     column->addStretch(1);
     area->setWidget(outer);
-    keepFocusInView(area);
     layout->addWidget(area, 1);
 
     connect(m_save, &QPushButton::clicked, this, &NaturezaFormPage::save);

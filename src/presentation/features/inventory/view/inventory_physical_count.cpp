@@ -146,7 +146,6 @@ InventoryMaterialsSelectDialog::InventoryMaterialsSelectDialog(QList<InventoryIt
     column->addLayout(toggleRow);
 
     auto* scroll = new PageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_listHost = new QWidget(scroll);

@@ -109,7 +109,6 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     column->addWidget(d::divider(palette.border, content));
 
     auto* scroll = new PageScrollArea(content);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(

@@ -90,7 +90,6 @@ void sizeDialog(QDialog* dialog, QWidget* parent, bool narrow, QSize wide, doubl
 // A scrolling column for the cards.
 QScrollArea* scrollColumn(QWidget* parent, QVBoxLayout** column) {
     auto* scroll = new PageScrollArea(parent);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget(scroll);

@@ -294,7 +294,6 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
     narrow->setSpacing(0);
     m_scroll = new PageScrollArea(Qt::Vertical, m_narrowHost);
     m_scroll->setObjectName(QStringLiteral("inventoryNarrowScroll"));
-    m_scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_handle = new d::HandleStrip(m_narrowHost);
     m_handle->setObjectName(QStringLiteral("inventoryListHandle"));

@@ -274,7 +274,6 @@ OwnedTask<std::optional<QList<CataloguePriceChecks::SaleRow>>> CataloguePriceDia
     auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* list = new QWidget(scroll);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);

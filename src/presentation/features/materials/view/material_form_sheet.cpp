@@ -244,7 +244,6 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     scroll->setObjectName(QStringLiteral("materialFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("materialFormContent"));
     auto* contentColumn = new QVBoxLayout(content);
@@ -453,8 +452,6 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     relayout();
     restyle();
     render();
-    // A stop reached from a row above the scroll area (or the first one) shows whole.
-    keepFocusInView(scroll);
     m_name->setFocus();
 }
 

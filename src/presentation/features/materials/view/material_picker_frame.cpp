@@ -129,7 +129,6 @@ MaterialPickerFrame::MaterialPickerFrame(const QString& title, const QString& hi
     auto* scroll = new PageScrollArea(m_info);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // texts only: the wheel and the bar scroll them
     auto* sections = new QWidget(scroll);
     m_sections = new QVBoxLayout(sections);
     m_sections->setContentsMargins(0, 4, 0, 0);

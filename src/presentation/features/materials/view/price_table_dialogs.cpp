@@ -80,7 +80,6 @@ PriceTableColorPicker::PriceTableColorPicker(const std::optional<QColor>& select
     root->setSpacing(12);
     root->addWidget(d::boldLabel(QStringLiteral("Escolha uma cor"), 20, QFont::Bold, this));
     auto* scroll = new PageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* grid = new QWidget(scroll);
@@ -225,9 +224,7 @@ PriceTableEditorDialog::PriceTableEditorDialog(PriceTableEditorInput input, QWid
     connect(m_change, &QPushButton::clicked, this, &PriceTableEditorDialog::pickColor);
 
     auto* scroll = new PageScrollArea(m_frame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("priceTableEditorList"));
-    keepFocusInView(scroll);  // the whole field in view, not only its cursor line
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
@@ -430,7 +427,6 @@ PriceTableScreen::PriceTableScreen(QList<MaterialItem> materials, PriceTableProm
     body->addWidget(divider);
 
     auto* scroll = new PageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);

@@ -44,7 +44,6 @@ AssignTableDialog::AssignTableDialog(const QString& tableName, QList<Counterpart
     column->addWidget(m_filter);
 
     auto* scroll = new PageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("assignTableList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -120,7 +120,6 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(Services services, QWidget*
 
     auto* scroll = new PageScrollArea(host);
     scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setFrameShape(QFrame::NoFrame);
     m_content = new QWidget(scroll);
     auto* list = new QVBoxLayout(m_content);

@@ -126,7 +126,6 @@ void OfflinePurchaseSection::buildContent() {
     auto* panel = new OfflineInsertionFormPanel(m_form);
     auto* scroll = new PageScrollArea(m_content);
     scroll->setObjectName(QStringLiteral("offlineInsertionScroll"));
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget(scroll);

@@ -44,7 +44,6 @@ QScrollArea* makeOfflineListScroll(QWidget* parent, QWidget*& host, QVBoxLayout*
     auto* scroll = new PageScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     host = new QWidget(scroll);
     layout = new QVBoxLayout(host);
     layout->setContentsMargins(margins);

@@ -90,7 +90,6 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* body = new QWidget(scroll);
     auto* form = new QVBoxLayout(body);
     scroll->setWidget(body);

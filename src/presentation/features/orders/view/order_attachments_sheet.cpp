@@ -114,8 +114,6 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(SalesLocalDataSource& dataSource, Q
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    // The rows' buttons take the focus and the area scrolls to them; the area itself is no stop.
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto* rowsHost = new QWidget;
     m_rows = new QVBoxLayout(rowsHost);
     m_rows->setContentsMargins(0, 0, 0, 0);

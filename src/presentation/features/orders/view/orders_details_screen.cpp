@@ -193,7 +193,6 @@ void OrdersDetailsScreen::buildFrame() {
 
     m_scroll = new PageScrollArea;
     m_scroll->setObjectName(QStringLiteral("ordersDetailsScroll"));
-    m_scroll->setFocusPolicy(Qt::NoFocus);  // its controls show the focus; it scrolls to them
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     // An order that could not be read shows the failed face, never an empty order.

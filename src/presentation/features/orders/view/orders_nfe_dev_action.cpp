@@ -49,7 +49,6 @@ QWidget* scrollingText(const QString& text) {
     area->setObjectName(QStringLiteral("nfeDevText"));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("nfeDevTextLabel"));
     label->setWordWrap(true);

@@ -113,7 +113,6 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
     m_area = new PageScrollArea(this);
     m_area->setWidgetResizable(true);
     m_area->setFrameShape(QFrame::NoFrame);
-    m_area->setFocusPolicy(Qt::NoFocus);
     auto* corpo = new QWidget(m_area);
     auto* col = new QVBoxLayout(corpo);
     col->setContentsMargins(0, 0, 8, 0);

@@ -75,7 +75,6 @@ Frame buildFrame(QDialog* dialog, const QString& title, bool narrow, int wideWid
     root->addLayout(top);
     auto* scroll = new PageScrollArea(Qt::Vertical, dialog);
     scroll->setObjectName(QStringLiteral("orderPayoutScroll"));
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     auto* content = new QVBoxLayout(body);
     content->setContentsMargins(0, 0, 0, 0);

@@ -323,11 +323,7 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     column->addWidget(m_busy);
     m_scroll = new PageScrollArea;
     m_scroll->setObjectName(QStringLiteral("paymentUsersList"));
-    // The rows take the focus; the list around them shows none and is no stop of its own.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
-    // Its first row is reached by Tab from the search above, which Qt's scrolling does not follow.
-    keepFocusInView(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget(m_scroll);
     m_listColumn = new QVBoxLayout(m_list);

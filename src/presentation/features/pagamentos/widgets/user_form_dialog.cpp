@@ -155,7 +155,6 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus and it scrolls to them
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -224,7 +224,6 @@ OwnedTask<bool> exibirCadastroSimilarEncontrado(QWidget* context,
         auto* scroll = new PageScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setFocusPolicy(Qt::NoFocus);  // it frames text, nothing to stop on
         scroll->setWidget(list);
         scroll->setMaximumHeight(280);
         options.details = scroll;

@@ -81,7 +81,6 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
     outer->addWidget(heading);
 
     auto* scroll = new PageScrollArea(Qt::Vertical);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     m_content = new QWidget;
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 8, 0);

@@ -106,7 +106,6 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     outer->addWidget(heading);
 
     auto* scroll = new PageScrollArea(Qt::Vertical);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus; it scrolls to them
     scroll->setObjectName(QStringLiteral("dvrCadastroScroll"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

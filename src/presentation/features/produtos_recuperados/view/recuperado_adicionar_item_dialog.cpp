@@ -58,8 +58,6 @@ RecuperadoAdicionarItemDialog::RecuperadoAdicionarItemDialog(ProdutoRecuperado p
     outer->addWidget(title);
 
     auto* scroll = new PageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
-    keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);

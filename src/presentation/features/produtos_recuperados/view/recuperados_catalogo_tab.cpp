@@ -205,7 +205,6 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     outer->addWidget(title);
 
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(8);
@@ -365,8 +364,6 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
 
     refresh();
     renderPreview();
-    // A field the form sends the keys back to (a refusal names it) shows whole.
-    keepFocusInView(scroll);
     m_nome->setFocus();
     const int hostWidth = varkenHostWidth(parent);
     resize(hostWidth >= 520 ? 480 : static_cast<int>(hostWidth * 0.94), 640);

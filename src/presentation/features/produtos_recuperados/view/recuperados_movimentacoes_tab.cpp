@@ -233,7 +233,6 @@ MovimentacaoDetalheDialog::MovimentacaoDetalheDialog(const RecuperadoVenda& vend
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(corpo);
-    scroll->setFocusPolicy(Qt::NoFocus);  // texts only: the wheel and the bar scroll them
     scroll->setMinimumWidth(520);
     // Its hint shows the whole sale where the window has room; a short window scrolls the items.
     scroll->setMinimumHeight(std::min(160, corpo->sizeHint().height() + 8));

@@ -31,7 +31,6 @@ namespace sales_special_functions_settings_screen_detail {
 QScrollArea* scrollingList(QVBoxLayout** list) {
     auto* area = new PageScrollArea;
     area->setWidgetResizable(true);
-    area->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     area->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);

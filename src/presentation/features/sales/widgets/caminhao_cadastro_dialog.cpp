@@ -92,7 +92,6 @@ CaminhaoCadastroDialog::CaminhaoCadastroDialog(SalesLocalDataSource& dataSource,
     QVBoxLayout* outer = frame.outer;
     QWidget* box = frame.box;
     QVBoxLayout* column = frame.column;
-    keepFocusInView(frame.scroll);  // the whole field in view, not only its cursor line
     if (!editando) {
         auto* hint = new QLabel(
             QStringLiteral(

@@ -53,7 +53,6 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its controls show the focus; it scrolls to them
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->addWidget(

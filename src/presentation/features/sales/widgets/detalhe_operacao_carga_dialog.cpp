@@ -257,7 +257,6 @@ DetalheOperacaoCargaDialog::DetalheOperacaoCargaDialog(const DetalheOperacaoCarg
     scroll->setObjectName(QStringLiteral("detalheCargaScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // a record to read: its buttons below take the keys
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 

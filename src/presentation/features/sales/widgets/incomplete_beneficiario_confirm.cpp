@@ -105,7 +105,6 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its field shows the focus; the frame would show none
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 20, 24, 20);

@@ -619,7 +619,6 @@ PurchasePaymentSelectionDialog::PurchasePaymentSelectionDialog(PurchasePaymentCo
     auto* scroll = new PageScrollArea(m_area);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its rows show the focus and it scrolls to them
     m_rowsHost = new QWidget(scroll);
     m_rows = new QVBoxLayout(m_rowsHost);
     m_rows->setContentsMargins(0, 0, 0, 0);

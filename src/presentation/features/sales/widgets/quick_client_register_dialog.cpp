@@ -62,7 +62,6 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     outer->addWidget(title);
 
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
     auto* form = new QWidget(scroll);
     form->setFixedWidth(480);
     auto* column = new QVBoxLayout(form);

@@ -18,7 +18,6 @@ class VerticalScroll : public PageScrollArea {
     VerticalScroll(QWidget* content, const QString& name, QWidget* parent)
         : PageScrollArea(Qt::Vertical, parent) {
         setObjectName(name);
-        setFocusPolicy(Qt::NoFocus);
         setWidget(content);
         viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);

@@ -77,8 +77,6 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()
     m_scroll->setObjectName(QStringLiteral("balancaSettingsList"));
     m_scroll->setProperty("primaryScroll", true);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
-    keepFocusInView(m_scroll);              // also for a stop reached from the bar above it
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     m_list = new QVBoxLayout(page);

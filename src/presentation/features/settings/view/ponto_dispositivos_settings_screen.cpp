@@ -71,7 +71,6 @@ PontoDispositivosSettingsScreen::PontoDispositivosSettingsScreen(SalesTimeClockO
 
     auto* area = new PageScrollArea(this);
     area->setWidgetResizable(true);
-    area->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     area->setFrameShape(QFrame::NoFrame);
     m_corpo = new QWidget(area);
     m_corpo->setObjectName(QStringLiteral("pontoDispositivosCorpo"));

@@ -64,7 +64,6 @@ class CardsFlow : public QWidget {
 QScrollArea* scrollingPage(QWidget* content, const QString& name) {
     auto* area = new PageScrollArea(Qt::Vertical);
     area->setObjectName(name);
-    area->setFocusPolicy(Qt::NoFocus);  // its cards show the focus; it scrolls to them
     area->setWidget(content);
     return area;
 }

@@ -104,7 +104,6 @@ SigvelSettingsScreen::SigvelSettingsScreen(QWidget* bell, std::function<void()> 
 
     m_area = new PageScrollArea(this);
     m_area->setWidgetResizable(true);
-    m_area->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     m_area->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_area, 100);
     layout->addStretch(1);

@@ -100,7 +100,6 @@ ThemeCustomizationSettingsScreen::ThemeCustomizationSettingsScreen(ThemeCustomiz
     scroll->setObjectName(QStringLiteral("themeCustomizationList"));
     scroll->setProperty("primaryScroll", true);
     scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     auto* list = new QVBoxLayout(page);

@@ -194,9 +194,7 @@ void NovaDespesaWizardDialog::buildLayout() {
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_pages);
-    keepFocusInView(scroll);
     column->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;

@@ -36,8 +36,6 @@ UserAccountFormDialog::UserAccountFormDialog(bool actingIsMaster, UserManagement
     outer->addWidget(title);
 
     auto* scroll = new PageScrollArea(Qt::Vertical, this);
-    scroll->setFocusPolicy(Qt::NoFocus);  // its fields show the focus; it scrolls to them
-    keepFocusInView(scroll);              // the whole field in view, not only its cursor line
     outer->addWidget(scroll, 1);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
