@@ -117,9 +117,14 @@ PageScrollArea::PageScrollArea(Qt::Orientation scrolls, QWidget* parent) : PageS
 }
 
 void PageScrollArea::showWhole(QWidget* focused) {
+    if (!focused || !widget() || !widget()->isAncestorOf(focused)) return;
+    showWholeUpTo(focused, this);
+}
+
+void showWholeUpTo(QWidget* focused, const QWidget* outermost) {
     // A little of what lies around the control shows too, as Qt leaves when it scrolls to a stop.
     static constexpr int kRoom = 8;
-    if (!focused || !widget() || !widget()->isAncestorOf(focused)) return;
+    if (!focused) return;
     // From the innermost area out: where the control lies in an outer area's content depends on
     // how far the inner ones scrolled.
     for (QWidget* w = focused->parentWidget(); w; w = w->parentWidget()) {
@@ -136,7 +141,7 @@ void PageScrollArea::showWhole(QWidget* focused) {
             const int y = box.height() / 2 + kRoom > yMargin ? box.top() - kRoom + yMargin : box.center().y();
             area->ensureVisible(x, y, xMargin, yMargin);
         }
-        if (w == this) break;
+        if (w == outermost) break;
     }
 }
 

@@ -37,4 +37,9 @@ class PageScrollArea : public QScrollArea {
     void showWhole(QWidget* focused);
 };
 
+// Scrolls every scroll area from `focused` out to `outermost` (an area itself, or a page holding
+// areas) so that the whole control shows, with a little around it, innermost first: what the
+// house area does for its focused control, for what keeps the focus in view of a page's areas.
+void showWholeUpTo(QWidget* focused, const QWidget* outermost);
+
 }  // namespace vk

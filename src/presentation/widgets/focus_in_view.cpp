@@ -1,28 +1,15 @@
 #include "presentation/widgets/focus_in_view.h"
 
+#include "core/ui/page_scroll_area.h"
+
 #include <QApplication>
-#include <QPoint>
-#include <QRect>
-#include <QScrollArea>
 #include <QWidget>
 
 namespace vk {
 
 void keepFocusInView(QWidget* root) {
-    // A little of what lies around the control shows too, as Qt leaves when it scrolls to a stop.
-    static constexpr int kRoom = 8;
     QObject::connect(qApp, &QApplication::focusChanged, root, [root](QWidget*, QWidget* now) {
-        if (!now || !root->isAncestorOf(now)) return;
-        // From the innermost area out, each scrolled as far as the control needs.
-        for (QWidget* w = now->parentWidget(); w && w != root->parentWidget(); w = w->parentWidget()) {
-            auto* area = qobject_cast<QScrollArea*>(w);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(now)) continue;
-            // The whole control, not the text cursor Qt's own scrolling keeps in view: a text
-            // field of several lines reached by Tab would show its first line alone.
-            const QRect box(now->mapTo(area->widget(), QPoint(0, 0)), now->size());
-            area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + kRoom,
-                                box.height() / 2 + kRoom);
-        }
+        if (now && root->isAncestorOf(now)) showWholeUpTo(now, root);
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -238,6 +239,40 @@ class ReadingOrderTabChainTest : public QObject {
         QVERIFY(message->hasFocus());
         QVERIFY(!message->visibleRegion().isEmpty());
         QCOMPARE(message->visibleRegion().boundingRect().size() == message->size(), kept);
+    }
+
+    // A text taller than the area's view, reached by Tab from above it: it shows from its top, a
+    // little below the view's edge, and again so when the focus comes back to it. Margins of half
+    // the control would show its end at one call and its start at the next.
+    void aTextTallerThanTheViewShowsItsStartEachTime() {
+        QWidget root;
+        auto* outer = new QVBoxLayout(&root);
+        auto* above = new QPushButton(QStringLiteral("Instagram"), &root);
+        outer->addWidget(above);
+        auto* area = new QScrollArea(&root);
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setWidgetResizable(true);
+        auto* column = new QWidget;
+        auto* rows = new QVBoxLayout(column);
+        rows->addSpacing(600);
+        auto* message = new QPlainTextEdit(column);
+        message->setFixedHeight(400);
+        rows->addWidget(message);
+        rows->addSpacing(600);
+        area->setWidget(column);
+        outer->addWidget(area);
+        keepFocusInView(&root);
+        root.resize(300, 200);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        QVERIFY(message->height() > area->viewport()->height());
+        for (int time = 0; time < 2; ++time) {
+            above->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(above, Qt::Key_Tab);
+            QVERIFY(message->hasFocus());
+            QCOMPARE(message->mapTo(area->viewport(), QPoint(0, 0)).y(), 8);
+        }
     }
 
     // A button with a sheet of its own: without the ring rule its border hides the program's

@@ -75,21 +75,6 @@ QWidget* labelled(const QString& label, QWidget* control, QLabel* error, QWidget
     return box;
 }
 
-// The field that takes the focus shows whole: the scroll area's own scrolling keeps only a text
-// field's cursor in view, and leaves the last field cut at the bottom.
-void keepFocusInView(QScrollArea* scroll, QWidget* body) {
-    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, body](QWidget*, QWidget* now) {
-        if (!now || !body->isAncestorOf(now)) return;
-        QTimer::singleShot(0, scroll, [scroll, body, field = QPointer<QWidget>(now)] {
-            if (!field || !body->isAncestorOf(field)) return;
-            // The whole field, not only its text cursor, which is what
-            // ensureWidgetVisible keeps in view for a text field.
-            const QPoint centre = field->mapTo(body, field->rect().center());
-            scroll->ensureVisible(centre.x(), centre.y(), field->width() / 2 + 8, field->height() / 2 + 8);
-        });
-    });
-}
-
 void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) edit->setText(text);
 }
@@ -274,7 +259,6 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     }
     column->addStretch();
     scroll->setWidget(body);
-    d::keepFocusInView(scroll, body);
     outer->addWidget(scroll, 1);
 
     if (!narrow) {
