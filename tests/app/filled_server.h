@@ -336,6 +336,238 @@ inline QJsonObject skipHistory() {
     return QJsonObject{{"items", list}};
 }
 
+// One order in full (the number the details route opens): a sale of thirty lines of long material
+// names, part paid by PIX.
+inline QJsonObject orderHeader(const QString& number) {
+    return QJsonObject{{"orderNumber", number},
+                       {"clientName", partnerName(1)},
+                       {"type", "venda"},
+                       {"total", 1234567.89},
+                       {"timestamp", "2026-01-15T09:30:00"},
+                       {"usuario", "maria.aparecida"},
+                       {"codigo_autenticacao", "AB12CD34EF"}};
+}
+
+inline QJsonArray orderLines() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"id", 3100 + i},
+                                {"material", materialName(i)},
+                                {"quantity", 12345.678 - i * 311},
+                                {"unit", "kg"},
+                                {"unitPrice", 38.75 - i},
+                                {"valor", 38.75 - i},
+                                {"custo_medio", 31.2 - i},
+                                {"total", amount(i) / 30},
+                                {"temImagens", i % 3 == 0}});
+    return list;
+}
+
+inline QJsonObject orderPayment() {
+    return QJsonObject{{"codigo_autenticacao", "AB12CD34EF"},
+                       {"status", "parcial"},
+                       {"tipo_pagamento", "pix"},
+                       {"valorRecebido", 734567.89},
+                       {"valorPendente", 500000.0},
+                       {"lastPaymentDate", "2026-01-15T10:12:00"},
+                       {"cpf_cnpj", "12.345.678/0001-90"},
+                       {"chave_pix", "financeiro@metalurgicasaocristovao.com.br"},
+                       {"nome_pix", "METALURGICA SAO CRISTOVAO INDUSTRIA E COMERCIO DE SUCATAS LTDA"}};
+}
+
+// The weigher's operations: the one open for the signed-in user, with weighings of long material
+// names, the recent ones and the finished ones.
+inline QJsonArray weighings(int count) {
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(QJsonObject{{"id", 8100 + i},
+                                {"material_id", QString::number(100 + i)},
+                                {"material_nome", materialName(i)},
+                                {"peso", 1234.5 - i * 17},
+                                {"created_at", dateTime(0, "T")}});
+    return list;
+}
+
+inline QJsonObject openWeighing() {
+    return QJsonObject{
+        {"codigo_operacao", "BAL-98765"}, {"finalizado", 0},   {"status", "aberto"},
+        {"cliente_nome", partnerName(3)}, {"cliente_id", 703}, {"created_at", dateTime(0, "T")},
+        {"itens", weighings(kRows)}};
+}
+
+inline QJsonObject weighingOperations(bool finished) {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"codigo_operacao", QStringLiteral("BAL-%1").arg(98764 - i)},
+                                {"finalizado", finished ? 1 : 0},
+                                {"status", finished ? "finalizado" : "aberto"},
+                                {"material_nome", materialName(i)},
+                                {"itens_count", 3 + i % 9},
+                                {"peso", 23456.7 - i * 311},
+                                {"cliente_nome", partnerName(i)},
+                                {"responsavel_marcacao_nome", personName(i + 1)},
+                                {"created_at", dateTime(i, "T")},
+                                {"finalizado_em", finished ? dateTime(i, "T") : QString()}});
+    return QJsonObject{{"operacoes", list}};
+}
+
+// The loads that left or arrived: three lines of materials per truck, weighed.
+inline QJsonObject loadLines() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"id", 7000 + i},
+                                {"operacao_grupo_id", QStringLiteral("grupo-%1").arg(i / 3)},
+                                {"numero_operacao", 500 + i / 3},
+                                {"sentido", (i / 3) % 2 ? "ENTRADA" : "SAIDA"},
+                                {"status", "ATIVA"},
+                                {"placa", QStringLiteral("ABC%1D%2").arg(i / 3).arg(10 + i / 3)},
+                                {"motorista_nome", personName(i / 3 + 4)},
+                                {"cliente_nome", partnerName(i / 3)},
+                                {"responsavel_marcacao_nome", personName(i / 3 + 1)},
+                                {"material_nome", materialName(i)},
+                                {"pesado", true},
+                                {"peso_kg", QStringLiteral("%1,5").arg(12345 - i * 101)},
+                                {"embalagem_nome", QStringLiteral("Big bag reforçado 1.000 kg")},
+                                {"embalagem_qtd", QString::number(2 + i % 5)},
+                                {"criado_em", dateTime(i / 3, "T")},
+                                {"saida_em", dateTime(i / 3, "T")}});
+    return QJsonObject{{"items", list}};
+}
+
+// The administration: the change history, the users and the permission profiles.
+inline QJsonObject auditLog() {
+    static const char* const events[] = {"edicao_pedido", "criacao_pedido", "exclusao_pedido",
+                                         "ajuste_estoque_material"};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"acao", i % 3 ? "UPDATE" : "INSERT"},
+            {"tabela", i % 4 == 3 ? "materiais" : "pedidos"},
+            {"registroId", 98765 - i},
+            {"dataHora", dateTime(i, "T")},
+            {"usuarioNome", personName(i)},
+            {"dadosAntigos", QJsonObject{{"total", amount(i)}}},
+            {"dadosNovos", QJsonObject{{"evento", events[i % 4]}, {"total", amount(i) + 1234.56}}}});
+    return QJsonObject{{"itens", list}, {"total", 1876}};
+}
+
+inline QJsonObject users() {
+    static const char* const ranks[] = {"master", "gerente", "Operador", "caixa"};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i) {
+        const QString name = personName(i);
+        list.append(QJsonObject{{"id", 21 + i},
+                                {"usuario", QStringLiteral("usuario.%1").arg(i)},
+                                {"nome", name.section(QLatin1Char(' '), 0, 1)},
+                                {"sobrenome", name.section(QLatin1Char(' '), 2)},
+                                {"privilegio", ranks[i % 4]},
+                                {"email", QStringLiteral("usuario%1@reciclagemvaledoparaiba.com.br").arg(i)},
+                                {"telefone", QStringLiteral("(12) 99876-%1").arg(5400 + i)}});
+    }
+    return QJsonObject{{"users", list}};
+}
+
+inline QJsonObject profiles() {
+    const QStringList names = {QStringLiteral("Operador de balança e pátio"),
+                               QStringLiteral("Caixa e conferência de pagamentos"),
+                               QStringLiteral("Gerência comercial e financeira"),
+                               QStringLiteral("Auxiliar administrativo de escritório")};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i) {
+        QString name = names.at(i % names.size());
+        if (i >= names.size()) name += QStringLiteral(" %1").arg(i);
+        list.append(QJsonObject{
+            {"id", 1 + i},
+            {"codigo", QStringLiteral("perfil_%1").arg(i)},
+            {"nome", name},
+            {"descricao", QStringLiteral("Permissões do dia a dia do setor, sem acesso às configurações")},
+            {"is_sistema", i < 2 ? QStringLiteral("true") : QStringLiteral("false")},
+            {"qtd_permissoes", 12 + i}});
+    }
+    return QJsonObject{{"perfis", list}};
+}
+
+// The documents sent to sign remotely, in every state.
+inline QJsonObject remoteSignatures() {
+    static const char* const states[] = {"aguardando", "EM_USO", "assinado", "expirado", "cancelado"};
+    const QStringList titles = {QStringLiteral("Termo de responsabilidade pela origem dos materiais"),
+                                QStringLiteral("Venda / carga de materiais"),
+                                QStringLiteral("Recibo do frete da caçamba estacionária")};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i) {
+        QJsonObject document{{"id", 300 + i},
+                             {"titulo", titles.at(i % titles.size())},
+                             {"status", states[i % 5]},
+                             {"codigoAcesso", QStringLiteral("K7Q%1M").arg(200 + i)},
+                             {"criadoEm", dateTime(i, "T")},
+                             {"temPdf", i % 5 == 2}};
+        if (i % 5 == 2) {
+            document.insert("assinanteNome", personName(i));
+            document.insert("assinadoEm", dateTime(i, "T"));
+        }
+        list.append(document);
+    }
+    return QJsonObject{{"items", list}};
+}
+
+// The recovered products' catalogue (a few inactive) and their sales.
+inline QJsonArray recoveredProducts(bool activeOnly) {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i) {
+        const bool active = i % 6 != 5;
+        if (activeOnly && !active) continue;
+        const bool resale = i % 3 == 1;
+        QJsonObject product{{"id", 1 + i},
+                            {"nome", resale ? QStringLiteral("Furadeira de impacto recondicionada %1").arg(i)
+                                            : QStringLiteral("Cobre mel recuperado de motor %1").arg(i)},
+                            {"codigo", QStringLiteral("REC%1").arg(i, 3, 10, QLatin1Char('0'))},
+                            {"descricao", QStringLiteral("Separado na desmontagem, conferido e embalado")},
+                            {"material_origem_nome", materialName(i)},
+                            {"unidade_medida", resale ? "UN" : "KG"},
+                            {"preco_sugerido", 1234.56 + i},
+                            {"tipo_estoque", resale ? "REVENDA" : "RECICLAVEL"},
+                            {"estoque_proprio", 123456.7 - i * 97},
+                            {"ativo", active}};
+        list.append(product);
+    }
+    return list;
+}
+
+inline QJsonObject recoveredSales() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"id", 4200 + i},
+            {"nome_cliente", partnerName(i)},
+            {"total", amount(i) / 10},
+            {"usuario_login", "maria.aparecida"},
+            {"criado_em", dateTime(i, "T")},
+            {"cancelada", i % 7 == 6},
+            {"itens",
+             QJsonArray{QJsonObject{{"produto_nome", QStringLiteral("Cobre mel recuperado de motor")},
+                                    {"quantidade", 12.5},
+                                    {"unidade_medida", "KG"},
+                                    {"material_origem_nome", materialName(i)},
+                                    {"preco_unitario", 35.5},
+                                    {"valor_total", amount(i) / 10}}}}});
+    return QJsonObject{{"vendas", list}};
+}
+
+// The collections registered on the road.
+inline QJsonObject collections() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(
+            QJsonObject{{"id", 31 + i},
+                        {"codigoOperacao", QStringLiteral("COL-%1").arg(31 + i, 4, 10, QLatin1Char('0'))},
+                        {"status", i % 2 ? "RASCUNHO" : "FINALIZADA"},
+                        {"clienteNome", partnerName(i)},
+                        {"motorista_nome", personName(i + 2)},
+                        {"placa", QStringLiteral("ABC%1D%2").arg(i % 10).arg(10 + i)},
+                        {"criado_em", dateTime(i, "T")}});
+    return QJsonObject{{"items", list}};
+}
+
 }  // namespace filled_server_detail
 
 // Makes the server answer the pages' main reads with the filled yard's data. What is not named
@@ -369,6 +601,39 @@ inline void fillServer(FakeApiServer& server) {
     server.onJson("GET", "/api/supplies/expenses", 200, d::compact(d::supplyExpenses()));
     server.onJson("GET", "/api/cacambas", 200, d::compact(d::skips()));
     server.onJson("GET", "/api/cacambas/historico", 200, d::compact(d::skipHistory()));
+    // The order the details route opens.
+    server.onJson("GET", "/api/orders/55", 200, d::compact(d::orderHeader(QStringLiteral("55"))));
+    server.onJson("GET", "/api/orders/55/details", 200, d::compact(d::orderLines()));
+    server.onJson("GET", "/api/orders/55/payment", 200, d::compact(d::orderPayment()));
+    // The weigher: an operation open for the signed-in user, the recent and the finished ones.
+    server.onJson("GET", "/api/balanceiro/operacao/open", 200, d::compact(d::openWeighing()));
+    server.onJson("GET", "/api/balanceiro/operacao/BAL-98765", 200, d::compact(d::openWeighing()));
+    server.onJson("GET", "/api/balanceiro/saidas-carga", 200, d::compact(d::loadLines()));
+    server.onJson("GET", "/api/balanceiro/saidas-carga/rascunhos", 200, R"({"items":[]})");
+    server.on("GET", "/api/balanceiro/operacoes", [](const RecordedRequest& request) {
+        const bool finished =
+            request.query.queryItemValue(QStringLiteral("finalizado")) == QLatin1String("1");
+        return FakeResponse::json(200, d::compact(d::weighingOperations(finished)));
+    });
+    server.onJson("GET", "/api/audit/log", 200, d::compact(d::auditLog()));
+    server.onJson("GET", "/user_management/users", 200, d::compact(d::users()));
+    server.onJson("GET", "/perfis", 200, d::compact(d::profiles()));
+    server.onJson("GET", "/api/sigvel/remoto", 200, d::compact(d::remoteSignatures()));
+    server.on("GET", "/api/produtos-recuperados", [](const RecordedRequest& request) {
+        const bool all = request.query.queryItemValue(QStringLiteral("ativo")) == QLatin1String("0");
+        return FakeResponse::json(200, d::compact(d::recoveredProducts(!all)));
+    });
+    server.onJson("GET", "/api/produtos-recuperados/vendas", 200, d::compact(d::recoveredSales()));
+    server.onJson("GET", "/api/coletas/operacoes", 200, d::compact(d::collections()));
+    // The fiscal module answers as a development server with its emitter set up.
+    server.onJson("GET", "/api/fiscal/status", 200, R"({"ok":true,"mock":true})");
+    server.onJson(
+        "GET", "/api/fiscal/emitente", 200,
+        R"({"emitente":{"cnpj":"12345678000190","razao_social":"Metalúrgica São Cristóvão )"
+        R"(Indústria e Comércio de Sucatas Ltda.","nome_fantasia":"Sucatas São Cristóvão","crt":"1",)"
+        R"("ambiente_padrao":2,"ie":"9012345678","logradouro":"Avenida Comendador Araújo",)"
+        R"("numero":"1234","cep":"12220000","bairro":"Distrito Industrial do Chácaras Reunidas",)"
+        R"("municipio":"São José dos Campos","uf":"SP","codigo_municipio":"3549904"}})");
     // The employees and their punches through the time-control server, which keeps them while
     // the server runs (no clock device: a page would try to reach it).
     auto ponto = std::make_shared<FakePontoServer>();

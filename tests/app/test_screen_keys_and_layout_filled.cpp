@@ -1,5 +1,6 @@
 #include "app/filled_server.h"
 #include "app/route_page_rows.h"
+#include "core/app_mode.h"
 #include "support/close_dialogs.h"
 #include "support/test_registry.h"
 
@@ -7,6 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <QTest>
+
+#include <optional>
 
 using namespace vk;
 
@@ -28,7 +31,13 @@ class FilledScreenKeysAndLayoutRows : public QObject {
     explicit FilledScreenKeysAndLayoutRows(int scale) : m_scale(scale) {}
 
   private Q_SLOTS:
-    void cleanup() { test::closeVisibleDialogs(); }
+    // The yard runs the fiscal module (its hub, the orders' NF-e action), as a server with the
+    // fiscal API does.
+    void init() { Environment::setNfeModuleEnabledForTests(true); }
+    void cleanup() {
+        test::closeVisibleDialogs();
+        Environment::setNfeModuleEnabledForTests(std::nullopt);
+    }
 
     void everyFilledPagePassesTheChecks_data() { test::addRouteRows(m_scale); }
     void everyFilledPagePassesTheChecks() {

@@ -1,9 +1,14 @@
 #include "presentation/widgets/eliding_label.h"
 
+#include "presentation/widgets/painted_card.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QSizePolicy>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -20,6 +25,13 @@ void ElidingLabel::setFullText(const QString& text) {
     refit();
 }
 
+void ElidingLabel::setMaxLines(int lines) {
+    m_maxLines = std::max(1, lines);
+    // Its lines are its own breaks, each within the room: wrapping only lets the height follow.
+    setWordWrap(m_maxLines > 1);
+    refit();
+}
+
 void ElidingLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     refit();
@@ -32,7 +44,11 @@ void ElidingLabel::changeEvent(QEvent* event) {
 
 void ElidingLabel::refit() {
     const int room = contentsRect().width();
-    const QString shown = room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full;
+    QString shown = m_full;
+    if (room > 0 && m_maxLines > 1)
+        shown = paintedWrappedLines(m_full, font(), room, m_maxLines).join(QLatin1Char('\n'));
+    else if (room > 0)
+        shown = fontMetrics().elidedText(m_full, Qt::ElideRight, room);
     if (text() != shown) setText(shown);
 }
 

@@ -12,12 +12,17 @@ namespace vk {
 // in its tooltip and in what a screen reader reads. The label's own text is what shows, so what
 // reads its text (a check of cut texts) reads what the eye does. It takes the room its layout
 // gives it (its width is no wish of its own).
+//
+// Given more lines (`setMaxLines(2)`), it wraps at words over at most that many and cuts the last
+// one; its height then follows its width.
 class ElidingLabel : public QLabel {
   public:
     explicit ElidingLabel(const QString& text = QString(), QWidget* parent = nullptr);
 
     void setFullText(const QString& text);
     const QString& fullText() const { return m_full; }
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -27,6 +32,7 @@ class ElidingLabel : public QLabel {
     void refit();
 
     QString m_full;
+    int m_maxLines = 1;
 };
 
 }  // namespace vk

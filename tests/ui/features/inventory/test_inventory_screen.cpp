@@ -25,7 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -198,6 +202,39 @@ class InventoryScreenTest : public QObject {
             tab->listSheet()->reject();
             QVERIFY(test::waitFor([&] { return !tab->listSheet(); }));
         }
+    }
+
+    // A short window (1366 x 768 at 150 %) keeps the list under the cards a usable height: the
+    // wide page scrolls as one instead of leaving the list a row or so; a tall one needs no scroll.
+    void aShortWindowScrollsThePageForTheList_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("150 %") << 512 << true;
+        QTest::newRow("100 %") << 768 << false;
+    }
+    void aShortWindowScrollsThePageForTheList() {
+        QFETCH(int, height);
+        QFETCH(bool, scrolls);
+        m_materials = 8;
+        InventoryScreen& screen = open(910, height);
+        InventoryStockTab* tab = screen.stockTab();
+        QVERIFY(!tab->isNarrow());
+        auto* page = tab->findChild<QScrollArea*>(QStringLiteral("inventoryWideScroll"));
+        QVERIFY(page);
+        QVERIFY(test::waitFor([&] { return tab->listArea()->isVisible(); }));
+        inventory_screen_test_detail::settle();
+        QCOMPARE(page->verticalScrollBar()->maximum() > 0, scrolls);
+        if (scrolls)
+            QVERIFY2(tab->listArea()->height() >= InventoryStockTab::kShortListHeight - 2,
+                     qPrintable(QString::number(tab->listArea()->height())));
+        // Scrolled to its end, the list shows whole in the page's view.
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        const QRect shown(tab->listArea()->mapTo(page->viewport(), QPoint(0, 0)), tab->listArea()->size());
+        QVERIFY2(page->viewport()->rect().contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                          .arg(shown.x())
+                                                                          .arg(shown.y())
+                                                                          .arg(shown.width())
+                                                                          .arg(shown.height())));
     }
 
     void handleBadgeCounts() {

@@ -5,6 +5,7 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
+#include "presentation/widgets/eliding_label.h"
 #include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_file_picker.h"
@@ -144,9 +145,13 @@ class TestRecuperadosCatalogoTab : public QObject {
         QCOMPARE(tab.tiles().size(), 2);
         QCOMPARE(tab.tiles()[0]->precoLabel()->text(), QStringLiteral("Preço não definido"));
         QCOMPARE(tab.tiles()[0]->pillLabel()->text(), QStringLiteral("Por kg"));
-        QCOMPARE(tab.tiles()[0]->statusLabel()->text(), QStringLiteral("Motores • Ativo"));
+        QCOMPARE(tab.tiles()[0]->statusLabel()->fullText(), QStringLiteral("Motores • Ativo"));
         QCOMPARE(tab.tiles()[1]->pillLabel()->text(), QStringLiteral("Por unidade"));
-        QCOMPARE(tab.tiles()[1]->statusLabel()->text(), QStringLiteral("Revenda • Inativo • Est.: 5"));
+        // One line, cut where the card is too narrow for it; the whole line on the pointer.
+        ElidingLabel* status = tab.tiles()[1]->statusLabel();
+        QCOMPARE(status->fullText(), QStringLiteral("Revenda • Inativo • Est.: 5"));
+        QCOMPARE(status->toolTip(), status->fullText());
+        QVERIFY2(!status->text().contains(QLatin1Char('\n')), qPrintable(status->text()));
         QCOMPARE(tab.previewProximoCodigo(), QStringLiteral("008"));
         QVERIFY(!tab.vazioLabel()->isVisible());
     }

@@ -276,6 +276,7 @@ AuditoriaTab::AuditoriaTab(AuditoriaController& controller, AbrirDetalhe abrirDe
     m_model = std::make_unique<RecordListModel<AuditoriaCartao>>(std::move(columns));
     m_lista = new QListView(m_paginas);
     m_lista->setObjectName(QStringLiteral("auditoriaLista"));
+    m_lista->setAccessibleName(QStringLiteral("Histórico de alterações"));
     m_lista->setModel(m_model.get());
     m_lista->setItemDelegate(new d::CartaoDelegate(*m_model, m_lista));
     m_lista->setFrameShape(QFrame::NoFrame);

@@ -282,6 +282,7 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     m_proxy->setSourceModel(m_model.get());
     m_lista = new QListView(this);
     m_lista->setObjectName(QStringLiteral("sigvelRemotoLista"));
+    m_lista->setAccessibleName(QStringLiteral("Documentos"));
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setUniformItemSizes(true);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -289,8 +290,7 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     m_lista->setMouseTracking(true);
     m_lista->setItemDelegate(new sras::CartaoDelegate(m_lista));
     m_lista->setModel(m_proxy);
-    // Room under the last card for the floating button.
-    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-bottom: 88px; }"));
+    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     // One face at a time: a list that could not be read shows the failure (over the cards kept),
     // never "Nenhum documento neste filtro." beside an error line.
     m_load = new LoadStateView(m_lista, this);
@@ -303,6 +303,10 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     connect(m_lista, &QListView::clicked, this, abrirLinha);
     connect(m_lista, &QListView::activated, this, abrirLinha);
     layout->addWidget(m_load, 1);
+    // The floating button rests in a band of its own under the list, never over its last cards.
+    m_novoFaixa = new QWidget(this);
+    m_novoFaixa->setObjectName(QStringLiteral("sigvelRemotoNovoFaixa"));
+    layout->addWidget(m_novoFaixa);
 
     m_novo =
         sras::botao(QStringLiteral("Novo documento"), AppIcon::add, "filled", theme.colors.onPrimary, this);
@@ -363,6 +367,8 @@ void SigvelRemotoAssinaturasScreen::resizeEvent(QResizeEvent* event) {
 void SigvelRemotoAssinaturasScreen::posicionarNovo() {
     m_novo->adjustSize();
     m_novo->move(width() - m_novo->width() - 24, height() - m_novo->height() - 24);
+    m_novoFaixa->setFixedHeight(m_novo->height() + 32);
+    m_novoFaixa->setVisible(!m_novo->isHidden());
     m_novo->raise();
 }
 

@@ -101,6 +101,7 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     SigvelRemotoAssinaturasController* m_controller = nullptr;
     QToolButton* m_atualizar = nullptr;
     QPushButton* m_novo = nullptr;
+    QWidget* m_novoFaixa = nullptr;
     QWidget* m_chips = nullptr;
     LoadStateView* m_load = nullptr;
     std::unique_ptr<RecordListModel<JsonObject>> m_model;

@@ -283,11 +283,24 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
             [controller] { spawn(controller, controller->loadInventory()); });
     frameColumn->addWidget(m_listArea);
 
-    // Hosts of the two layouts.
+    // Hosts of the two layouts. The wide one scrolls as one page when the window is short, so the
+    // list under the cards keeps a usable height instead of a row or so.
     m_wideHost = new QWidget(this);
-    auto* wide = new QVBoxLayout(m_wideHost);
+    auto* wideFrame = new QVBoxLayout(m_wideHost);
+    wideFrame->setContentsMargins(0, 0, 0, 0);
+    m_wideScroll = new PageScrollArea(m_wideHost);
+    m_wideScroll->setObjectName(QStringLiteral("inventoryWideScroll"));
+    m_wideScroll->setWidgetResizable(true);
+    m_wideScroll->setFrameShape(QFrame::NoFrame);
+    m_wideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_wideScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_wideContent = new QWidget;
+    m_wideContent->setObjectName(QStringLiteral("inventoryWideContent"));
+    auto* wide = new QVBoxLayout(m_wideContent);
     wide->setContentsMargins(16, 12, 16, 16);
     wide->setSpacing(12);
+    m_wideScroll->setWidget(m_wideContent);
+    wideFrame->addWidget(m_wideScroll);
     m_narrowHost = new QWidget(this);
     auto* narrow = new QVBoxLayout(m_narrowHost);
     narrow->setContentsMargins(0, 0, 0, 0);
@@ -474,6 +487,7 @@ void InventoryStockTab::relayout() {
     const bool shortWindow = height() > 0 && height() < kShortHeight;
     if (m_laidOut && narrow == m_narrow && shortWindow == m_shortWindow) return;
     m_shortWindow = shortWindow;
+    m_listFrame->setMinimumHeight(shortWindow && !narrow ? kShortListHeight : 0);
     if (m_laidOut && narrow == m_narrow) {
         // Only the cards' size follows the height.
         m_kpiKey = {};
@@ -483,7 +497,7 @@ void InventoryStockTab::relayout() {
     }
     m_laidOut = true;
     m_narrow = narrow;
-    auto* wide = static_cast<QVBoxLayout*>(m_wideHost->layout());
+    auto* wide = static_cast<QVBoxLayout*>(m_wideContent->layout());
     if (narrow) {
         if (m_chart) m_chart->close();
         wide->removeWidget(m_top);
@@ -502,7 +516,7 @@ void InventoryStockTab::relayout() {
     } else {
         if (m_sheet) m_sheet->close();
         if (QWidget* holder = m_scroll->takeWidget()) {
-            m_top->setParent(m_wideHost);
+            m_top->setParent(m_wideContent);
             holder->deleteLater();
         }
         wide->addWidget(m_top);

@@ -70,6 +70,9 @@ class InventoryStockTab : public QWidget {
     static constexpr int kNarrowWidth = 720;
     // Under this height the wide layout's cards take their low size, so the list below keeps room.
     static constexpr int kShortHeight = 560;
+    // On such a window the list keeps at least this height (its search, headers and some four
+    // rows) and the wide page scrolls as one to show it.
+    static constexpr int kShortListHeight = 360;
 
     explicit InventoryStockTab(InventoryScreen& screen, QWidget* parent = nullptr);
     ~InventoryStockTab() override;
@@ -130,6 +133,8 @@ class InventoryStockTab : public QWidget {
     InventoryListPanel* m_panel = nullptr;
 
     QWidget* m_wideHost = nullptr;
+    QScrollArea* m_wideScroll = nullptr;
+    QWidget* m_wideContent = nullptr;
     QWidget* m_narrowHost = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_handle = nullptr;

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
@@ -12,6 +13,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/eliding_label.h"
 #include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
 
@@ -92,6 +94,11 @@ CatalogoGridTile::CatalogoGridTile(const ProdutoRecuperado& produto, ProdutoThum
     if (m_onTap) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        // A card the keys open shows the focus: the house ring over its thin border.
+        setStyleSheet(
+            QStringLiteral("QFrame#catalogoTile { border: 1px solid palette(mid); border-radius: 6px; }") +
+            focusRingRule(QStringLiteral("QFrame#catalogoTile"), palette().color(QPalette::Window), QColor(),
+                          QString(), 6));
     }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
@@ -99,18 +106,18 @@ CatalogoGridTile::CatalogoGridTile(const ProdutoRecuperado& produto, ProdutoThum
     column->addStretch(1);
     column->addWidget(new ProdutoThumb(produto, 96, std::move(fetch), this), 0, Qt::AlignHCenter);
     column->addStretch(1);
-    auto* nome = new QLabel(produto.nome, this);
-    nome->setWordWrap(true);
-    nome->setMaximumHeight(nome->fontMetrics().lineSpacing() * 2 + 2);
+    // The name on two lines at most and the description on three, each cut with an ellipsis (the
+    // whole text on the pointer and read aloud).
+    auto* nome = new ElidingLabel(produto.nome, this);
+    nome->setMaxLines(2);
     QFont bold = nome->font();
     bold.setBold(true);
     nome->setFont(bold);
     column->addWidget(nome);
     const QString descricao = produto.descricao.value_or(QString()).trimmed();
     if (!descricao.isEmpty()) {
-        auto* desc = new QLabel(descricao, this);
-        desc->setWordWrap(true);
-        desc->setMaximumHeight(desc->fontMetrics().lineSpacing() * 3 + 2);
+        auto* desc = new ElidingLabel(descricao, this);
+        desc->setMaxLines(3);
         setRecuperadoMutedText(desc);
         column->addWidget(desc);
     }
@@ -124,12 +131,11 @@ CatalogoGridTile::CatalogoGridTile(const ProdutoRecuperado& produto, ProdutoThum
     m_pill->setStyleSheet(QStringLiteral(
         "#catalogoPill { border: 1px solid palette(mid); border-radius: 8px; padding: 1px 6px; }"));
     column->addWidget(m_pill, 0, Qt::AlignLeft);
-    m_status = new QLabel(recuperado_catalogo::linhaStatus(produto), this);
+    m_status = new ElidingLabel(recuperado_catalogo::linhaStatus(produto), this);
     m_status->setObjectName(produto.ativo ? QStringLiteral("catalogoAtivo")
                                           : QStringLiteral("catalogoInativo"));
     m_status->setStyleSheet(produto.ativo ? QStringLiteral("color: palette(highlight);")
                                           : QStringLiteral("color: #e57373;"));
-    m_status->setWordWrap(true);
     column->addWidget(m_status);
 }
 
@@ -547,33 +553,39 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
       m_services(std::move(services)),
       m_rights(rights),
       m_reloadProdutos(std::move(reloadProdutos)) {
-    auto* column = new QVBoxLayout(this);
+    // The tab scrolls as one, its top row with the grid: a short window (200 %) keeps a whole
+    // card in view under it.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new PageScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = scroll;
+    auto* page = new QWidget(scroll);
+    auto* column = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
     if (m_rights.catalogoCadastrar) {
-        m_novo = new QPushButton(QStringLiteral("Novo Produto Recuperado"), this);
+        m_novo = new QPushButton(QStringLiteral("Novo Produto Recuperado"), page);
         m_novo->setIcon(appIcon(AppIcon::add, palette().color(QPalette::ButtonText), 18));
         connect(m_novo, &QPushButton::clicked, this, [this] { abrirFormulario(); });
         top->addWidget(m_novo);
     }
-    top->addWidget(new RecuperadosBetaAviso(true, this));
+    top->addWidget(new RecuperadosBetaAviso(true, page));
     top->addStretch(1);
     column->addLayout(top);
-    auto* scroll = new PageScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll = scroll;
-    m_gridHost = new QWidget(scroll);
+    m_gridHost = new QWidget(page);
     m_grid = new QGridLayout(m_gridHost);
     m_grid->setSpacing(8);
-    scroll->setWidget(m_gridHost);
     // A catalogue that could not be read is no empty catalogue: the failed face with a new try,
     // the products read before kept under it.
-    m_carga = new LoadStateView(scroll, this);
+    m_carga = new LoadStateView(m_gridHost, page);
     m_carga->setObjectName(QStringLiteral("recuperadosCatalogoCarga"));
     m_carga->setEmptyText(QStringLiteral("Nenhum produto cadastrado."));
     m_vazio = m_carga->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
     connect(m_carga, &LoadStateView::retryRequested, this, [this] { reload(); });
     column->addWidget(m_carga, 1);
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &CatalogoTab::appendTilesIfNearTheEnd);
     connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
@@ -641,7 +653,13 @@ void CatalogoTab::appendTiles(int count) {
 }
 
 void CatalogoTab::appendTilesIfNearTheEnd() {
-    if (m_loading || m_tiles.size() >= m_produtos.size() || !m_scroll->isVisible()) return;
+    // Only the grid on screen asks for more: a face over it (loading, failed) says nothing of
+    // how far it is scrolled.
+    if (m_loading || m_tiles.size() >= m_produtos.size() || !m_gridHost->isVisible()) return;
+    // Nor a page not yet grown to the cards just put in (its range is the old one): its growth
+    // asks again.
+    const QWidget* page = m_scroll->widget();
+    if (page && page->height() < page->minimumSizeHint().height()) return;
     // More cards once about a row of cards is left below what is shown.
     const QScrollBar* bar = m_scroll->verticalScrollBar();
     if (bar->value() >= bar->maximum() - kMargemNovoLotePx) appendTiles(kCardsPorLote);

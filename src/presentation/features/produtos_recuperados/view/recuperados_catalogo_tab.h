@@ -31,6 +31,8 @@ class QVBoxLayout;
 
 namespace vk {
 
+class ElidingLabel;
+
 struct RecuperadosCatalogoServices {
     ProdutosRecuperadosController* produtos = nullptr;
     ProdutoThumb::Fetch imageFetch;
@@ -50,7 +52,7 @@ class CatalogoGridTile : public QFrame {
                      QWidget* parent = nullptr);
     QLabel* precoLabel() const { return m_preco; }
     QLabel* pillLabel() const { return m_pill; }
-    QLabel* statusLabel() const { return m_status; }
+    ElidingLabel* statusLabel() const { return m_status; }
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,7 +62,7 @@ class CatalogoGridTile : public QFrame {
     std::function<void()> m_onTap;
     QLabel* m_preco = nullptr;
     QLabel* m_pill = nullptr;
-    QLabel* m_status = nullptr;
+    ElidingLabel* m_status = nullptr;
 };
 
 class CatalogoTab;

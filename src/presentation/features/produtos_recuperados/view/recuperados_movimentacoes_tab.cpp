@@ -124,7 +124,8 @@ MovimentacaoCard::MovimentacaoCard(const RecuperadoVenda& venda, bool cancelavel
     }
     titulo->addStretch();
     left->addLayout(titulo);
-    left->addWidget(mtd::linhaTexto(QStringLiteral("Cliente: ") + venda.nomeCliente, nullptr, false));
+    // A company's long name wraps: the card stays as wide as the list, its total in view.
+    left->addWidget(mtd::linhaTexto(QStringLiteral("Cliente: ") + venda.nomeCliente, nullptr, true));
     m_data = mtd::linhaTexto(QStringLiteral("Data: ") + MovimentacoesController::formatarData(venda.criadoEm),
                              nullptr, false);
     left->addWidget(m_data);

@@ -133,6 +133,8 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("balanceiroTabs"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(true);
+    // Read after the top bar and before the tab's own parts (the load form, then the load).
+    m_tabs->setProperty("vkReadingRegion", true);
     m_tabs->addTab(QStringLiteral("Marcação Pesagens"));
     m_tabs->addTab(QStringLiteral("Entrada/Saída de carga"));
     m_tabs->addTab(QStringLiteral("Operações finalizadas"));

@@ -184,6 +184,9 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_right = new QFrame(m_working);
     m_right->setObjectName(QStringLiteral("cargaPainelDireito"));
     m_right->setMinimumHeight(120);
+    // The form is read first, then the load it builds (beside it or under it): Tab does the same.
+    m_left->setProperty("vkReadingRegion", true);
+    m_right->setProperty("vkReadingRegion", true);
     m_panels->addWidget(m_left, 3);
     m_panels->addWidget(m_right, 4);
     m_stack->addWidget(m_working);
@@ -623,7 +626,9 @@ void EntradaSaidaCargaTab::buildRightPanel() {
         m_resumo.insert(caption, value);
         return value;
     };
+    // The rows' height goes to their cells (caption and value), none to the style's margins.
     auto* first = new QHBoxLayout;
+    first->setContentsMargins(0, 0, 0, 0);
     first->setSpacing(0);
     cell(first, QStringLiteral("Operação"), 2);
     cell(first, QStringLiteral("Cliente"), 4);
@@ -644,6 +649,7 @@ void EntradaSaidaCargaTab::buildRightPanel() {
     line->setFrameShape(QFrame::HLine);
     cardColumn->addWidget(line);
     auto* second = new QHBoxLayout;
+    second->setContentsMargins(0, 0, 0, 0);
     second->setSpacing(0);
     cell(second, QStringLiteral("Caminhão"), 4);
     cell(second, QStringLiteral("Motorista"), 4);

@@ -267,6 +267,7 @@ BalanceiroOperacoesPanel::BalanceiroOperacoesPanel(BalanceiroSectionController& 
         this);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("balanceiroOperacoesLista"));
+    m_list->setAccessibleName(QStringLiteral("Operações finalizadas"));
     m_list->setModel(m_model);
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);

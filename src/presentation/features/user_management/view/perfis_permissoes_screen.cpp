@@ -74,6 +74,8 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(std::shared_ptr<PerfisDataSource>
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for what follows; the arrows move between its rows.
+    m_list->setTabKeyNavigation(false);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 320);

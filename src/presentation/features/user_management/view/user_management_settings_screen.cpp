@@ -191,6 +191,8 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for what follows; the arrows move between its rows.
+    m_list->setTabKeyNavigation(false);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 40);
@@ -201,13 +203,20 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_pages->setEmptyText(
         QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar."));
     layout->addWidget(m_pages, 1);
+    // The floating "Novo usuário" rests in a band of its own under the list, never over its last
+    // rows.
+    m_newUserBand = new QWidget(this);
+    m_newUserBand->setObjectName(QStringLiteral("usuariosNovoFaixa"));
+    m_newUserBand->setFixedHeight(kNewUserHeight + kNewUserMargin);
+    m_newUserBand->setVisible(m_rights.canCreate);
+    layout->addWidget(m_newUserBand);
 
-    // The floating "Novo usuário" over the list's lower right corner.
+    // The floating "Novo usuário" at the screen's lower right corner.
     m_newUser = new QPushButton(QStringLiteral("Novo usuário"), this);
     m_newUser->setObjectName(QStringLiteral("usuariosNovo"));
     m_newUser->setProperty("vkButton", QStringLiteral("filled"));
     m_newUser->setIcon(appIcon(AppIcon::personAdd, themeOf(this).colors.onPrimary, 20));
-    m_newUser->setMinimumHeight(44);
+    m_newUser->setMinimumHeight(kNewUserHeight);
     m_newUser->setVisible(m_rights.canCreate);
     connect(m_newUser, &QPushButton::clicked, this, [this] { showUserAccountFormDialog(); });
 
@@ -339,9 +348,9 @@ void UserManagementSettingsScreen::showUserAccountFormDialog() {
 
 void UserManagementSettingsScreen::placeNewUserButton() {
     m_newUser->adjustSize();
-    const QSize size(std::max(m_newUser->sizeHint().width() + 24, 160), 44);
-    m_newUser->setGeometry(width() - size.width() - 24, height() - size.height() - 24, size.width(),
-                           size.height());
+    const QSize size(std::max(m_newUser->sizeHint().width() + 24, 160), kNewUserHeight);
+    m_newUser->setGeometry(width() - size.width() - kNewUserMargin, height() - size.height() - kNewUserMargin,
+                           size.width(), size.height());
     m_newUser->raise();
 }
 

@@ -69,7 +69,10 @@ class UserManagementSettingsScreen : public QWidget {
     LoadStateView* m_pages = nullptr;
     QTableView* m_list = nullptr;
     QPushButton* m_actions = nullptr;
+    static constexpr int kNewUserHeight = 44;
+    static constexpr int kNewUserMargin = 24;
     QPushButton* m_newUser = nullptr;
+    QWidget* m_newUserBand = nullptr;
     QPointer<UserAccountFormDialog> m_newUserDialog;
     QPointer<UserEditorPage> m_editor;
 };
