@@ -98,7 +98,8 @@ class DeskOnSmallScreensTest : public QObject {
 
     void start(int width, bool dark) { start(QSize(width, 768), dark); }
     void start(QSize size, bool dark,
-               vk::SalesQuantityInputMode quantityMode = vk::SalesQuantityInputMode::manual) {
+               vk::SalesQuantityInputMode quantityMode = vk::SalesQuantityInputMode::manual,
+               const QString& userName = QString()) {
         m_clock = std::make_unique<vk::test::FakeClock>();
         m_auth = std::make_unique<vk::test::AuthHarness>();
         m_auth->fx.signIn();
@@ -122,6 +123,7 @@ class DeskOnSmallScreensTest : public QObject {
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         m_auth->scripted->user.privilegio = QStringLiteral("gerente");
+        if (!userName.isEmpty()) m_auth->scripted->user.nomeCompleto = userName;
         vk::test::await(m_auth->controller->bootstrap());
         vk::test::await(m_auth->startLogin(false));
         vk::PermissionService::setFromLogin(
@@ -199,6 +201,47 @@ class DeskOnSmallScreensTest : public QObject {
         QVERIFY(title);
         QCOMPARE(title->text(), QStringLiteral("Configurações"));
         vk::test::grabToPng(m_view.get(), QStringLiteral("desk_configuracoes_") + look);
+    }
+
+    // At a large scale the bar of a view other than the operations is narrow: the title still
+    // shows whole beside "Menu", and the cluster puts its optional parts away first; what it
+    // keeps is whole and its way out is there.
+    void aViewsTitleStaysWholeAtLargeScales_data() {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        for (int scale : {150, 200}) {
+            QTest::addRow("materials, %d %%", scale)
+                << scale << QStringLiteral("/sales/materials") << QStringLiteral("Materiais");
+            QTest::addRow("settings, %d %%", scale)
+                << scale << QStringLiteral("/sales/settings") << QStringLiteral("Configurações");
+        }
+    }
+    void aViewsTitleStaysWholeAtLargeScales() {
+        QFETCH(int, scale);
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        // A name as long as a yard's people have: the cluster needs more than the bar leaves it.
+        start(vk::test::windowAtScale(scale), false, vk::SalesQuantityInputMode::manual,
+              QStringLiteral("Maria Aparecida dos Santos Albuquerque Nascimento"));
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
+        router().go(location);
+        vk::test::settleDesk(m_clock.get());
+        QCOMPARE(desk()->title(), title);
+        auto* label = desk()->findChild<QLabel*>(QStringLiteral("salesShellTitle"));
+        QVERIFY(label);
+        vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_titulo_%1_%2").arg(title).arg(scale), scale);
+        QCOMPARE(label->text(), title);
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(title),
+                 qPrintable(QStringLiteral("%1 px").arg(label->width())));
+        auto* cluster = desk()->topBarCluster();
+        QVERIFY(cluster);
+        const QStringList cut = vk::test::cutLabels(cluster);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY(cluster->logoutButton()->isVisible());
+        const QRect box(cluster->logoutButton()->mapTo(m_view.get(), QPoint()),
+                        cluster->logoutButton()->size());
+        QVERIFY(m_view->rect().contains(box));
     }
 
     // The purchase tab with the keys: every stop of the left column (the buttons, then the

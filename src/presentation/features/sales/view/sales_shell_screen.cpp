@@ -372,6 +372,10 @@ void SalesShellScreen::render() {
     m_liveWeightSlot->setVisible(operations);
     m_title->setSizePolicy(operations ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                            QSizePolicy::Preferred);
+    // The title keeps its whole width before the cluster keeps its optional parts: on a narrow
+    // bar (a large scale) they give way first, and the title is cut only on a bar too narrow
+    // even for the parts that stay.
+    m_title->setMinimumWidth(operations ? 0 : m_title->fontMetrics().horizontalAdvance(m_fullTitle) + 2);
     m_firstRow->setStretchFactor(m_title, operations ? 0 : 1);
     m_tabRow->setVisible(m_controller->showsTabBar());
     m_cluster->setShowsUpdateCluster(m_controller->showsUpdateCluster());
