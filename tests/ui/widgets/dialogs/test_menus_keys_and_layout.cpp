@@ -13,13 +13,18 @@
 #include "presentation/features/orders/view/filtered_order_quantity_screen.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/settings/view/balanca_settings_screen.h"
 #include "presentation/features/supplies/view/despesas_tab.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/supplies/view/historico_retiradas_tab.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/pdf_preview_view.h"
+#include "services/balanca/balanca_preferences.h"
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
+#include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/dialog_table_checks.h"
 #include "support/fake_ponto_server.h"
@@ -123,6 +128,18 @@ Popped rowMenuOf(QAbstractItemView* list) {
     return p;
 }
 
+// The control `find` answers once it shows: a list drawn again after its read puts its new rows
+// in the layout, and the layout shows them one event later.
+template <class Find>
+auto shownOnceLaidOut(Find find) -> decltype(find()) {
+    decltype(find()) found = nullptr;
+    (void)test::waitFor([&] {
+        found = find();
+        return found && found->isVisible();
+    });
+    return found;
+}
+
 template <class W>
 W* placed(W* widget, QWidget* host) {
     auto* column = new QVBoxLayout(host);
@@ -212,6 +229,7 @@ struct Desk : test::SuppliesScreenFixture {
     ~Desk() {
         (void)test::waitFor([] { return PendingIo::count() == 0; });
         PreferenceStore::waitForPendingWrites();
+        BalancaDvrPerfisPreferences::resetForTests();
         PreferenceStore::resetForTests();
     }
 
@@ -417,6 +435,28 @@ const QList<QPair<QString, Opener>>& menus() {
              Desk::narrow(host);
              return dropFrom(named<QToolButton>(desk.history(host), "clientHistoryFilterMenu"));
          }},
+        {QStringLiteral("Opções da balança"),
+         [](Desk&, QWidget* host) {
+             BalancaConfig patio;
+             patio.id = QStringLiteral("a");
+             patio.nome = QStringLiteral("Balança rodoviária do pátio");
+             patio.portaSerial = QStringLiteral("COM3");
+             test::await(BalancaPreferences::salvarLista({patio}));
+             auto* screen = placed(new BalancaSettingsScreen(
+                                       nullptr, [] {}, {}, host),
+                                   host);
+             return dropFrom(shownOnceLaidOut(
+                 [screen] { return screen->isShowingLoading() ? nullptr : screen->menuButtons().value(0); }));
+         }},
+        {QStringLiteral("Opções do perfil"),
+         [](Desk&, QWidget* host) {
+             BalancaDvrPerfisPreferences::resetForTests();
+             (void)test::await(BalancaDvrPerfisPreferences::salvarPerfil(
+                 3, 4, std::nullopt, QStringLiteral("Balança da rodovia")));
+             auto* section = placed(new BalancaDvrPerfisSettingsSection(host), host);
+             return dropFrom(shownOnceLaidOut(
+                 [section] { return section->isLoading() ? nullptr : section->rowMenus().value(0); }));
+         }},
         {QStringLiteral("Formato do cupom"),
          [](Desk& desk, QWidget* host) { return desk.preview(host, true); }},
         {QStringLiteral("Modelo do cupom"),
@@ -486,7 +526,7 @@ constexpr qsizetype kSecondHalf = 7;
 // screen at 100, 150 and 200 %, in both looks: it fits the screen, names every entry by words and
 // shows it whole, the arrows reach every entry and Escape closes it. Opened by the keys it opens
 // where the focus is, and closed it gives the focus back. The sales, orders and stock menus here,
-// the supplies', the clients' and the preview's in the class after it.
+// the supplies', the clients', the scale settings' and the preview's in the class after it.
 class MenusKeysAndLayoutTest : public QObject {
     Q_OBJECT
 
