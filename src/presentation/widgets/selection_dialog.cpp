@@ -310,6 +310,9 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
 
     connect(m_controller, &SelectionDialogController::stateChanged, this, [this] { render(); });
     render();
+    // The search field has the keys from the start: a focus given from a later turn would take
+    // them back from a row's button a Tab or a click reached meanwhile.
+    m_search->setFocus(Qt::OtherFocusReason);
 }
 
 SelectionDialog::~SelectionDialog() = default;
@@ -429,11 +432,8 @@ void SelectionDialog::placeTrailing() {
 
 void SelectionDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // After the first frame the search field has the focus.
-    QTimer::singleShot(0, this, [this] {
-        m_search->setFocus(Qt::OtherFocusReason);
-        placeTrailing();
-    });
+    // The rows' buttons go to their rows once the list has its first frame's geometry.
+    QTimer::singleShot(0, this, [this] { placeTrailing(); });
 }
 
 void SelectionDialog::chooseItem(int item) {

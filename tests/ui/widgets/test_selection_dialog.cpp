@@ -438,6 +438,30 @@ class SelectionDialogTest : public QObject {
         QVERIFY(!running->done);
     }
 
+    // The search field holds the keys as the picker shows; a row's button the keys reach before
+    // the picker's first turn keeps them, no later turn takes them back to the field.
+    void aRowsButtonKeepsTheFocusItIsGiven() {
+        namespace d = selection_dialog_test_detail;
+        SelectionDialogOptions<QString> options;
+        options.itemTrailingBuilder = [](QWidget*, const QString& item, std::function<void()>) -> QWidget* {
+            auto* b = new QPushButton(QStringLiteral("Ações"));
+            b->setObjectName(QStringLiteral("trail_") + item);
+            return b;
+        };
+        Running running =
+            open(d::ready({QStringLiteral("Ana"), QStringLiteral("Bruno")}), std::move(options));
+        SelectionDialog* dlg = dialog();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->searchField()));
+        auto* trail = dlg->findChild<QPushButton*>(QStringLiteral("trail_Bruno"));
+        QVERIFY(trail);
+        trail->setFocus(Qt::TabFocusReason);
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(trail));
+        QVERIFY(!running->done);
+    }
+
     // A list that could not be read opens on the failed face with its sentence, never on "Nenhum
     // item disponível."; "Tentar novamente" reads it again, a second failure keeps the face, and
     // once the server answers the rows show.
