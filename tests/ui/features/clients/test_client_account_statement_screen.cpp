@@ -345,6 +345,35 @@ class ClientAccountStatementScreenTest : public QObject {
         test::grabToPng(&screen, QStringLiteral("statement_719_light"));
     }
 
+    // A narrow window's card opens from the keys as from a press: it is a Tab stop named by its
+    // movement, Space opens it, the keys stay on the card drawn anew and Tab goes on to its "Ações";
+    // Enter closes it again.
+    void aNarrowCardOpensFromTheKeys() {
+        namespace d = client_account_statement_screen_test_detail;
+        auto& screen = open(719, 768);
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QWidget* card = screen.rowWidgets().last();
+        QCOMPARE(card->property("entryId").toLongLong(), 11);
+        QCOMPARE(card->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(card->accessibleName(), QStringLiteral("Adiantamento, -R$ 200,00"));
+        QVERIFY(!actionsOf(11));
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Space);
+        d::settle();
+        QWidget* opened = screen.rowWidgets().last();
+        QVERIFY(d::texts(opened).contains("Vale do frete"));
+        QCOMPARE(QApplication::focusWidget(), opened);
+        test::grabToPng(&screen, QStringLiteral("statement_card_keys_light"));
+        QTest::keyClick(opened, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(actionsOf(11)));
+        opened->setFocus(Qt::BacktabFocusReason);
+        QTest::keyClick(opened, Qt::Key_Return);
+        d::settle();
+        QVERIFY(!d::texts(screen.rowWidgets().last()).contains("Vale do frete"));
+        QCOMPARE(QApplication::focusWidget(), screen.rowWidgets().last());
+    }
+
     // The screens yards have, under the program's 56 px bar, in both looks, with six-digit sums:
     // every money value, button and text reads whole and at 4.5:1, every icon draws.
     // A movement of two lines beside its taller amounts and menu keeps its date under its title,

@@ -8,6 +8,7 @@
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
@@ -19,10 +20,12 @@
 #include "presentation/features/clients/controller/client_account_statement_controller.h"
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
+#include "presentation/features/clients/widgets/pressable_card.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -30,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +40,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <cmath>
 #include <exception>
@@ -65,28 +68,6 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = QStri
     if (!style.isEmpty()) l->setStyleSheet(style);
     return l;
 }
-
-// A row that reacts to a press anywhere on it.
-class PressableFrame : public QFrame {
-  public:
-    PressableFrame(std::function<void()> onPress, QWidget* parent)
-        : QFrame(parent), m_onPress(std::move(onPress)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onPress) {
-            auto press = m_onPress;
-            press();
-            return;
-        }
-        QFrame::mouseReleaseEvent(event);
-    }
-
-  private:
-    std::function<void()> m_onPress;
-};
 
 QString headerParts(const ClientAccountEntry& e, bool withTerm) {
     QStringList parts;
@@ -341,6 +322,12 @@ void ClientAccountStatementScreen::renderFilters() {
 void ClientAccountStatementScreen::renderRows() {
     // A fresh list each time: the old one goes at once, so nothing of it shows for a frame.
     m_rowWidgets.clear();
+    // The keys stay on the row they were on (a card a key opened is drawn anew).
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool onRow = focused && m_list && m_list->isAncestorOf(focused) && !focused->objectName().isEmpty();
+    const QString focusedName = onRow ? focused->objectName() : QString();
+    const QVariant focusedEntry = onRow ? focused->property("entryId") : QVariant();
+    const QVariant focusedGroup = onRow ? focused->property("groupKey") : QVariant();
     if (QWidget* old = m_scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -367,6 +354,12 @@ void ClientAccountStatementScreen::renderRows() {
     // The room the rows leave goes under the last one; rows spread over it would open gaps
     // inside each of them.
     m_listLayout->addStretch(1);
+    if (!onRow) return;
+    for (QWidget* w : m_list->findChildren<QWidget*>(focusedName))
+        if (w->property("entryId") == focusedEntry && w->property("groupKey") == focusedGroup) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row, QWidget* parent) {
@@ -381,7 +374,7 @@ QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row
     const QString arrow = positive ? QStringLiteral("↓") : QStringLiteral("↑");
     const QString tipo = ClientStatementRules::contaCorrenteTipoLabel(e.tipoMovimento);
     const qint64 id = e.id;
-    auto* frame = new d::PressableFrame([this, id] { m_controller->toggleEntry(id); }, parent);
+    auto* frame = new PressableCard([this, id] { m_controller->toggleEntry(id); }, parent);
     frame->setProperty("entryId", id);
     auto* grid = new QHBoxLayout(frame);
     grid->setContentsMargins(10, 8, 10, 8);
@@ -428,11 +421,15 @@ QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row
     frame->setStyleSheet(
         QStringLiteral("QFrame#entryCard { border: %1px solid %2; border-radius: 10px; }")
             .arg(expanded ? 2 : 1)
-            .arg(expanded ? d::primaryColor(this) : QStringLiteral("rgba(128,128,128,0.45)")));
+            .arg(expanded ? d::primaryColor(this) : QStringLiteral("rgba(128,128,128,0.45)")) +
+        focusRingRule(QStringLiteral("QFrame#entryCard"), palette().color(QPalette::Window), QColor(),
+                      QString(), 10));
     frame->setObjectName(QStringLiteral("entryCard"));
     auto* header = new QHBoxLayout;
     header->addWidget(d::label(tipo, frame, QStringLiteral("font-weight: 700;")), 1);
     const QString amount = payment ? fmt::money(std::abs(e.valor)) : fmt::money(e.valor);
+    // The keys open the card too: its actions are inside it.
+    frame->takeKeys(tipo + QStringLiteral(", ") + amount);
     auto* value = d::label(amount, frame, QStringLiteral("color: %1; font-weight: 800;").arg(color));
     value->setWordWrap(false);
     header->addWidget(value);
@@ -493,13 +490,18 @@ QWidget* ClientAccountStatementScreen::groupWidget(const ClientStatementRow& row
     const ClientAccountEntry rep = row.representative();
     const QString green = d::signColor(this, true);
     const QString red = d::signColor(this, false);
-    auto* frame = new d::PressableFrame([this, key] { m_controller->toggleGroup(key); }, parent);
+    auto* frame = new PressableCard([this, key] { m_controller->toggleGroup(key); }, parent);
     frame->setProperty("groupKey", key);
-    if (m_narrow) {
-        frame->setObjectName(QStringLiteral("groupCard"));
-        frame->setStyleSheet(QStringLiteral(
-            "QFrame#groupCard { border: 1px solid rgba(128,128,128,0.45); border-radius: 10px; }"));
-    }
+    // The keys open the group as a press does; its ring is drawn where its border is.
+    const QString name = m_narrow ? QStringLiteral("groupCard") : QStringLiteral("groupRow");
+    frame->setObjectName(name);
+    frame->setStyleSheet(
+        (m_narrow
+             ? QStringLiteral("QFrame#groupCard { border: 1px solid rgba(128,128,128,0.45); border-radius: "
+                              "10px; }")
+             : QStringLiteral("QFrame#groupRow { border: 2px solid transparent; border-radius: 10px; }")) +
+        focusRingRule(QStringLiteral("QFrame#") + name, palette().color(QPalette::Window), QColor(),
+                      QString(), 10));
     auto* grid = new QHBoxLayout(frame);
     grid->setContentsMargins(10, 8, 10, 8);
     auto* lead = d::label(QStringLiteral("⇣"), frame,
@@ -513,6 +515,7 @@ QWidget* ClientAccountStatementScreen::groupWidget(const ClientStatementRow& row
     head->addWidget(d::label(row.parentTitle(), frame, QStringLiteral("font-weight: 700;")), 1);
     const QString total = m_narrow ? QStringLiteral("+ ") + fmt::money(std::abs(row.totalValor()))
                                    : QStringLiteral("Recebido: ") + fmt::money(std::abs(row.totalValor()));
+    frame->takeKeys(row.parentTitle() + QStringLiteral(", ") + total);
     auto* value = d::label(total, frame, QStringLiteral("color: %1; font-weight: 800;").arg(green));
     value->setWordWrap(false);
     head->addWidget(value);
@@ -607,6 +610,7 @@ QToolButton* ClientAccountStatementScreen::creditActionsMenu(const ClientAccount
     button->setPopupMode(QToolButton::InstantPopup);
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("creditActionsEntries"));
     for (const CreditAction& action : actions) {
         QAction* item = menu->addAction(action.label);
         item->setData(action.value);

@@ -217,6 +217,7 @@ void ClientHistoryPanel::buildHeader(QVBoxLayout* layout) {
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_menuButton);
+    menu->setObjectName(QStringLiteral("clientHistoryFilterEntries"));
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
         const QColor ink = palette().color(QPalette::WindowText);
@@ -491,6 +492,7 @@ QWidget* ClientHistoryPanel::buildHistoryTab() {
         button->setPopupMode(QToolButton::InstantPopup);
         button->setText(chp::modeLabel(s.mode) + QStringLiteral(" · ") + chp::periodLabel(s.periodFilter));
         auto* menu = new QMenu(button);
+        menu->setObjectName(QStringLiteral("clientHistoryChartEntries"));
         menu->addAction(QStringLiteral("Compras"), this,
                         [this] { m_controller->setMode(ClientHistoryMode::purchase); });
         menu->addAction(QStringLiteral("Vendas"), this,
