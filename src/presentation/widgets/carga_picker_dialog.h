@@ -50,6 +50,7 @@ OwnedTask<std::optional<T>> showCargaPicker(QWidget* context, CargaPicker<T> pic
             button->setAutoRaise(true);
             button->setPopupMode(QToolButton::InstantPopup);
             auto* menu = new QMenu(button);
+            menu->setObjectName(QStringLiteral("cargaPickerAcoesEntries"));
             for (const CargaPickerAction<T>& action : *actions) {
                 QAction* entry = menu->addAction(action.label);
                 QPointer<QObject> row(button);

@@ -219,13 +219,17 @@ void PdfPreviewScreen::buildUi() {
     m_formatButton = d::barButton(QStringLiteral("Formato"), QStringLiteral("Formato do cupom"),
                                   QStringLiteral("pdfPreviewFormatMenu"));
     m_formatButton->setPopupMode(QToolButton::InstantPopup);
-    m_formatButton->setMenu(new QMenu(m_formatButton));
+    auto* formats = new QMenu(m_formatButton);
+    formats->setObjectName(QStringLiteral("pdfPreviewFormatEntries"));
+    m_formatButton->setMenu(formats);
     m_formatButton->setVisible(m_mode == Mode::receipt && m_options.showFormatSelector);
     row->addWidget(m_formatButton);
     m_templateButton = d::barButton(QStringLiteral("Modelo"), QStringLiteral("Modelo do cupom"),
                                     QStringLiteral("pdfPreviewTemplateMenu"));
     m_templateButton->setPopupMode(QToolButton::InstantPopup);
-    m_templateButton->setMenu(new QMenu(m_templateButton));
+    auto* templates = new QMenu(m_templateButton);
+    templates->setObjectName(QStringLiteral("pdfPreviewTemplateEntries"));
+    m_templateButton->setMenu(templates);
     m_templateButton->setVisible(m_mode == Mode::receipt && m_options.showTemplateSelector);
     row->addWidget(m_templateButton);
 

@@ -20,6 +20,7 @@
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/features/pesagem/pesagem_veicular_fixture.h"
 #include "ui/widgets/selection_picker_faces.h"
 #include "utils/preference_store.h"
 
@@ -43,53 +44,14 @@ using vk::test::await;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace test_pesagem_veicular_screen_detail {
-
-// A camera view that records what it was made with.
-struct CameraStub {
-    int canal = 0;
-    QString titulo;
-    QString chave;
-};
-
-}  // namespace test_pesagem_veicular_screen_detail
-
 class PesagemVeicularScreenTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::DataSourceFixture> m_fx;
     std::unique_ptr<test::FakeClock> m_clock;
-    QList<test_pesagem_veicular_screen_detail::CameraStub> m_cameras;
+    test::PesagemVeicularFixture m_pv;
 
-    PesagemVeicularScreen::Services services() {
-        PesagemVeicularScreen::Services s;
-        s.controller.tickets = m_fx->dataSource.get();
-        s.controller.clientes = m_fx->dataSource.get();
-        s.controller.materiais = m_fx->dataSource.get();
-        s.controller.currentUser = [] {
-            UserAccount user;
-            user.id = 9;
-            return std::optional<UserAccount>(user);
-        };
-        s.perguntar = [](Pergunta) -> QCoro::Task<bool> { co_return true; };
-        s.cameraView = [this](DvrStreamView::Inputs inputs, const QString& key) -> QWidget* {
-            m_cameras.append({inputs.canal, inputs.rotulo.value_or(QString()), key});
-            auto* stub = new QLabel(inputs.rotulo.value_or(QString()));
-            stub->setMinimumHeight(120);
-            stub->setStyleSheet(QStringLiteral("background: #222; color: white;"));
-            return stub;
-        };
-        return s;
-    }
-
-    // The active recorder "dvr-1" on channels 1 and 2, with its password.
-    static void storeRecorder() {
-        DvrConfig dvr;
-        dvr.id = QStringLiteral("dvr-1");
-        dvr.ip = QStringLiteral("127.0.0.9");
-        dvr.canalTara = 1;
-        dvr.canalBruto = 2;
-        await(DvrPreferences::upsert(dvr, QStringLiteral("segredo")));
-    }
+    PesagemVeicularScreen::Services services() { return m_pv.services(*m_fx->dataSource); }
+    static void storeRecorder() { test::PesagemVeicularFixture::storeRecorder(); }
 
   private Q_SLOTS:
     void init() {
@@ -97,7 +59,7 @@ class PesagemVeicularScreenTest : public QObject {
         m_fx->signIn();
         m_clock = std::make_unique<test::FakeClock>();
         PreferenceStore::resetForTests();
-        m_cameras.clear();
+        m_pv.cameras.clear();
     }
     void cleanup() {
         // A scale read left running by a failed check ends on the clock it sleeps on, so the
@@ -146,13 +108,13 @@ class PesagemVeicularScreenTest : public QObject {
             },
             *m_clock));
         QVERIFY(test::waitFor([&] { return screen.chavesCameras().size() == 4; }, m_clock.get()));
-        QCOMPARE(m_cameras.size(), 4);
-        QCOMPARE(m_cameras.at(0).canal, 1);
-        QCOMPARE(m_cameras.at(0).titulo, QStringLiteral("Entrada frontal"));
-        QCOMPARE(m_cameras.at(0).chave, QStringLiteral("dvr-1-1-entrada_frontal-0"));
-        QCOMPARE(m_cameras.at(1).canal, 2);
-        QCOMPARE(m_cameras.at(2).canal, 3);
-        QCOMPARE(m_cameras.at(3).chave, QStringLiteral("dvr-1-4-ocr_placa-0"));
+        QCOMPARE(m_pv.cameras.size(), 4);
+        QCOMPARE(m_pv.cameras.at(0).canal, 1);
+        QCOMPARE(m_pv.cameras.at(0).titulo, QStringLiteral("Entrada frontal"));
+        QCOMPARE(m_pv.cameras.at(0).chave, QStringLiteral("dvr-1-1-entrada_frontal-0"));
+        QCOMPARE(m_pv.cameras.at(1).canal, 2);
+        QCOMPARE(m_pv.cameras.at(2).canal, 3);
+        QCOMPARE(m_pv.cameras.at(3).chave, QStringLiteral("dvr-1-4-ocr_placa-0"));
         test::grabToPng(&screen, QStringLiteral("pesagem_veicular_inicio"));
         QVERIFY(test::waitFor([&] { return !screen.controller().state().lendoBalanca; }, m_clock.get(), 3000,
                               100));
@@ -544,12 +506,12 @@ class PesagemVeicularScreenTest : public QObject {
         QVERIFY2(midia.contains("\"tipo_camera\":\"lateral_patio\""), midia.constData());
 
         // A click on a thumbnail opens it large, with its own view of the same channel.
-        const int antes = m_cameras.size();
+        const int antes = m_pv.cameras.size();
         QTest::mouseClick(screen.cameraFrame(1), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         QVERIFY(test::waitFor([&] { return screen.cameraAmpliada() != nullptr; }));
-        QCOMPARE(m_cameras.size(), antes + 1);
-        QCOMPARE(m_cameras.last().canal, 6);
-        QCOMPARE(m_cameras.last().chave, QString());
+        QCOMPARE(m_pv.cameras.size(), antes + 1);
+        QCOMPARE(m_pv.cameras.last().canal, 6);
+        QCOMPARE(m_pv.cameras.last().chave, QString());
         QVERIFY(screen.cameraAmpliada()->width() <= 1366 - 32);
         QPointer<QDialog> grande = screen.cameraAmpliada();
         auto* fechar = grande->findChild<QToolButton*>(QStringLiteral("pesagemCameraFechar"));

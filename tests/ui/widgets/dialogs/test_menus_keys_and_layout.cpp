@@ -1,8 +1,12 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/permission_service.h"
+#include "core/config/local_app_config_store.h"
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
+#include "infrastructure/sales/ops/payees_ops.h"
+#include "presentation/features/clients/controller/client_account_statement_controller.h"
 #include "presentation/features/clients/controller/client_history_panel_controller.h"
+#include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/widgets/client_history_panel.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
@@ -13,10 +17,16 @@
 #include "presentation/features/orders/view/filtered_order_quantity_screen.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/pagamentos/controller/user_detail_sheet_controller.h"
+#include "presentation/features/pagamentos/view/user_detail_sheet.h"
+#include "presentation/features/pesagem/controller/pesagem_veicular_controller.h"
+#include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/settings/controller/ponto_dispositivos_controllers.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
+#include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/supplies/view/despesas_tab.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/supplies/view/historico_retiradas_tab.h"
@@ -26,17 +36,21 @@
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
+#include "support/closed_address.h"
 #include "support/dialog_table_checks.h"
 #include "support/fake_ponto_server.h"
 #include "support/fake_supplies_server.h"
+#include "support/pty_pair.h"
 #include "support/supplies_screen_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/pesagem/pesagem_veicular_fixture.h"
 #include "utils/escpos_receipt_fixtures.h"
 #include "utils/preference_store.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDialog>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +59,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,11 +101,16 @@ QMenu* shownMenu() {
     return menu;
 }
 
+// Whether `menu` is the one the program names `name`: a row finds its menu by that name.
+bool bears(const QMenu* menu, const char* name) {
+    return menu && menu->objectName() == QLatin1String(name);
+}
+
 // The menu of a button as its key drops it: the keys on the button, the menu under it. The
 // button's own loop is no part of the check.
-Popped dropFrom(QToolButton* button) {
+Popped dropFrom(const char* menuName, QToolButton* button) {
     Popped p;
-    if (!button || !button->menu() || !button->isVisible()) return p;
+    if (!button || !bears(button->menu(), menuName) || !button->isVisible()) return p;
     activate(button);
     button->setFocus(Qt::TabFocusReason);
     p.from = button;
@@ -101,7 +121,7 @@ Popped dropFrom(QToolButton* button) {
 }
 
 // The menu `key` pops up on a button that opens its menu itself.
-Popped pressOn(QAbstractButton* button, Qt::Key key = Qt::Key_Space) {
+Popped pressOn(const char* menuName, QAbstractButton* button, Qt::Key key = Qt::Key_Space) {
     Popped p;
     if (!button || !button->isVisible()) return p;
     activate(button);
@@ -110,12 +130,13 @@ Popped pressOn(QAbstractButton* button, Qt::Key key = Qt::Key_Space) {
     p.at = globalRect(button, button->rect());
     QTest::keyClick(button, key);
     p.menu = shownMenu();
+    if (!bears(p.menu, menuName)) p.menu = nullptr;
     return p;
 }
 
 // The menu of a list's current row as the menu key (Shift+F10) opens it, the keys come to the
 // list as from Tab (on its first row).
-Popped rowMenuOf(QAbstractItemView* list) {
+Popped rowMenuOf(const char* menuName, QAbstractItemView* list) {
     Popped p;
     if (!list || !list->isVisible() || list->model()->rowCount() == 0) return p;
     activate(list);
@@ -125,6 +146,7 @@ Popped rowMenuOf(QAbstractItemView* list) {
     p.at = globalRect(list->viewport(), list->visualRect(list->currentIndex()));
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     p.menu = shownMenu();
+    if (!bears(p.menu, menuName)) p.menu = nullptr;
     return p;
 }
 
@@ -189,6 +211,8 @@ QByteArray materials() {
 struct Desk : test::SuppliesScreenFixture {
     test::FakePontoServer ponto;
     std::unique_ptr<OrdersController> orders;
+    test::PesagemVeicularFixture pesagem;
+    std::unique_ptr<test::PtyPair> scale;
 
     Desk() : SuppliesScreenFixture({}, QDateTime(QDate(2026, 1, 15), QTime(10, 0))) {
         PreferenceStore::resetForTests();
@@ -227,9 +251,16 @@ struct Desk : test::SuppliesScreenFixture {
         orders = std::make_unique<OrdersController>(*fx.dataSource);
     }
     ~Desk() {
+        // A read of the floor scale ends on the clock it sleeps on, freeing the scale's session.
+        for (int i = 0; scale && i < 20; ++i) {
+            clock->advance(100);
+            QCoreApplication::processEvents();
+        }
         (void)test::waitFor([] { return PendingIo::count() == 0; });
         PreferenceStore::waitForPendingWrites();
         BalancaDvrPerfisPreferences::resetForTests();
+        SalesPayeesOps::resetRegisteredBanksCacheForTests();
+        LocalAppConfigStore::resetForTests();
         PreferenceStore::resetForTests();
     }
 
@@ -276,6 +307,23 @@ struct Desk : test::SuppliesScreenFixture {
         return panel;
     }
 
+    // The vehicle weighing over the yard's floor scale (a pseudo-terminal) and recorder, no
+    // ticket open, one driver on file.
+    PesagemVeicularScreen* weighing(QWidget* host) {
+        scale = std::make_unique<test::PtyPair>();
+        test::PesagemVeicularFixture::storeScale(*scale);
+        test::PesagemVeicularFixture::storeRecorder();
+        fx.server.onJson("GET", "/api/pesagem/tickets/aberto", 404, R"({"message":"nenhum"})");
+        fx.server.onJson(
+            "GET", "/api/pesagem/motoristas", 200,
+            R"({"items":[{"id":7,"nome":"Ana Souza Conceição","cpf":"123","placa_veiculo_padrao":"abc1d23"}]})");
+        auto* screen = placed(new PesagemVeicularScreen(pesagem.services(*fx.dataSource), host), host);
+        (void)test::waitPaced(
+            [screen] { return screen->statusLabel()->text() == PesagemVeicularController::kSemTicket; },
+            *clock);
+        return screen;
+    }
+
     Popped preview(QWidget* host, bool format) {
         PdfPreviewScreen::Options options;
         options.title = QStringLiteral("Comprovante - Pedido 1024");
@@ -291,7 +339,8 @@ struct Desk : test::SuppliesScreenFixture {
             return shown && shown->view()->isReady();
         });
         if (!shown) return {};
-        return dropFrom(format ? shown->formatMenuButton() : shown->templateMenuButton());
+        return format ? dropFrom("pdfPreviewFormatEntries", shown->formatMenuButton())
+                      : dropFrom("pdfPreviewTemplateEntries", shown->templateMenuButton());
     }
 };
 
@@ -313,7 +362,7 @@ const QList<QPair<QString, Opener>>& menus() {
              s.dataSource = desk.fx.dataSource.get();
              auto* screen = placed(new CacambasScreen(s, host), host);
              (void)test::waitFor([screen] { return !screen->state().carregando; });
-             return dropFrom(named<QToolButton>(screen, "cacambasAcoes"));
+             return dropFrom("cacambasAcoesEntries", named<QToolButton>(screen, "cacambasAcoes"));
          }},
         {QStringLiteral("Ações do item"),
          [](Desk&, QWidget* host) {
@@ -334,10 +383,12 @@ const QList<QPair<QString, Opener>>& menus() {
                  rows.push_back(std::move(r));
              }
              table->setRows(rows);
-             return rowMenuOf(table->listView());
+             return rowMenuOf("linesTableActions", table->listView());
          }},
         {QStringLiteral("Ações do pedido"),
-         [](Desk& desk, QWidget* host) { return rowMenuOf(desk.orderList(host)->listView()); }},
+         [](Desk& desk, QWidget* host) {
+             return rowMenuOf("ordersRowMenu", desk.orderList(host)->listView());
+         }},
         {QStringLiteral("Classificar lista"),
          [](Desk& desk, QWidget* host) {
              FilteredOrderQuantityInputs in;
@@ -348,8 +399,9 @@ const QList<QPair<QString, Opener>>& menus() {
              (void)test::waitFor([screen] { return !screen->controller().state().loading; });
              // A window narrower than the wide layout's (200 %) keeps the sort in its "Menu".
              auto* sort = named<QToolButton>(screen, "quantitySortMenu");
-             return dropFrom(sort && sort->isVisible() ? sort
-                                                       : named<QToolButton>(screen, "quantityMenuButton"));
+             return sort && sort->isVisible()
+                        ? dropFrom("quantitySortEntries", sort)
+                        : dropFrom("quantityMenuEntries", named<QToolButton>(screen, "quantityMenuButton"));
          }},
         {QStringLiteral("Menu de filtros"),
          [](Desk& desk, QWidget* host) {
@@ -359,7 +411,7 @@ const QList<QPair<QString, Opener>>& menus() {
              in.end = QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59, 999));
              auto* screen = placed(new FilteredOrderQuantityScreen(*desk.orders, in, host), host);
              (void)test::waitFor([screen] { return !screen->controller().state().loading; });
-             return dropFrom(named<QToolButton>(screen, "quantityMenuButton"));
+             return dropFrom("quantityMenuEntries", named<QToolButton>(screen, "quantityMenuButton"));
          }},
         {QStringLiteral("Periodo dos ganhos"),
          [](Desk& desk, QWidget* host) {
@@ -369,12 +421,13 @@ const QList<QPair<QString, Opener>>& menus() {
              s.dataSource = desk.fx.dataSource.get();
              auto* tab = placed(new OrdersClientGainsTab(s, host), host);
              (void)test::waitFor([tab] { return !tab->controller().state().loading; });
-             return dropFrom(named<QToolButton>(tab, "gainsPeriodField"));
+             return dropFrom("gainsPeriodMenu", named<QToolButton>(tab, "gainsPeriodField"));
          }},
         {QStringLiteral("Ações do estoque"),
          [](Desk& desk, QWidget* host) {
              Desk::narrow(host);
-             return dropFrom(named<QToolButton>(desk.stock(host), "inventoryActionsMenuButton"));
+             return dropFrom("inventoryActionsMenu",
+                             named<QToolButton>(desk.stock(host), "inventoryActionsMenuButton"));
          }},
         {QStringLiteral("Ações do material"),
          [](Desk& desk, QWidget* host) {
@@ -388,7 +441,7 @@ const QList<QPair<QString, Opener>>& menus() {
                  QTest::keyClick(handle, Qt::Key_Return);
                  (void)test::waitFor([list] { return list->isVisible(); });
              }
-             return rowMenuOf(list);
+             return rowMenuOf("inventoryRowMenu", list);
          }},
         {QStringLiteral("Colaborador do ponto"),
          [](Desk& desk, QWidget* host) {
@@ -412,7 +465,7 @@ const QList<QPair<QString, Opener>>& menus() {
              auto* button = named<QPushButton>(tab, "pontoColaborador");
              (void)test::waitPaced([&] { return button && button->isVisible() && button->isEnabled(); },
                                    *desk.clock);
-             return pressOn(button);
+             return pressOn("pontoColaboradorMenu", button);
          }},
         {QStringLiteral("Período das despesas"),
          [](Desk& desk, QWidget* host) {
@@ -421,19 +474,141 @@ const QList<QPair<QString, Opener>>& menus() {
              (void)test::waitFor([screen] {
                  return screen->despesasTab() && !screen->despesasTab()->controller().state().loading;
              });
-             return dropFrom(named<QToolButton>(screen, "despesasPeriodoMenu"));
+             return dropFrom("despesasPeriodoEntries", named<QToolButton>(screen, "despesasPeriodoMenu"));
          }},
         {QStringLiteral("Período das retiradas"),
          [](Desk& desk, QWidget* host) {
              Desk::narrow(host);
              auto* tab =
                  test::SuppliesScreenFixture::openTab<HistoricoRetiradasTab>(*desk.suppliesOn(host), 2);
-             return dropFrom(named<QToolButton>(tab, "retiradasPeriodoMenu"));
+             return dropFrom("retiradasPeriodoEntries", named<QToolButton>(tab, "retiradasPeriodoMenu"));
          }},
         {QStringLiteral("Filtros do histórico"),
          [](Desk& desk, QWidget* host) {
              Desk::narrow(host);
-             return dropFrom(named<QToolButton>(desk.history(host), "clientHistoryFilterMenu"));
+             return dropFrom("clientHistoryFilterEntries",
+                             named<QToolButton>(desk.history(host), "clientHistoryFilterMenu"));
+         }},
+        {QStringLiteral("Filtros do gráfico"),
+         [](Desk& desk, QWidget* host) {
+             // The compact chart tab keeps its mode and period in a menu; the tab is reached with
+             // the arrows on the tab bar.
+             Desk::narrow(host);
+             ClientHistoryPanel* panel = desk.history(host);
+             QTabBar* tabs = panel->tabBar();
+             activate(tabs);
+             tabs->setFocus(Qt::TabFocusReason);
+             for (int i = tabs->currentIndex(); i < tabs->count() - 1; ++i)
+                 QTest::keyClick(tabs, Qt::Key_Right);
+             return dropFrom("clientHistoryChartEntries", shownOnceLaidOut([panel] {
+                                 return named<QToolButton>(panel, "clientHistoryChartMenu");
+                             }));
+         }},
+        {QStringLiteral("Opções do dispositivo de ponto"),
+         [](Desk& desk, QWidget* host) {
+             // A clock where nothing answers: the page tests it as it opens and shows it offline.
+             desk.ponto.dispositivos = {QJsonObject{{"id", 7},
+                                                    {"local_id", "portaria"},
+                                                    {"nome", "Portaria da balança"},
+                                                    {"host", "127.0.0.1"},
+                                                    {"porta", int(test::closedLoopbackPort())},
+                                                    {"numero_serie", ""}}};
+             desk.ponto.instalar(desk.fx.server);
+             auto* screen =
+                 placed(new PontoDispositivosSettingsScreen(*desk.fx.dataSource, nullptr, [] {}), host);
+             // Each state change draws the cards again: the keys wait until the test is over.
+             return dropFrom("pontoDispositivoMenuLista", shownOnceLaidOut([screen]() -> QToolButton* {
+                                 const PontoDispositivosState& s = screen->controller()->state();
+                                 if (s.carregando || s.testando) return nullptr;
+                                 for (auto* b : screen->findChildren<QToolButton*>(
+                                          QStringLiteral("pontoDispositivoMenu")))
+                                     if (b->isVisible()) return b;
+                                 return nullptr;
+                             }));
+         }},
+        {QStringLiteral("Ações do crédito"),
+         [](Desk& desk, QWidget* host) {
+             // A cashier who may post to the account, on an advance and a barter still open.
+             PermissionService::setFromLogin(false, {"clientes.extrato", "clientes.extrato.lancamento"}, true,
+                                             QStringLiteral("usuario"));
+             desk.fx.server.onJson(
+                 "GET", "/api/clients/7/account-current", 200,
+                 R"({"cliente_id":7,"nome":"Ana Souza","saldo_conta_corrente":-300,"movimentos":[)"
+                 R"({"id":12,"tipo_movimento":"PERMUTA","valor":-100,"data_movimento":"2025-02-20T10:00:00",)"
+                 R"("saldo_apos":-300},)"
+                 R"({"id":11,"tipo_movimento":"ADIANTAMENTO","valor":-200,"data_movimento":"2025-02-10T10:00:00",)"
+                 R"("saldo_apos":-200,"observacao":"Vale do frete"}]})");
+             ContactSummary ana;
+             ana.id = QStringLiteral("7");
+             ana.nome = QStringLiteral("Ana Souza");
+             auto* screen = new ClientAccountStatementScreen(ana, *desk.fx.dataSource, {}, host);
+             screen->controller().setCurrentUser([] {
+                 UserAccount user;
+                 user.usuarioLogin = QStringLiteral("caixa");
+                 user.privilegio = QStringLiteral("usuario");
+                 return std::optional<UserAccount>(user);
+             });
+             placed(screen, host);
+             auto shown = [screen](const char* name) -> QWidget* {
+                 const ClientAccountStatementController& c = screen->controller();
+                 if (c.state().loading || c.pendingLoads() > 0) return nullptr;
+                 for (auto* w : screen->findChildren<QWidget*>(QString::fromLatin1(name)))
+                     if (w->isVisible()) return w;
+                 return nullptr;
+             };
+             // A narrow window shows each movement as a card whose actions are inside it: the
+             // keys open the card first.
+             if (QWidget* card =
+                     screen->isNarrow() ? shownOnceLaidOut([&] { return shown("entryCard"); }) : nullptr) {
+                 activate(card);
+                 card->setFocus(Qt::TabFocusReason);
+                 QTest::keyClick(card, Qt::Key_Space);
+             }
+             return dropFrom(
+                 "creditActionsEntries",
+                 qobject_cast<QToolButton*>(shownOnceLaidOut([&] { return shown("creditActions"); })));
+         }},
+        {QStringLiteral("Opções da chave PIX"),
+         [](Desk& desk, QWidget* host) {
+             // The payee's sheet, with the bank list's public service out of reach; the sheet reads
+             // the server's copy of the payee as it opens, and draws its cards again from it.
+             test::await(LocalAppConfigStore::writeString(SalesPayeesOps::publicDataServiceConfigKey(),
+                                                          test::closedAddress()));
+             const QByteArray ana =
+                 R"({"data":{"id":7,"nome_completo":"ANA LIMA","cpf_cnpj":"12345678909","telefone":"41999990000",)"
+                 R"("pix":[{"id":11,"chave_pix":"ana@exemplo.com","tipo_chave_pix":"email","principal":true},)"
+                 R"({"id":12,"chave_pix":"12345678909","tipo_chave_pix":"CPF","principal":false}],"contas":[]}})";
+             desk.fx.server.onJson("GET", "/api/usuarios-pagamento/7", 200, ana);
+             JsonObject listed = JsonObject::parse(ana).object("data");
+             listed.remove("telefone");
+             auto* sheet =
+                 placed(new UserDetailSheet(
+                            *desk.fx.dataSource, listed, false, false, [] {}, [] { return true; }, host),
+                        host);
+             return dropFrom(
+                 "pixMenuList", shownOnceLaidOut([sheet]() -> QToolButton* {
+                     if (sheet->showsBusy() ||
+                         sheet->controller().state().user.text("telefone") != QLatin1String("41999990000"))
+                         return nullptr;
+                     QWidget* card = named<QWidget>(sheet, "pixEntry1");
+                     return card && card->isVisible() ? named<QToolButton>(card, "pixMenu") : nullptr;
+                 }));
+         }},
+        {QStringLiteral("Configurações da pesagem veicular"),
+         [](Desk& desk, QWidget* host) {
+             return dropFrom("pesagemMenuEntries", desk.weighing(host)->menuButton());
+         }},
+        {QStringLiteral("Ações do motorista"),
+         [](Desk& desk, QWidget* host) {
+             // The driver picker of the weighing, its list read: each row's actions behind its button.
+             PesagemVeicularScreen* screen = desk.weighing(host);
+             for (QAction* a : screen->motoristaField()->actions())
+                 if (a->objectName() == QLatin1String("pesagemBuscarMotorista")) a->trigger();
+             return dropFrom("cargaPickerAcoesEntries", shownOnceLaidOut([]() -> QToolButton* {
+                                 QDialog* picker =
+                                     test::shownDialogTitled(QStringLiteral("Selecionar motorista"));
+                                 return picker ? named<QToolButton>(picker, "cargaPickerAcoes") : nullptr;
+                             }));
          }},
         {QStringLiteral("Opções da balança"),
          [](Desk&, QWidget* host) {
@@ -445,8 +620,9 @@ const QList<QPair<QString, Opener>>& menus() {
              auto* screen = placed(new BalancaSettingsScreen(
                                        nullptr, [] {}, {}, host),
                                    host);
-             return dropFrom(shownOnceLaidOut(
-                 [screen] { return screen->isShowingLoading() ? nullptr : screen->menuButtons().value(0); }));
+             return dropFrom("balancaMenuEntries", shownOnceLaidOut([screen] {
+                                 return screen->isShowingLoading() ? nullptr : screen->menuButtons().value(0);
+                             }));
          }},
         {QStringLiteral("Opções do perfil"),
          [](Desk&, QWidget* host) {
@@ -454,8 +630,9 @@ const QList<QPair<QString, Opener>>& menus() {
              (void)test::await(BalancaDvrPerfisPreferences::salvarPerfil(
                  3, 4, std::nullopt, QStringLiteral("Balança da rodovia")));
              auto* section = placed(new BalancaDvrPerfisSettingsSection(host), host);
-             return dropFrom(shownOnceLaidOut(
-                 [section] { return section->isLoading() ? nullptr : section->rowMenus().value(0); }));
+             return dropFrom("perfilDvrMenuEntries", shownOnceLaidOut([section] {
+                                 return section->isLoading() ? nullptr : section->rowMenus().value(0);
+                             }));
          }},
         {QStringLiteral("Formato do cupom"),
          [](Desk& desk, QWidget* host) { return desk.preview(host, true); }},

@@ -271,6 +271,7 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     m_menu->setAutoRaise(true);
     m_menu->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_menu);
+    menu->setObjectName(QStringLiteral("pesagemMenuEntries"));
     QAction* balanca = menu->addAction(QStringLiteral("Configurar balanca"));
     QAction* dvr = menu->addAction(QStringLiteral("Configurar DVR"));
     m_menu->setMenu(menu);

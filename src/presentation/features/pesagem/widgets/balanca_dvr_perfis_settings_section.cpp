@@ -187,6 +187,7 @@ void BalancaDvrPerfisSettingsSection::render() {
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(menuButton);
+        menu->setObjectName(QStringLiteral("perfilDvrMenuEntries"));
         QAction* editar = menu->addAction(QStringLiteral("Editar"));
         editar->setData(QStringLiteral("editar"));
         QAction* remover = menu->addAction(QStringLiteral("Remover"));

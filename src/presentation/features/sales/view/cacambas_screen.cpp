@@ -415,6 +415,7 @@ void CacambasScreen::buildMobile() {
     m_acoesMobile->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_acoesMobile->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_acoesMobile);
+    menu->setObjectName(QStringLiteral("cacambasAcoesEntries"));
     const auto entry = [&](const QString& label, const QString& value, std::function<void()> run) {
         QAction* a = menu->addAction(label);
         a->setData(value);

@@ -227,6 +227,7 @@ void BalancaSettingsScreen::render() {
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(menuButton);
+        menu->setObjectName(QStringLiteral("balancaMenuEntries"));
         QAction* edit = menu->addAction(QStringLiteral("Editar"));
         QAction* remove = menu->addAction(QStringLiteral("Remover"));
         connect(edit, &QAction::triggered, this, [this, i] { editar(i); });

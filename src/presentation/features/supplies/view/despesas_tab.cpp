@@ -163,6 +163,7 @@ void DespesasTab::buildLayout() {
     m_periodMenu->setPopupMode(QToolButton::InstantPopup);
     m_periodMenu->setIconSize(QSize(18, 18));
     auto* menu = new QMenu(m_periodMenu);
+    menu->setObjectName(QStringLiteral("despesasPeriodoEntries"));
     m_periodMenu->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         const ResolvedTheme theme = themeOf(this);

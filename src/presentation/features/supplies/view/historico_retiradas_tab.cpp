@@ -244,6 +244,7 @@ void HistoricoRetiradasTab::buildWidgets() {
     m_periodMenu->setPopupMode(QToolButton::InstantPopup);
     m_periodMenu->setIconSize(QSize(18, 18));
     auto* menu = new QMenu(m_periodMenu);
+    menu->setObjectName(QStringLiteral("retiradasPeriodoEntries"));
     m_periodMenu->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
