@@ -18,6 +18,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/features/sales/balanceiro_operacoes_fixture.h"
 #include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
 
@@ -45,7 +46,7 @@ using vk::test::await;
 
 namespace test_balanceiro_operacoes_panel_detail {
 
-const QString kSaidas = QStringLiteral("/api/balanceiro/saidas-carga");
+const QString kSaidas = test::BalanceiroOperacoesFixture::kSaidas;
 
 void settle() {
     for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
@@ -60,17 +61,6 @@ QByteArray jpeg(Qt::GlobalColor colour) {
     image.save(&buffer, "JPEG");
     return out;
 }
-
-const QByteArray kLinhas = R"({"items":[
-  {"id":41,"operacao_grupo_id":"g-7","numero_operacao":7,"sentido":"SAIDA","status":"ATIVA","material_nome":"Cobre",
-   "pesado":true,"peso_kg":1234.5,"embalagem_nome":"Bag","embalagem_qtd":2,"placa":"ABC1D23","motorista_nome":"Rui Lima",
-   "cliente_nome":"Metais Sul","responsavel_marcacao_nome":"Joana","saida_em":"2026-03-07T10:15:00"},
-  {"id":42,"operacao_grupo_id":"g-7","numero_operacao":7,"status":"ATIVA","material_nome":"Alumínio","pesado":false},
-  {"id":50,"sentido":"ENTRADA","status":"CANCELADA","material_nome":"Papel","placa":"XYZ9A87",
-   "saida_em":"2026-03-06T08:00:00"},
-  {"id":60,"operacao_grupo_id":"g-9","numero_operacao":9,"status":"RASCUNHO","material_nome":"Latão",
-   "dispositivo_id":"pc-2","dispositivo_nome":"Portaria","criado_em":"2026-03-08T07:00:00"}
-]})";
 
 QString allText(QPdfDocument* doc) {
     QString out;
@@ -102,13 +92,8 @@ class BalanceiroOperacoesPanelTest : public QObject {
         m_window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(m_window.get());
         column->setContentsMargins(0, 0, 0, 0);
-        BalanceiroSection::Services services;
-        services.sales = m_h->controller.get();
-        services.currentUserId = [] { return qint64(7); };
-        services.currentUser = [this] { return std::optional<UserAccount>(m_user); };
-        services.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("pc-1"); };
-        services.termoCargaSaida = m_termo;
-        m_section = new BalanceiroSection(std::move(services));
+        m_section = new BalanceiroSection(test::BalanceiroOperacoesFixture::services(
+            *m_h->controller, [this] { return std::optional<UserAccount>(m_user); }, m_termo));
         column->addWidget(m_section);
         m_window->resize(1366, 768);
         m_window->show();
@@ -174,8 +159,7 @@ class BalanceiroOperacoesPanelTest : public QObject {
         m_h = std::make_unique<test::SalesHarness>();
         m_yard = std::make_unique<test::FakeBalanceiroServer>(m_h->fx.server);
         test::FakeApiServer& server = m_h->fx.server;
-        server.onJson("GET", "/api/materials", 200, "[]");
-        server.onJson("GET", d::kSaidas, 200, d::kLinhas);
+        test::BalanceiroOperacoesFixture::serve(server);
         server.onJson("GET", d::kSaidas + "/41/imagens", 200,
                       R"({"items":[{"content_url":"/api/fotos/a"},{"content_url":"/api/fotos/b"},)"
                       R"({"content_url":""},{"content_url":"/api/fotos/a"}]})");

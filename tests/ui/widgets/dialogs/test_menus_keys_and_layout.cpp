@@ -22,7 +22,11 @@
 #include "presentation/features/pesagem/controller/pesagem_veicular_controller.h"
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
+#include "presentation/features/sales/balanceiro_fake_server.h"
+#include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/features/sales/widgets/balanceiro_operacoes_panel.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/settings/controller/ponto_dispositivos_controllers.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
@@ -45,6 +49,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/features/pesagem/pesagem_veicular_fixture.h"
+#include "ui/features/sales/balanceiro_operacoes_fixture.h"
 #include "utils/escpos_receipt_fixtures.h"
 #include "utils/preference_store.h"
 
@@ -207,12 +212,19 @@ QByteArray materials() {
     return QJsonDocument(list).toJson();
 }
 
+template <class W>
+W* named(QWidget* root, const char* name) {
+    return root ? root->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+}
+
 // What the rows open their menus on.
 struct Desk : test::SuppliesScreenFixture {
     test::FakePontoServer ponto;
     std::unique_ptr<OrdersController> orders;
     test::PesagemVeicularFixture pesagem;
     std::unique_ptr<test::PtyPair> scale;
+    std::unique_ptr<test::FakeBalanceiroServer> yard;
+    std::unique_ptr<SalesController> sales;
 
     Desk() : SuppliesScreenFixture({}, QDateTime(QDate(2026, 1, 15), QTime(10, 0))) {
         PreferenceStore::resetForTests();
@@ -257,6 +269,8 @@ struct Desk : test::SuppliesScreenFixture {
             QCoreApplication::processEvents();
         }
         (void)test::waitFor([] { return PendingIo::count() == 0; });
+        if (sales) (void)test::waitFor([this] { return sales->pendingTasks() == 0; });
+        sales.reset();
         PreferenceStore::waitForPendingWrites();
         BalancaDvrPerfisPreferences::resetForTests();
         SalesPayeesOps::resetRegisteredBanksCacheForTests();
@@ -324,6 +338,36 @@ struct Desk : test::SuppliesScreenFixture {
         return screen;
     }
 
+    // The weigher station's finished operations, its third tab reached with the arrows.
+    BalanceiroOperacoesPanel* finished(QWidget* host) {
+        yard = std::make_unique<test::FakeBalanceiroServer>(fx.server);
+        test::BalanceiroOperacoesFixture::serve(fx.server);
+        sales =
+            std::make_unique<SalesController>(*fx.dataSource, std::make_shared<test::RecordingLinePhotos>(),
+                                              std::make_shared<test::RecordingDraftStore>());
+        auto* section = placed(new BalanceiroSection(test::BalanceiroOperacoesFixture::services(
+                                   *sales,
+                                   [] {
+                                       UserAccount user;
+                                       user.id = 7;
+                                       user.usuarioLogin = QStringLiteral("gerente1");
+                                       user.privilegio = QStringLiteral("gerente");
+                                       return std::optional<UserAccount>(user);
+                                   })),
+                               host);
+        (void)test::waitFor([section] { return section->controller().state().hasCodigo(); });
+        QTabBar* tabs = section->tabBar();
+        activate(tabs);
+        tabs->setFocus(Qt::TabFocusReason);
+        while (tabs->currentIndex() < 2) QTest::keyClick(tabs, Qt::Key_Right);
+        auto* panel = named<BalanceiroOperacoesPanel>(section, "balanceiroOperacoesPanel");
+        (void)test::waitFor([section, panel] {
+            return panel && panel->isVisible() && !section->controller().state().loadingLists &&
+                   panel->model()->rowCount() > 0;
+        });
+        return panel;
+    }
+
     Popped preview(QWidget* host, bool format) {
         PdfPreviewScreen::Options options;
         options.title = QStringLiteral("Comprovante - Pedido 1024");
@@ -343,11 +387,6 @@ struct Desk : test::SuppliesScreenFixture {
                       : dropFrom("pdfPreviewTemplateEntries", shown->templateMenuButton());
     }
 };
-
-template <class W>
-W* named(QWidget* root, const char* name) {
-    return root ? root->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-}
 
 using Opener = std::function<Popped(Desk&, QWidget*)>;
 
@@ -609,6 +648,11 @@ const QList<QPair<QString, Opener>>& menus() {
                                      test::shownDialogTitled(QStringLiteral("Selecionar motorista"));
                                  return picker ? named<QToolButton>(picker, "cargaPickerAcoes") : nullptr;
                              }));
+         }},
+        {QStringLiteral("Ações da operação finalizada"),
+         [](Desk& desk, QWidget* host) {
+             BalanceiroOperacoesPanel* panel = desk.finished(host);
+             return rowMenuOf("balanceiroOperacaoAcoes", panel ? panel->listView() : nullptr);
          }},
         {QStringLiteral("Opções da balança"),
          [](Desk&, QWidget* host) {
