@@ -66,15 +66,17 @@ inline QCoro::Task<bool> finished(QCoro::Task<void> task) {
 // The waits below are for real loopback I/O, with the safety net of waitSteadily (the process's
 // own CPU time), never ten seconds of wall time a loaded machine overruns.
 //
-// Waits for done; for a time-out row, once the request has reached the server (arrived), the
-// fake clock is moved past the longest receive time-out so the client gives up. Repeats for
-// flows that ask again after a failure.
+// Waits for done; for a time-out row, once the request has reached the server (arrived) and its
+// client has heard it went out (its receive limit runs from then, and the server may read it
+// first), the fake clock is moved past the longest receive time-out so the client gives up.
+// Repeats for flows that ask again after a failure.
 inline bool finishAfterTimeOuts(FakeClock& clock, const std::function<bool()>& done,
                                 const std::function<int()>& arrived, int status) {
     if (status != kTimeOut) return waitSteadily(done);
     int seen = 0;
     for (int step = 0; step < 6 && !done(); ++step) {
-        if (!waitSteadily([&] { return done() || arrived() > seen; })) return false;
+        if (!waitSteadily([&] { return done() || (arrived() > seen && PendingIo::unsent() == 0); }))
+            return false;
         if (done()) break;
         seen = arrived();
         clock.advance(120001);

@@ -437,6 +437,15 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     // From the hand-over to the network until this frame ends, or until the reply goes with its
     // client before answering (a screen closed meanwhile): nothing resumes the exchange then.
     std::optional<PendingIo::Scope> onTheWire(std::in_place);
+    // The network says nothing of a one-shot write without a body until its answer comes:
+    // neither that it connected nor that it went out (it reads no body, so it tells no progress
+    // and never that the request was sent). Once its connect limit has passed, the server may
+    // hold it: it counts as sent, its answer gets the receive limit, and a connection dropped
+    // before the answer leaves its outcome unknown, never "could not connect".
+    const bool sendingUnheard = atMostOnce && body.data.isEmpty();
+    // Until the network's thread says the request went out, when the answer's limit starts.
+    std::optional<PendingIo::Unsent> unsent;
+    if (!sendingUnheard) unsent.emplace();
 
     std::optional<HttpErrorKind> abortedAs;
     // Why a refused certificate was refused, when the refusal said.
@@ -456,6 +465,7 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     QObject::connect(raw, &QObject::destroyed, &context, [&] {
         timers.stopAll();
         onTheWire.reset();
+        unsent.reset();
     });
     bool connected = false;
     bool sent = false;
@@ -475,13 +485,21 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
         sent = true;
         timers.disarm(timers.send);
         armReceive();
+        unsent.reset();
     };
-    timers.arm(timers.connect, connectMs, [&] { abortAs(HttpErrorKind::connectionTimeout); });
+    timers.arm(timers.connect, connectMs, [&] {
+        if (sendingUnheard)
+            markSent();
+        else
+            abortAs(HttpErrorKind::connectionTimeout);
+    });
+    if (sendingUnheard && connectMs <= 0) markSent();
     if (deadlineMs > 0) {
         // Unlike the limits above it is never armed again: chunks that keep coming do not move it.
         const qint64 left = std::max<qint64>(1, deadlineMs - Clock::instance().monotonicMs());
         timers.arm(timers.total, static_cast<int>(std::min<qint64>(left, INT_MAX)), [&] {
-            abortAs(connected ? HttpErrorKind::receiveTimeout : HttpErrorKind::connectionTimeout);
+            abortAs(connected || sendingUnheard ? HttpErrorKind::receiveTimeout
+                                                : HttpErrorKind::connectionTimeout);
         });
     }
     // The body stays in the reply until it ends; past the limit the exchange is cut at once, so
@@ -584,9 +602,12 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     const QNetworkReply::NetworkError networkError = raw->error();
     // Qt fails a request with ContentReSendError only when it wanted to send it again, so that
     // one went out whatever the signals said.
+    // A host that closed the connection had accepted it, and a write whose sending is never
+    // heard may have gone out on it.
     if (atMostOnce && (networkError == QNetworkReply::ContentReSendError ||
                        (sent && (networkError == QNetworkReply::RemoteHostClosedError ||
-                                 kindForNetworkError(networkError) == HttpErrorKind::connectionError)))) {
+                                 kindForNetworkError(networkError) == HttpErrorKind::connectionError)) ||
+                       (sendingUnheard && networkError == QNetworkReply::RemoteHostClosedError))) {
         throw HttpError(HttpErrorKind::connectionError, options, unknownOutcomeMessage(), std::nullopt, {},
                         raw->errorString());
     }

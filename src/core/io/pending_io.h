@@ -31,8 +31,27 @@ class PendingIo {
     // until the program ends (the pools that come and go count their jobs with a Scope).
     static void watchPool(QThreadPool* pool);
 
+    // HTTP requests handed to the network that their client has not yet heard go out: the
+    // network's thread tells it a moment after writing the request, so a peer may already have
+    // read it. The answer's time limit starts only then; a test that moves a fake clock past the
+    // limit of a request its server holds waits until none is left.
+    static int unsent() { return unsentCounter().load(); }
+
+    // Counts one request as unsent for as long as it lives.
+    class Unsent {
+      public:
+        Unsent() { ++unsentCounter(); }
+        ~Unsent() { --unsentCounter(); }
+        Unsent(const Unsent&) = delete;
+        Unsent& operator=(const Unsent&) = delete;
+    };
+
   private:
     static std::atomic<int>& counter() {
+        static std::atomic<int> value{0};
+        return value;
+    }
+    static std::atomic<int>& unsentCounter() {
         static std::atomic<int> value{0};
         return value;
     }

@@ -215,8 +215,14 @@ class HttpClientTest : public QObject {
                 error = e;
             }
         };
+        const int unsentBefore = PendingIo::unsent();
         auto task = run();
+        QCOMPARE(PendingIo::unsent(), unsentBefore + 1);
         QTRY_COMPARE(server.requests.size(), 1);
+        // The limit runs from the moment the client hears its request went out, which may come
+        // after the server read it: virtual time moves only once no request is left unsent.
+        QTRY_COMPARE(PendingIo::unsent(), unsentBefore);
+        QVERIFY(clock.hasTimerDueIn(5000));
         clock.advance(4000);
         QVERIFY(!error);
         clock.advance(1500);
@@ -238,11 +244,60 @@ class HttpClientTest : public QObject {
                 error = e;
             }
         };
+        const int unsentBefore = PendingIo::unsent();
         auto task = run();
         QTRY_VERIFY(silent.hasPendingConnections());
+        QCOMPARE(PendingIo::unsent(), unsentBefore + 1);  // connected, nothing sent
         clock.advance(12001);
         QTRY_VERIFY(error.has_value());
         QCOMPARE(error->kind(), HttpErrorKind::connectionTimeout);
+        QCOMPARE(PendingIo::unsent(), unsentBefore);
+    }
+
+    // A write without a body that its server holds: the network tells nothing of it until an
+    // answer (no body read, so no progress and never "sent"), so once its connect limit has passed
+    // it counts as sent, and its answer gets the receive limit from then. The wait ends as the
+    // answer's time-out, never as "could not connect": the server has the request.
+    void silentAnswerToWriteWithoutBody_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("POST") << "POST";
+        QTest::newRow("DELETE") << "DELETE";
+        QTest::newRow("PATCH") << "PATCH";
+    }
+    void silentAnswerToWriteWithoutBody() {
+        QFETCH(QString, method);
+        vk::test::FakeClock clock;
+        FakeApiServer server;
+        server.on(method, "/api/x/5", [](const RecordedRequest&) {
+            FakeResponse r;
+            r.neverAnswer = true;
+            return r;
+        });
+        HttpClient client(ClientOptions{server.baseUrl(), 12000, 0, 30000});
+        std::optional<HttpError> error;
+        auto run = [&]() -> QCoro::Task<void> {
+            try {
+                RequestOptions o;
+                o.method = method;
+                o.path = QStringLiteral("/api/x/5");
+                co_await client.fetch(o);
+            } catch (const HttpError& e) {
+                error = e;
+            }
+        };
+        const int unsentBefore = PendingIo::unsent();
+        auto task = run();
+        QCOMPARE(PendingIo::unsent(), unsentBefore);  // no word will come: nothing to wait for
+        QTRY_COMPARE(server.requests.size(), 1);
+        QVERIFY(clock.hasTimerDueIn(12000));
+        clock.advance(12000);
+        QVERIFY(clock.hasTimerDueIn(30000));
+        clock.advance(29999);
+        QVERIFY(!error);
+        clock.advance(1);
+        QTRY_VERIFY(error.has_value());
+        QCOMPARE(error->kind(), HttpErrorKind::receiveTimeout);
+        QCOMPARE(server.requests.size(), 1);
     }
 
     void connectionRefused() {

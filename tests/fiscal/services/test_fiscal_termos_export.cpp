@@ -1,4 +1,5 @@
 #include "core/async/spawn.h"
+#include "core/io/pending_io.h"
 #include "core/io/private_files.h"
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 #include "services/fiscal_export/marked_orders_pdf.h"
@@ -123,7 +124,7 @@ void exportThrough(FiscalTermosExportService& service, QList<OrderSummary> order
     vk::spawn(task(&service, std::move(orders), &run));
     int seen = 0;
     for (int i = 0; i < 8000 && !run.done; ++i) {
-        if (silentRequests() > seen) {
+        if (silentRequests() > seen && PendingIo::unsent() == 0) {
             seen = silentRequests();
             clock.advance(60001);
             continue;

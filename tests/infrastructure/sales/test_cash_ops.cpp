@@ -1,3 +1,4 @@
+#include "core/io/pending_io.h"
 #include "domain/entities/cash_desk.h"
 #include "domain/errors/api_error.h"
 #include "support/async.h"
@@ -141,6 +142,7 @@ class CashOpsTest : public QObject {
         auto run = [&]() -> QCoro::Task<void> { result = co_await fx.dataSource->fetchCashSessionStatus(7); };
         auto task = run();
         QTRY_COMPARE(fx.server.requests.size(), 1);
+        QTRY_COMPARE(PendingIo::unsent(), 0);  // the receive limit runs once the client heard it went out
         clock.advance(30001);
         QTRY_VERIFY(result.has_value());
         QVERIFY(!*result);

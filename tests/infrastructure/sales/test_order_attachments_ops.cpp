@@ -1,4 +1,5 @@
 #include "core/async/disk_writer.h"
+#include "core/io/pending_io.h"
 #include "core/json/json.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -189,7 +190,10 @@ class OrderAttachmentsOpsTest : public QObject {
             int seen = silent();
             auto running = vk::test::startTask(std::move(task));
             while (!running->done) {
-                if (!QTest::qWaitFor([&] { return running->done || silent() > seen; }, 10000)) break;
+                if (!QTest::qWaitFor(
+                        [&] { return running->done || (silent() > seen && PendingIo::unsent() == 0); },
+                        10000))
+                    break;
                 seen = silent();
                 if (!running->done && status == vk::test::kTimeOut) clock.advance(45001);
             }

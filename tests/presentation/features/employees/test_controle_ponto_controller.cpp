@@ -501,9 +501,12 @@ class ControlePontoControllerTest : public QObject {
         };
         auto running = run(m_c.get(), &done);
         QVERIFY(test::waitFor([&] {
-            return m_fx->server.requestsTo("POST", "/api/ponto/registros/1/consistencia").size() == 1;
+            return m_fx->server.requestsTo("POST", "/api/ponto/registros/1/consistencia").size() == 1 &&
+                   PendingIo::unsent() == 0;
         }));
-        if (status == 0) m_clock->advance(30001);
+        // The question has no body: it counts as sent once the connect limit (12 s) has passed,
+        // and its answer's limit (30 s) runs from then.
+        if (status == 0) m_clock->advance(42001);
         QVERIFY(test::waitFor([&] { return done; }));
         QCOMPARE(avisos(), QStringList{QStringLiteral(
                                "Não foi possível consultar a consistência do dia. Tente novamente.")});

@@ -1,3 +1,4 @@
+#include "core/io/pending_io.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -251,6 +252,7 @@ class OrdersControllerTest : public QObject {
         auto slowly = [&](QCoro::Task<void> task) {
             QTimer::singleShot(0, [&] {
                 QTRY_COMPARE(h.fx.server.heldCount(), released + 1);
+                QTRY_COMPARE(PendingIo::unsent(), 0);
                 h.clock.advance(9000);
                 h.fx.server.releaseHeld(released++);
             });

@@ -1,4 +1,5 @@
 #include "core/auth/permission_service.h"
+#include "core/io/pending_io.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "platform/file_picker.h"
@@ -381,7 +382,8 @@ class OrdersExportsTest : public QObject {
         // A silent read is given up once the clock passes the client's wait (30 s), and no further:
         // the message that follows keeps its own time on screen.
         for (int seen = 0; !exporting->done;) {
-            QVERIFY(QTest::qWaitFor([&] { return exporting->done || lines() > seen; }, 10000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return exporting->done || (lines() > seen && PendingIo::unsent() == 0); }, 10000));
             seen = lines();
             if (!exporting->done && status == test::kTimeOut) m_clock->advance(30001);
         }

@@ -1,5 +1,6 @@
 #include "app/desk_views_wiring.h"
 #include "core/auth/permission_service.h"
+#include "core/io/pending_io.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/contrast.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -625,7 +626,7 @@ class OrdersScreenTest : public QObject {
         const auto asked = [this] {
             return int(m_fx->server.requestsTo("GET", "/api/orders/56/attachments").size());
         };
-        QVERIFY(test::waitFor([&] { return asked() == 1; }));
+        QVERIFY(test::waitFor([&] { return asked() == 1 && PendingIo::unsent() == 0; }));
         if (status == test::kTimeOut) m_clock->advance(45001);
         QVERIFY(test::waitFor([&] { return finished.count() == 1; }));
         QVERIFY(sheet->loadGeneration() == 1 && !sheet->isLoading());
