@@ -185,9 +185,8 @@ bool waitPaced(const std::function<bool()>& reached, FakeClock& clock) {
     return reached();
 }
 
-bool waitForSignal(QSignalSpy& spy) {
-    const qsizetype before = spy.count();
-    return waitFor([&] { return spy.count() > before; });
+bool waitForSignal(QSignalSpy& spy, qsizetype count) {
+    return waitFor([&] { return spy.count() >= count; });
 }
 
 void spontaneousWheel(QWidget* target, int angleY) {

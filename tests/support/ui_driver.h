@@ -71,10 +71,12 @@ void enterAfterPause(QWidget* target, FakeClock& clock, qint64 pauseMs = 300);
 // Waits for real I/O (a loopback server or printer) while the fake clock moves at about the
 // pace of real time, so timers on the clock run and no answer is overtaken by virtual time.
 bool waitPaced(const std::function<bool()>& reached, FakeClock& clock);
-// Waits for the spy's signal to come once more than it had come when called, with the safety
-// net of waitFor: QSignalSpy::wait gives up after its wall-clock time, which a starved runner on
-// a loaded machine overruns while the signal is on its way.
-bool waitForSignal(QSignalSpy& spy);
+// Waits until the spy holds `count` signals, those it caught before the call included, with the
+// safety net of waitFor. The spy is made before the action that emits, which may emit before it
+// returns (a write a worker thread finished at once): a wait for one more than the spy holds
+// would then wait for a signal that already came. QSignalSpy::wait does just that, and gives up
+// after its wall-clock time, which a starved runner on a loaded machine overruns.
+bool waitForSignal(QSignalSpy& spy, qsizetype count = 1);
 
 // A notch of the mouse wheel over the widget's centre (angleY 120 away from the user, -120
 // towards), delivered as the window system delivers it: to the window, marked spontaneous, so

@@ -200,7 +200,7 @@ class CacambasControllerTest : public QObject {
         QVERIFY(test::waitForSignal(ended));
         QCOMPARE(c.state().cacambas.value(0).text("codigo"), QStringLiteral("NOVA"));
         h.fx.server.releaseHeld(0);
-        QVERIFY(test::waitForSignal(ended));  // the older reload ended, superseded
+        QVERIFY(test::waitForSignal(ended, 2));  // the older reload ended, superseded
         QCOMPARE(ended.size(), 2);
         QCOMPARE(c.state().cacambas.value(0).text("codigo"), QStringLiteral("NOVA"));
         QVERIFY(!c.state().carregando);

@@ -99,8 +99,13 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
         QVERIFY(test::waitFor([this] { return !m_screen->isShowingLoading(); }));
     }
-    void waitStored() {
+    // Makes the edit and waits until the store it started has finished. The spy listens from
+    // before the edit: a write that the disk's worker finished before the click returned is
+    // stored, and says so, inside the click.
+    template <class Edit>
+    void storedAfter(Edit edit) {
         QSignalSpy stored(&m_screen->controller(), &SalesSpecialFunctionsSettingsController::stored);
+        edit();
         QVERIFY(test::waitForSignal(stored));
     }
 
@@ -147,13 +152,13 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         // Decimals: the listeners hear 3 at once, the file gets "3".
         QSignalSpy decimals(&SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier(),
                             &ValueNotifierBase::changed);
-        d::press(m_screen->decimalsGroup()->button(3));
-        QCOMPARE(decimals.count(), 1);
-        QCOMPARE(SalesMobileSpecialPreferences::quantityDecimalPlaces(), 3);
-        waitStored();
+        storedAfter([&] {
+            d::press(m_screen->decimalsGroup()->button(3));
+            QCOMPARE(decimals.count(), 1);
+            QCOMPARE(SalesMobileSpecialPreferences::quantityDecimalPlaces(), 3);
+        });
         QVERIFY(fileText().contains(R"("sales_quantity_decimal_places": "3")"));
-        d::press(m_screen->checklistSwitch());
-        waitStored();
+        storedAfter([&] { d::press(m_screen->checklistSwitch()); });
         QVERIFY(fileText().contains(R"("sales_finalize_checklist_enabled": "false")"));
 
         // Balança: the field styles only in the mixed mode.
@@ -162,20 +167,24 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         BalancaOperacoesSettingsSection* balanca = m_screen->balancaSection();
         QCOMPARE(balanca->modeGroup()->checkedId(), int(SalesQuantityInputMode::scaleOnly));
         QVERIFY(!balanca->stylePart()->isVisible());
-        d::press(balanca->modeGroup()->button(int(SalesQuantityInputMode::manualAndScale)));
-        QVERIFY(balanca->stylePart()->isVisible());
-        QCOMPARE(SalesMobileSpecialPreferences::quantityInputMode(), SalesQuantityInputMode::manualAndScale);
-        waitStored();
+        storedAfter([&] {
+            d::press(balanca->modeGroup()->button(int(SalesQuantityInputMode::manualAndScale)));
+            QVERIFY(balanca->stylePart()->isVisible());
+            QCOMPARE(SalesMobileSpecialPreferences::quantityInputMode(),
+                     SalesQuantityInputMode::manualAndScale);
+        });
         QVERIFY(
             test::findWidgetByText(m_screen.get(), QStringLiteral("Manual e balança — campo de quantidade")));
         test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_balanca_light"));
-        d::press(balanca->styleGroup()->button(int(SalesManualAndScaleEntryStyle::emptyUntilF6)));
-        QCOMPARE(balanca->styleGroup()->checkedId(), int(SalesManualAndScaleEntryStyle::emptyUntilF6));
-        waitStored();
+        storedAfter([&] {
+            d::press(balanca->styleGroup()->button(int(SalesManualAndScaleEntryStyle::emptyUntilF6)));
+            QCOMPARE(balanca->styleGroup()->checkedId(), int(SalesManualAndScaleEntryStyle::emptyUntilF6));
+        });
         QVERIFY(fileText().contains(R"("sales_manual_and_scale_entry_style": "empty_until_f6")"));
-        d::press(balanca->modeGroup()->button(int(SalesQuantityInputMode::manual)));
-        QVERIFY(!balanca->stylePart()->isVisible());
-        waitStored();
+        storedAfter([&] {
+            d::press(balanca->modeGroup()->button(int(SalesQuantityInputMode::manual)));
+            QVERIFY(!balanca->stylePart()->isVisible());
+        });
         QVERIFY(fileText().contains(R"("sales_quantity_input_mode": "manual")"));
 
         // Balanceiro: the printers found, the stored one chosen; "Nenhuma" removes the key.
@@ -189,20 +198,16 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         QVERIFY(!m_screen->noPrintersNote()->isVisible());
         QCOMPARE(m_screen->formatGroup()->checkedId(), int(CouponFormat::mm80));
         test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_balanceiro_light"));
-        d::choose(printer, QStringLiteral("Laser_Escritorio"));
-        waitStored();
+        storedAfter([&] { d::choose(printer, QStringLiteral("Laser_Escritorio")); });
         QVERIFY(fileText().contains(R"("balanceiro_printer_id": "Laser_Escritorio")"));
-        d::choose(printer, QStringLiteral("Nenhuma (nao imprimir)"));
-        waitStored();
+        storedAfter([&] { d::choose(printer, QStringLiteral("Nenhuma (nao imprimir)")); });
         QVERIFY(!fileText().contains("balanceiro_printer_id"));
         QCOMPARE(BalanceiroPrinterPreferences::printerNotifier().value(), std::nullopt);
-        d::press(m_screen->formatGroup()->button(int(CouponFormat::mm58)));
-        waitStored();
+        storedAfter([&] { d::press(m_screen->formatGroup()->button(int(CouponFormat::mm58))); });
         QVERIFY(fileText().contains(R"("balanceiro_print_format": "mm58")"));
         // Without a DVR profile the switch starts off; the manager's choice is stored either way.
         const bool dvrBefore = m_screen->useDvrSwitch()->isChecked();
-        d::press(m_screen->useDvrSwitch());
-        waitStored();
+        storedAfter([&] { d::press(m_screen->useDvrSwitch()); });
         QVERIFY(fileText().contains(dvrBefore ? R"("balanceiro_use_dvr": "false")"
                                               : R"("balanceiro_use_dvr": "true")"));
 
@@ -284,11 +289,9 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         QVERIFY(!section->dvrSection());
         test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_balanca_page"));
 
-        d::choose(section->canalPlataformaChoice(), QStringLiteral("Canal 16"));
-        waitStored();
+        storedAfter([&] { d::choose(section->canalPlataformaChoice(), QStringLiteral("Canal 16")); });
         QCOMPARE(test::await(BalancaDvrCanaisPreferences::carregarCanalPlataforma()), std::optional<int>(16));
-        d::choose(section->canalPainelChoice(), QStringLiteral("Desativado"));
-        waitStored();
+        storedAfter([&] { d::choose(section->canalPainelChoice(), QStringLiteral("Desativado")); });
         QVERIFY(!test::await(PreferenceStore::getString(BalancaDvrCanaisPreferences::kCanalPainel)));
         QCOMPARE(section->canalPainelChoice()->currentText(), QStringLiteral("Desativado"));
 
