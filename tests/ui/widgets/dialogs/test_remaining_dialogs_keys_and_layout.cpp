@@ -7,6 +7,7 @@
 #include "domain/entities/credit_records.h"
 #include "domain/entities/material_item.h"
 #include "domain/entities/pix_cadastro_gaps.h"
+#include "domain/entities/ponto_dispositivo_config.h"
 #include "infrastructure/auth/perfis_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
@@ -24,6 +25,7 @@
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
+#include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
@@ -192,6 +194,7 @@ struct Desk {
             R"json({"perfis":[{"id":4,"codigo":"balanca","nome":"Balança e pátio","qtd_permissoes":6},)json"
             R"json({"id":9,"codigo":"coletas","nome":"Coletas (motorista)","is_sistema":true,)json"
             R"json("qtd_permissoes":3}]})json");
+        fx.server.onJson("GET", "/api/ponto/dispositivos", 200, R"({"items":[]})");
         fx.server.onJson("GET", "/user_management/users", 200,
                          R"({"users":[{"id":1,"usuario":"chefe","privilegio":"master"},)"
                          R"({"id":2,"usuario":"maria.conceicao","privilegio":"gerente"}]})");
@@ -224,6 +227,29 @@ Opened removal(const QString& title, const QString& wayOut = QStringLiteral("Can
     Opened o = test::waitForDialog(title, QString(), wayOut);
     o.enterTakesNothing = true;
     return o;
+}
+
+// The yard's clocks' page over the host window, its list read.
+PontoDispositivosSettingsScreen* clocksOn(Desk& desk, QWidget* host) {
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* clocks = new PontoDispositivosSettingsScreen(
+        *desk.fx.dataSource, nullptr, [] {}, {}, host);
+    column->addWidget(clocks);
+    clocks->show();
+    return clocks;
+}
+
+// A clock of the yard, as the server lists it.
+PontoDispositivoConfig portaria() {
+    PontoDispositivoConfig clock;
+    clock.id = QStringLiteral("a");
+    clock.nome = QStringLiteral("Portaria — entrada dos caminhões");
+    clock.host = QStringLiteral("127.0.0.1");
+    clock.porta = 1;
+    clock.numeroSerie = QStringLiteral("00014003750123456");
+    clock.apiId = 7;
+    return clock;
 }
 
 using Opener = std::function<Opened(Desk&, QWidget*)>;
@@ -521,6 +547,18 @@ const QList<QPair<QString, Opener>>& dialogs() {
              (void)test::waitFor([&] { return !scales->isShowingLoading() && scales->radios().size() == 1; });
              scales->remover(0);
              return removal(QStringLiteral("Remover balança"));
+         }},
+        {QStringLiteral("Remover dispositivo"),
+         [](Desk& desk, QWidget* host) {
+             clocksOn(desk, host)->remover(portaria());
+             return removal(QStringLiteral("Remover dispositivo"));
+         }},
+        {QStringLiteral("Editar dispositivo de ponto"),
+         [](Desk& desk, QWidget* host) {
+             const PontoDispositivoConfig clock = portaria();
+             clocksOn(desk, host)->adicionarOuEditar(&clock);
+             return test::waitForDialog(QStringLiteral("Editar dispositivo de ponto"),
+                                        QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
          }},
     };
     return all;

@@ -232,9 +232,10 @@ void PontoDispositivosSettingsScreen::adicionarOuEditar(const PontoDispositivoCo
 
 void PontoDispositivosSettingsScreen::remover(const PontoDispositivoConfig& device) {
     spawn(this,
+          // A removal, as the scale's: drawn as one, and Enter does not take it.
           showConfirmActionDialog(this, QStringLiteral("Remover dispositivo"),
                                   QStringLiteral("Deseja remover \"") + device.nome + QStringLiteral("\"?"),
-                                  QStringLiteral("Remover")),
+                                  QStringLiteral("Remover"), QStringLiteral("Cancelar"), true),
           [this, device](bool sim) {
               if (sim) m_controller->remover(device);
           });

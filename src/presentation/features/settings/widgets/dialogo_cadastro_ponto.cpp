@@ -43,6 +43,10 @@ QWidget* rotulado(const QString& rotulo, QWidget* campo, QWidget* parent) {
     l->setSpacing(2);
     auto* label = new QLabel(rotulo, w);
     label->setBuddy(campo);
+    // A screen reader reads a choice box by the value it shows, not by its buddy: the caption is
+    // its name too.
+    if (qobject_cast<QComboBox*>(campo) && campo->accessibleName().isEmpty())
+        campo->setAccessibleName(rotulo);
     l->addWidget(label);
     campo->setParent(w);
     l->addWidget(campo);
