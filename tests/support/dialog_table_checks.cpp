@@ -1,5 +1,6 @@
 #include "support/dialog_table_checks.h"
 
+#include "core/io/pending_io.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/app_look.h"
@@ -355,6 +356,9 @@ void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWid
             QVERIFY2(waitFor([&] { return (sheet = BottomSheet::openOver(host)) && sheet->isVisible(); }),
                      qPrintable(name + QStringLiteral(": its key on its opener did not open the sheet")));
             surface = sheet->sheet();
+            // A sheet that reads what it shows as it opens is judged as those reads leave it (a
+            // button held disabled while they run is a stop again after).
+            (void)waitFor([] { return PendingIo::count() == 0; });
         },
         look, scale, knownFault, extras);
 }
