@@ -160,6 +160,8 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched != m_sheet && watched != m_content) return false;
+    // Content filled after the sheet opened (an answer, panels) may need more of the window.
+    if (event->type() == QEvent::LayoutRequest) relayout();
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);

@@ -135,6 +135,11 @@ class BottomSheetTest : public QObject {
         QCOMPARE(sheet->sheet()->height(), sheetHeight);
         QCOMPARE(sheet->sheet()->geometry().bottom(), window.height() - 1);
         QVERIFY(content->height() >= std::min(contentHeight, windowHeight));
+        // Content that grows once the sheet is open (an answer came) takes the height it needs.
+        content->setMinimumHeight(contentHeight + 60);
+        QVERIFY(test::waitFor(
+            [&] { return sheet->sheet()->height() >= std::min(contentHeight + 60, windowHeight); }));
+        QCOMPARE(sheet->sheet()->geometry().bottom(), window.height() - 1);
     }
 
     void dragsDownToItsLeastThenCloses() {

@@ -1,19 +1,31 @@
+#include "core/auth/permission_service.h"
+#include "core/auth/user_account.h"
 #include "core/io/pending_io.h"
+#include "core/json/json.h"
 #include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employee_details.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/employees/view/payments_tab.h"
 #include "presentation/features/employees/widgets/payment_rows_list.h"
+#include "presentation/features/employees/widgets/ponto_registros_list.h"
 #include "presentation/features/finance/finance_resumo_test_server.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/performance_screen.h"
+#include "presentation/features/inventory/controller/inventory_audit_controller.h"
+#include "presentation/features/inventory/widgets/inventory_audit_tab.h"
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
+#include "presentation/features/supplies/controller/historico_retiradas_controller.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/view/historico_retiradas_tab.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
+#include "support/fake_api_server.h"
 #include "support/fake_ponto_server.h"
+#include "support/fake_supplies_server.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -23,6 +35,7 @@
 #include <QList>
 #include <QListView>
 #include <QPair>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -38,6 +51,27 @@ template <class Screen>
 Screen* placed(QWidget* host, Screen* screen) {
     host->layout()->addWidget(screen);
     return screen;
+}
+
+// Every material's stock as the audit reads it, and one material's movements.
+QByteArray audit() {
+    return R"({"resumo": {"materiaisNegativos": 1, "ultimoAjusteRealizadoEm": "2025-03-04T10:00:00"},
+      "materiais": [
+        {"materialId": 11, "codigo": "A1", "material": "Cobre misto", "estoqueAtual": -5, "saldoCalculado": 3,
+         "diferenca": -8, "totalCompras": 10, "totalVendas": -15, "totalAjusteSaida": -2,
+         "status": "ESTOQUE_NEGATIVO"},
+        {"materialId": 12, "codigo": "B2", "material": "Alumínio latinha prensada", "estoqueAtual": 1234.5,
+         "totalCompras": 1300}]})";
+}
+
+QByteArray movements() {
+    return R"({"materiais": [], "movimentacoes": [
+      {"tipo": "entrada", "quantidade": 10, "origem": "pedido_compra", "referenciaId": "1520",
+       "usuario": "joana", "data": "2025-03-03T08:10:00", "saldoAposMovimentacao": 10},
+      {"tipo": "saida_venda", "quantidade": -15, "origem": "venda", "referenciaId": "1533", "usuario": "marcos",
+       "data": "2025-03-05T14:40:00", "saldoAposMovimentacao": -5},
+      {"tipo": "saida", "quantidade": -2, "origem": "Inventário geral", "usuario": "",
+       "data": "2025-03-06T17:00:00", "saldoAposMovimentacao": -7}]})";
 }
 
 QJsonObject funcionario(int codigo, const QString& nome) {
@@ -59,6 +93,9 @@ struct Desk {
     test::FakePontoServer ponto;
     std::unique_ptr<EmployeesController> employees;
     std::unique_ptr<test::FinanceResumoTestServer> finance;
+    bool admin = false;
+    std::unique_ptr<test::FakeSuppliesServer> supplies;
+    std::unique_ptr<SuppliesController> suppliesController;
 
     Desk() {
         fx.signIn();
@@ -72,6 +109,10 @@ struct Desk {
                          R"("usuario_login":"joao"}])");
         fx.server.onJson("GET", "/api/employees/12/previsao-pagamento", 200, R"({"previsao":null})");
         fx.server.onJson("GET", "/api/employees/12/previsao-pagamento/historico", 200, R"({"historico":[]})");
+        fx.server.on("GET", "/api/inventory/audit", [](const test::RecordedRequest& r) {
+            return test::FakeResponse::json(
+                200, r.query.hasQueryItem("include_movements") ? movements() : audit());
+        });
         fx.server.onJson("GET", "/api/fornecedores/comportamento", 200,
                          R"({"lista":[{"nome":"Ferro Velho São Cristóvão","qtdComprasAnalisadas":8,)"
                          R"("freqMediaDias":10,"ultimaCompra":"2026-01-01","entidadeTipo":"pagamento"},)"
@@ -96,6 +137,83 @@ struct Desk {
     }
     ~Desk() {
         (void)test::waitFor([] { return PendingIo::count() == 0; });
+        if (admin) PermissionService::resetForTests();
+    }
+
+    // The withdrawals of the last days over the host for the supplies' manager: gloves handed to
+    // an employee and a detergent used up.
+    HistoricoRetiradasTab* withdrawalsOn(QWidget* host) {
+        PermissionService::setFromLogin(false, {QStringLiteral("suprimentos.gerenciar")}, true,
+                                        QStringLiteral("operador"));
+        admin = true;
+        fx.server.onJson("GET", "/api/supplies/expenses", 200, "[]");
+        supplies = std::make_unique<test::FakeSuppliesServer>(fx.server);
+        supplies->funcionarios = parseJson(R"([{"codigo":31,"nome":"João Araújo"}])");
+        supplies->categorias =
+            parseJson(R"([{"id":1,"nome":"EPIs"},{"id":2,"nome":"Limpeza e Conservação"}])");
+        supplies->itens = Json::array({test::FakeSuppliesServer::item(7, "Luva de raspa", 1, "par"),
+                                       test::FakeSuppliesServer::item(8, "Detergente neutro", 2, "l")});
+        Json luvas = test::FakeSuppliesServer::movimento(7, "SAIDA", 2);
+        luvas["id"] = 1;
+        luvas["item_nome"] = "Luva de raspa";
+        luvas["origem"] = "EPI_FUNCIONARIO";
+        luvas["funcionario_nome"] = "João Araújo";
+        luvas["codigo_funcionario"] = 31;
+        const QDate hoje = QDate::currentDate();
+        luvas["data_movimentacao"] = hoje.addDays(-1).toString(Qt::ISODate).toStdString() + "T09:00:00";
+        luvas["usuario_login"] = "ana";
+        Json detergente = test::FakeSuppliesServer::movimento(8, "SAIDA", 1.5);
+        detergente["id"] = 2;
+        detergente["item_nome"] = "Detergente neutro";
+        detergente["origem"] = "CONSUMO";
+        detergente["data_movimentacao"] = hoje.toString(Qt::ISODate).toStdString() + "T08:00:00";
+        detergente["usuario_login"] = "ana";
+        supplies->movimentos =
+            Json::array({test::FakeSuppliesServer::movimento(7, "ENTRADA", 10),
+                         test::FakeSuppliesServer::movimento(8, "ENTRADA", 6), luvas, detergente});
+        suppliesController = std::make_unique<SuppliesController>(*fx.dataSource);
+        HistoricoRetiradasTab::Services services;
+        services.currentUser = [] {
+            UserAccount user;
+            user.usuarioLogin = QStringLiteral("gerente");
+            user.privilegio = QStringLiteral("operador");
+            return std::optional<UserAccount>(user);
+        };
+        auto* tab = placed(host, new HistoricoRetiradasTab(*suppliesController, services));
+        (void)test::waitFor([tab] {
+            return !tab->controller().state().loading && tab->handle() && tab->handle()->isVisible();
+        });
+        return tab;
+    }
+
+    // The time control over the host for an administrator: three punches of today, the second
+    // one invalidated and waiting for HR, each with its history.
+    ControlePontoTab* timeClockOn(QWidget* host) {
+        PermissionService::setFromLogin(true, {}, true, QStringLiteral("ADMIN"));
+        admin = true;
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd "));
+        const QString cpf = QStringLiteral("12345678901");
+        const QString nome = QStringLiteral("Ana Luíza Conceição de Araújo");
+        ponto.registros.append(
+            test::FakePontoServer::batida(1, hoje + QStringLiteral("08:00:00"), cpf, nome));
+        QJsonObject invalidada =
+            test::FakePontoServer::batida(2, hoje + QStringLiteral("12:00:00"), cpf, nome);
+        invalidada.insert(QStringLiteral("status"), QStringLiteral("INVALIDADO"));
+        invalidada.insert(QStringLiteral("categoria_invalidacao"), QStringLiteral("BATIDA_INCORRETA"));
+        invalidada.insert(QStringLiteral("motivo_invalidacao"), QStringLiteral("Batida em duplicidade"));
+        ponto.registros.append(invalidada);
+        ponto.registros.append(
+            test::FakePontoServer::batida(3, hoje + QStringLiteral("17:00:00"), cpf, nome));
+        QJsonObject resumo;
+        resumo.insert(QStringLiteral("total_invalidacoes"), 1);
+        resumo.insert(QStringLiteral("pendentes_confirmacao"), 1);
+        ponto.resumo = resumo;
+        auto* tab = placed(host, new ControlePontoTab(*fx.dataSource, {}));
+        (void)test::waitFor([tab] {
+            return !tab->controller()->state().carregando && tab->lista() &&
+                   tab->lista()->linhas().rowCount() == 3;
+        });
+        return tab;
     }
 
     // The month's figures and the stock's performance, with a composition and three materials.
@@ -211,6 +329,47 @@ const QList<Row>& sheets() {
              (void)test::waitFor([tab] { return tab->handle() && !tab->controller().state().loading; });
              return tab->handle();
          }},
+        // The withdrawals go to a sheet on a window narrower than 600 px: one not maximized, as
+        // a 1366 x 768 screen at 200 % leaves 683.
+        {QStringLiteral("Histórico de retiradas"),
+         {100, 200},
+         [](Desk& desk, QWidget* host) -> QWidget* {
+             host->resize(560, host->height());
+             return desk.withdrawalsOn(host)->handle();
+         }},
+        // A material's movements: a sheet below 720 px.
+        {QStringLiteral("Movimentações do material"),
+         {200},
+         [](Desk& desk, QWidget* host) -> QWidget* {
+             auto* tab = placed(host, new InventoryAuditTab(*desk.fx.dataSource));
+             (void)test::waitFor([tab] {
+                 return tab->isNarrow() && !tab->controller().state().loading && tab->materialsList() &&
+                        tab->materialsList()->model()->rowCount() == 2;
+             });
+             QListView* list = tab->materialsList();
+             list->setCurrentIndex(list->model()->index(0, 0));
+             return list;
+         }},
+        // The time control's punches go to a sheet on a window narrower than 900 px; a punch's
+        // history opens from the list (Enter on its row) on a wider one.
+        {QStringLiteral("Registros do ponto"),
+         {200},
+         [](Desk& desk, QWidget* host) -> QWidget* {
+             ControlePontoTab* tab = desk.timeClockOn(host);
+             auto* open = tab->findChild<QPushButton*>(QStringLiteral("pontoVerRegistros"));
+             (void)test::waitFor([open] { return open && open->isVisible(); });
+             return open;
+         }},
+        {QStringLiteral("Histórico da batida"),
+         {100, 150},
+         [](Desk& desk, QWidget* host) -> QWidget* {
+             ControlePontoTab* tab = desk.timeClockOn(host);
+             PontoRegistrosList* list = tab->lista();
+             if (!list || list->linhas().rowCount() == 0) return nullptr;
+             list->setCurrentIndex(list->model()->index(0, 0));
+             return list;
+         },
+         Qt::Key_Return},
         // The register's details open as a sheet on a window narrower than 900 px.
         {QStringLiteral("Detalhes do funcionário"),
          {200},

@@ -4,6 +4,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -105,6 +106,8 @@ void PontoRegistrosSheet::mostrar(const QString& periodo, std::optional<int> tot
     }
     m_lista->setLinhas(std::move(linhas));
     m_carga->setState(carga);
+    // The panels come after the list was made: Tab meets them where they stand, above it.
+    chainTabsInReadingOrder(this);
 }
 
 }  // namespace vk

@@ -187,7 +187,19 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     m_listPages->addWidget(m_list);
     m_listPages->addWidget(m_empty);
     body->addWidget(m_listPages, 1);
-    root->addLayout(body, 1);
+    if (m_compact) {
+        // A short window (a large scale) cannot hold the summary, the filters and the list at
+        // once: the sheet's body scrolls as one, the list keeping room for a few movements.
+        auto* scroll = new PageScrollArea(Qt::Vertical, this);
+        scroll->setObjectName(QStringLiteral("auditHistoryBody"));
+        auto* page = new QWidget(scroll);
+        page->setLayout(body);
+        m_listPages->setMinimumHeight(3 * m_list->fontMetrics().lineSpacing() * 3);
+        scroll->setWidget(page);
+        root->addWidget(scroll, 1);
+    } else {
+        root->addLayout(body, 1);
+    }
     refresh();
 }
 
