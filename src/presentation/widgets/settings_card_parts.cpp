@@ -1,7 +1,6 @@
 #include "presentation/widgets/settings_card_parts.h"
 
 #include "core/ui/page_scroll_area.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QButtonGroup>

@@ -7,7 +7,6 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/assinaturas/controller/sigvel_remoto_novo_documento_controller.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QBuffer>

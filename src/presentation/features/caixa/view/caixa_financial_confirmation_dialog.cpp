@@ -29,7 +29,6 @@
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "utils/user_facing_error.h"
 

@@ -9,7 +9,6 @@
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/caixa/utils/caixa_purchase_review.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/focus_in_view.h"
 
 #include <QApplication>
 #include <QFrame>

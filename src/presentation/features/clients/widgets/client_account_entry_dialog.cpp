@@ -7,7 +7,6 @@
 #include "core/ui/page_scroll_area.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>

@@ -7,7 +7,6 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 #include "services/ponto/ponto_sync_service.h"
 

@@ -18,7 +18,6 @@
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QCheckBox>

@@ -6,7 +6,6 @@
 #include "core/ui/varken_feedback.h"
 #include "presentation/features/fiscal/controller/fiscal_emitente_controller.h"
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>

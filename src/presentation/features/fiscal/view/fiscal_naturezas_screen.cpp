@@ -8,7 +8,6 @@
 #include "presentation/features/fiscal/controller/fiscal_naturezas_controller.h"
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/load_state_view.h"
 

@@ -17,7 +17,6 @@
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "presentation/widgets/finance_kit.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 
 #include <QBuffer>

@@ -16,7 +16,6 @@
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/focus_in_view.h"
 
 #include <QApplication>
 #include <QFrame>

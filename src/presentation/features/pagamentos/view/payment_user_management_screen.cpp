@@ -15,7 +15,6 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/search_field_icon.h"
 

@@ -8,7 +8,6 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/focus_in_view.h"
 
 #include <QDateTime>
 #include <QFrame>

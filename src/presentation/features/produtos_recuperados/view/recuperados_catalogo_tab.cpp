@@ -14,7 +14,6 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "presentation/widgets/eliding_label.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QBuffer>

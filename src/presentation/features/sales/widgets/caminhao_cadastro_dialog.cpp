@@ -8,7 +8,6 @@
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/carga_picker_dialog.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>

@@ -9,7 +9,6 @@
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/settings_app_bar.h"
 #include "presentation/widgets/settings_card_parts.h"
 

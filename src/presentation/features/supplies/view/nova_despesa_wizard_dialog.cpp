@@ -11,7 +11,6 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QCheckBox>

@@ -6,7 +6,6 @@
 #include "presentation/features/user_management/controller/user_management_controller.h"
 #include "presentation/features/user_management/utils/user_privilege_labels.h"
 #include "presentation/features/user_management/view/user_form_fields.h"
-#include "presentation/widgets/focus_in_view.h"
 
 #include <QComboBox>
 #include <QFrame>
