@@ -31,6 +31,8 @@
 #include "presentation/features/orders/widgets/order_payout_dialogs.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/view/nova_despesa_wizard_dialog.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pdf_preview_view.h"
 #include "presentation/widgets/termo_launcher_ui.h"
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 #include "services/termo_digital/termo_digital_session.h"
@@ -182,6 +184,7 @@ struct Desk {
     bool nfeReady = true;
     bool holdIssue = false;
     bool holdLines = false;
+    bool holdPhoto = false;
     int purchases = 2;
     // The day's list: the three orders above, or that many purchases of a busy day.
     int busyDay = 0;
@@ -216,8 +219,10 @@ struct Desk {
         s.onJson("GET", "/api/orders/55/attachments", 200,
                  R"({"attachments":[{"id":1,"tipo":"pix","name":"comprovante_pix_55.pdf"},)"
                  R"({"id":2,"tipo":"foto","name":"foto_balanca_55.jpg"}]})");
-        s.on("GET", "/api/orders/55/attachments/content", [](const RecordedRequest&) {
-            return FakeResponse{200, jpeg(1600, 1200, QColor(120, 110, 90)), "image/jpeg"};
+        s.on("GET", "/api/orders/55/attachments/content", [this](const RecordedRequest&) {
+            FakeResponse photo{200, jpeg(1600, 1200, QColor(120, 110, 90)), "image/jpeg"};
+            photo.held = holdPhoto;
+            return photo;
         });
         s.on("GET", "/api/fiscal/nfe/prontidao/57", [this](const RecordedRequest&) {
             return nfeReady ? FakeResponse::json(
@@ -449,6 +454,25 @@ Opened manyMarked(Desk& desk, QWidget* host) {
                          QStringLiteral("Cancelar"));
 }
 
+// The detailed PDF's preview titled `title`, once its pages are laid out: its way out only
+// closes it, as Escape does.
+Opened detailedPdf(const QString& title) {
+    Opened o;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<PdfPreviewScreen*>(w); p && p->isVisible() && p->title() == title)
+                o.dialog = p;
+        return o.dialog != nullptr;
+    });
+    auto* preview = qobject_cast<PdfPreviewScreen*>(o.dialog.data());
+    if (!preview) return o;
+    (void)test::waitFor([preview] { return preview->view()->isReady(); });
+    (void)test::waitFor([] { return PendingIo::count() == 0; });
+    o.wayOut = preview->closeButton();
+    o.escapeRejects = true;
+    return o;
+}
+
 // The supplier's health panel, as a tap on its row in the "Comportamento" tab opens it.
 Opened supplierPanel(Desk& desk, QWidget* host) {
     OrdersFornecedorComportamentoTab::Services services;
@@ -622,6 +646,35 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.escapeKeepsIt = true;
              return o;
          }},
+        {QStringLiteral("Pedidos selecionados - detalhado"),
+         [](Desk& desk, QWidget* host) {
+             // Two orders marked: the PDF of the marks, saved and shown.
+             OrdersScreen* screen = desk.orderList(host);
+             screen->toggleMarkingMode();
+             screen->toggleOrderMark(QStringLiteral("55"));
+             screen->toggleOrderMark(QStringLiteral("57"));
+             desk.picker.saveAnswers << desk.folder.filePath(QStringLiteral("marcados.pdf"));
+             spawn(screen, screen->handleOrdersPdfExport());
+             return detailedPdf(QStringLiteral("Pedidos selecionados - detalhado"));
+         }},
+        {QStringLiteral("Pedidos do período filtrado"),
+         [](Desk& desk, QWidget* host) {
+             // Nothing marked: the PDF of the day's filter, saved and shown.
+             OrdersScreen* screen = desk.orderList(host);
+             desk.picker.saveAnswers << desk.folder.filePath(QStringLiteral("filtro.pdf"));
+             spawn(screen, screen->handleOrdersPdfExport());
+             return detailedPdf(QStringLiteral("Pedidos do período filtrado"));
+         }},
+        {QStringLiteral("Período extenso"),
+         [](Desk& desk, QWidget* host) {
+             OrdersScreen* screen = desk.orderList(host);
+             spawn(screen,
+                   screen->applyCustomRange(QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+                                            QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59, 999))),
+                   [](bool) {});
+             return waitForDialog(QStringLiteral("Período extenso"), QStringLiteral("Continuar"),
+                                  QStringLiteral("Cancelar"));
+         }},
         {QStringLiteral("Muitos pedidos de compra"),
          [](Desk& desk, QWidget* host) {
              OrdersScreen* screen = busyDayList(desk, host, 151, 151);
@@ -728,6 +781,25 @@ const QList<QPair<QString, Opener>>& dialogs() {
              spawn(sheet, sheet->openAttachment(sheet->attachments().last()));
              return waitForDialog(QStringLiteral("foto_balanca_55.jpg"), QStringLiteral("Fechar"),
                                   QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Carregando imagem"),
+         [](Desk& desk, QWidget* host) {
+             OrderAttachmentsSheet* sheet = receipts(desk, host);
+             desk.holdPhoto = true;
+             spawn(sheet, sheet->openAttachment(sheet->attachments().last()));
+             Opened o;
+             (void)test::waitFor([&] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<QDialog*>(w);
+                         d && d->isVisible() && d->objectName() == QLatin1String("attachmentBusy"))
+                         o.dialog = d;
+                 return o.dialog != nullptr;
+             });
+             // The server holds the photo; the desk lets it go when it closes.
+             (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
+             // Nothing to press: the photo's arrival closes it.
+             o.escapeKeepsIt = true;
+             return o;
          }},
         {QStringLiteral("Nova despesa - categoria"),
          [](Desk& desk, QWidget* host) { return expenseWizard(desk, host, {}); }},

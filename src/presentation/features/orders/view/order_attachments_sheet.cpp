@@ -22,12 +22,14 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -49,9 +51,24 @@ namespace vk {
 
 namespace order_attachments_sheet_detail {
 
-// A small card with a message, shown while a file is fetched.
+// Takes the Escape key away from the card it watches.
+class EscapeIgnored : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A small card with a message, shown while a file is fetched. Only the file's arrival closes it:
+// Escape would take the card away and the file would still open after it, unasked for.
 QDialog* showBusy(QWidget* parent, const QString& text) {
     auto* busy = new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    busy->installEventFilter(new EscapeIgnored(busy));
     busy->setObjectName(QStringLiteral("attachmentBusy"));
     busy->setModal(true);
     auto* layout = new QVBoxLayout(busy);
