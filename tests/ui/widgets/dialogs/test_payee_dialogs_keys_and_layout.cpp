@@ -3,6 +3,7 @@
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
@@ -14,6 +15,7 @@
 #include "presentation/features/offline/view/offline_order_details_screen.h"
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
+#include "presentation/features/pagamentos/view/user_detail_sheet.h"
 #include "presentation/features/pagamentos/widgets/conta_form_dialog.h"
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
@@ -39,6 +41,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantMap>
 
 #include <functional>
@@ -223,6 +226,37 @@ Opened offlineRegister(QWidget* host, std::optional<qint64> supplierId) {
     if (!page) return {};
     (void)test::waitFor([page] { return !page->isLoading() && page->payees().size() == 2; });
     return opened(page, nullptr, nullptr, false);
+}
+
+// Ana's sheet in the payee register, placed in the host as the register shows it, her photo, a
+// document, a key and an account read from the server.
+UserDetailSheet* anaSheet(Desk& desk, QWidget* host) {
+    const QByteArray ana =
+        R"({"data":{"id":12,"nome_completo":"ANA LUÍZA CONCEIÇÃO","cpf_cnpj":"12345678909",)"
+        R"("telefone":"41999998888","foto_url":"","pix":[{"id":3,"chave_pix":"ana@reciclagem.com.br",)"
+        R"("tipo_chave_pix":"email","principal":true}],"contas":[{"id":5,"banco_nome":"Banco do Brasil",)"
+        R"("agencia":"1234","conta":"56789-0"}]}})";
+    desk.fx.server.onJson("GET", "/api/usuarios-pagamento/12", 200, ana);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* sheet = new UserDetailSheet(
+        *desk.fx.dataSource, JsonObject::parse(ana).object("data"), false, false, [] {}, [] { return true; },
+        host);
+    column->addWidget(sheet);
+    sheet->show();
+    (void)test::waitFor([sheet] { return !sheet->showsBusy(); });
+    return sheet;
+}
+
+// A question of Ana's sheet, asked by the sheet's own action: `ask` starts it on the sheet's
+// controller. Each removes something: Enter takes no action, "Cancelar" is the way out.
+Opened sheetQuestion(Desk& desk, QWidget* host, const QString& title,
+                     const std::function<OwnedTask<void>(UserDetailSheetController&)>& ask) {
+    UserDetailSheet* sheet = anaSheet(desk, host);
+    spawn(&sheet->controller(), ask(sheet->controller()));
+    Opened o = waitForDialog(title, QString(), QStringLiteral("Cancelar"));
+    o.enterTakesNothing = true;
+    return o;
 }
 
 // The dialogs of the payee register's keys and accounts, of the clients' payee link, of the
@@ -420,6 +454,50 @@ const QList<QPair<QString, Opener>>& dialogs() {
              });
              o.escapeKeepsIt = true;
              return o;
+         }},
+        {QStringLiteral("Remover foto"),
+         [](Desk& desk, QWidget* host) {
+             return sheetQuestion(desk, host, QStringLiteral("Remover foto"),
+                                  [](UserDetailSheetController& c) { return c.removeFoto(); });
+         }},
+        {QStringLiteral("Excluir documento"),
+         [](Desk& desk, QWidget* host) {
+             return sheetQuestion(
+                 desk, host, QStringLiteral("Excluir documento"), [](UserDetailSheetController& c) {
+                     return c.deleteDocumento(
+                         JsonObject::parse(R"({"id":31,"nome_original":"rg_ana.pdf","tipo":"RG"})"));
+                 });
+         }},
+        {QStringLiteral("Remover conta bancária"),
+         [](Desk& desk, QWidget* host) {
+             return sheetQuestion(desk, host, QStringLiteral("Remover conta bancária"),
+                                  [](UserDetailSheetController& c) { return c.deleteConta(5); });
+         }},
+        {QStringLiteral("Remover chave PIX"),
+         [](Desk& desk, QWidget* host) {
+             return sheetQuestion(desk, host, QStringLiteral("Remover chave PIX"),
+                                  [](UserDetailSheetController& c) { return c.deletePix(3); });
+         }},
+        {QStringLiteral("Cadastro com dados incompletos"),
+         [](Desk&, QWidget* host) {
+             spawn(host, confirmarAvisoDadosIncompletosProximoPagamento(host, true, true), [](bool) {});
+             return waitForDialog(QStringLiteral("Cadastro com dados incompletos"),
+                                  QStringLiteral("Salvar assim mesmo"), QStringLiteral("Voltar e completar"));
+         }},
+        {QStringLiteral("Cadastro sem endereço"),
+         [](Desk&, QWidget* host) {
+             // The new payee's form asks this as it saves one without an address; the form's save
+             // needs the whole register behind it, so the row asks the house question with the
+             // form's own title and text (the keys and the layout are the helper's).
+             spawn(host,
+                   showConfirmActionDialog(
+                       host, QStringLiteral("Cadastro sem endereço"),
+                       QStringLiteral("Você não informou o endereço deste beneficiário. Ele poderá ser "
+                                      "completado depois no cadastro."),
+                       QStringLiteral("Criar assim mesmo"), QStringLiteral("Voltar e preencher")),
+                   [](bool) {});
+             return waitForDialog(QStringLiteral("Cadastro sem endereço"),
+                                  QStringLiteral("Criar assim mesmo"), QStringLiteral("Voltar e preencher"));
          }},
     };
     return all;

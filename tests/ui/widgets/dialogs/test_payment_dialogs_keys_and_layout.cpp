@@ -1,5 +1,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/caixa/utils/caixa_purchase_review.h"
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
@@ -187,6 +188,19 @@ Opened payeeRegister(QWidget* host) {
     return o;
 }
 
+// A question the purchase's confirmation asks over itself, started by `ask` on the dialog as its
+// controller starts it (the removal of a line, the review's summary, the receipt's offer).
+template <typename Ask>
+Opened askedByConfirmation(QWidget* host, Ask ask, const QString& title, const QString& primary,
+                           const QString& wayOut) {
+    const Opened confirming = confirmation(host, purchase(), true);
+    auto* dialog = qobject_cast<CaixaFinancialConfirmationDialog*>(confirming.dialog.data());
+    if (!dialog) return {};
+    dialog->resize(dialog->size().boundedTo(host->size()));
+    spawn(dialog, ask(dialog), [](auto) {});
+    return test::waitForDialog(title, primary, wayOut);
+}
+
 // The dialogs the cashier pays and receives with, each opened over the host window.
 const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
     static const QList<QPair<QString, std::function<Opened(QWidget*)>>> all = {
@@ -246,6 +260,53 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
                                      QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Cadastro PIX-Conta"), payeeRegister},
+        {QStringLiteral("Excluir material"),
+         [](QWidget* host) {
+             Opened o = askedByConfirmation(
+                 host,
+                 [](CaixaFinancialConfirmationDialog* d) {
+                     return d->askRemoveMaterialOwned(
+                         QStringLiteral("Remover \"Alumínio latinha\" (50 kg) deste pedido?\n\nAo aplicar a "
+                                        "revisão, o estoque "
+                                        "será recalculado (sai a entrada deste material). Esta ação exige "
+                                        "motivo e só vale em "
+                                        "compra ainda não paga."));
+                 },
+                 QStringLiteral("Excluir material"), QString(), QStringLiteral("Manter material"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Confirmar revisão"),
+         [](QWidget* host) {
+             return askedByConfirmation(
+                 host,
+                 [](CaixaFinancialConfirmationDialog* d) {
+                     CaixaReviewSummary summary;
+                     summary.removed = {QStringLiteral("Alumínio latinha")};
+                     CaixaReviewChangeLine copper;
+                     copper.material = QStringLiteral("Cobre mel");
+                     copper.qtyChanged = true;
+                     copper.qtyBefore = 25;
+                     copper.qtyAfter = 24.5;
+                     summary.changes = {copper};
+                     summary.totalBefore = CaixaAmount::fromReais(1287.5);
+                     summary.totalAfter = CaixaAmount::fromReais(943.25);
+                     summary.reason = QStringLiteral("Pesagem conferida de novo na balança do pátio.");
+                     return d->askReviewConfirmationOwned(summary);
+                 },
+                 QStringLiteral("Confirmar revisão"), QStringLiteral("Confirmar"),
+                 QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Comprovante de pagamento"),
+         [](QWidget* host) {
+             return askedByConfirmation(
+                 host,
+                 [](CaixaFinancialConfirmationDialog* d) {
+                     return d->askWantComprovanteOwned(QStringLiteral("PIX"), QStringLiteral("R$ 1.287,50"));
+                 },
+                 QStringLiteral("Comprovante de pagamento"), QStringLiteral("Sim, anexar"),
+                 QStringLiteral("Nao"));
+         }},
     };
     return all;
 }

@@ -55,7 +55,7 @@ OwnedTask<bool> CaixaFinancialConfirmationDialog::askRemoveMaterialOwned(QString
     options.type = VarkenDialogType::danger;
     options.title = QStringLiteral("Excluir material");
     options.message = std::move(message);
-    options.actions = {VarkenDialogAction{QStringLiteral("Manter material"), false},
+    options.actions = {VarkenDialogAction{QStringLiteral("Manter material"), false, false, false, true},
                        VarkenDialogAction{QStringLiteral("Excluir material"), true, true, true}};
     QWidget* over = messageAnchor();
     const QVariant answer = co_await showVarkenDialog(over, options, VarkenDialogPriority::critical);
@@ -229,7 +229,7 @@ OwnedTask<bool> CaixaFinancialConfirmationDialog::askWantComprovanteOwned(QStrin
     options.title = QStringLiteral("Comprovante de pagamento");
     options.message = QStringLiteral("Deseja anexar comprovante para ") + methodLabel + QStringLiteral(" (") +
                       amountText + QStringLiteral(")?");
-    options.actions = {VarkenDialogAction{QStringLiteral("Nao"), false},
+    options.actions = {VarkenDialogAction{QStringLiteral("Nao"), false, false, false, true},
                        VarkenDialogAction{QStringLiteral("Sim, anexar"), true, true}};
     const QVariant answer = co_await showVarkenDialog(this, options);
     co_return !answer.isNull() && answer.toBool();
