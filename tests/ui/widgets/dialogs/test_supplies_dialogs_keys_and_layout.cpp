@@ -1,6 +1,7 @@
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/supplies/view/despesas_tab.h"
 #include "presentation/features/supplies/view/editar_retirada_dialog.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/supplies/view/historico_retiradas_tab.h"
@@ -66,6 +67,11 @@ struct Desk : test::SuppliesScreenFixture {
             withdrawal(2, 8, "Detergente neutro", "CONSUMO", nullptr, "2025-03-12T08:00:00", 1.5),
         });
         srv.saldos[QStringLiteral("7")] = 8;
+        // A diesel bill of the week, with its line.
+        fx.server.onJson("GET", "/api/supplies/expenses", 200, R"({"items":[{"id":11,"valor_total":189.9,
+            "categoria_id":1,"subcategoria_nome":"Combustível","subcategoria_icone":"diesel",
+            "data_despesa":"2025-03-11","fornecedor":"Posto Sul","itens":[{"item_nome":"Diesel S10",
+            "categoria_nome":"Combustível","quantidade":30,"valor_unitario":6.33}]}]})");
         services.itensEstoque = [this]() -> QWidget* {
             ItensTab::Services s;
             s.currentUser = usuario(QStringLiteral("gerente"));
@@ -100,6 +106,18 @@ VarkenDialog* shownHouseDialog(const QString& title, const QString& name = {}) {
     return nullptr;
 }
 
+// The details of the diesel bill, as its row's information button on the expenses tab opens them.
+VarkenDialog* expenseDetails(Desk& desk, QWidget* host) {
+    GestaoSuprimentosScreen* screen = desk.screenOn(host);
+    DespesasTab* tab = screen->despesasTab();
+    if (!tab || !test::waitFor([&] { return !tab->rows().isEmpty(); })) return nullptr;
+    test::click(tab->rows().first()->detailsButton());
+    VarkenDialog* details = nullptr;
+    (void)test::waitFor(
+        [&] { return (details = shownHouseDialog({}, QStringLiteral("despesaDetalhesDialog"))); });
+    return details;
+}
+
 // The details of the gloves, as the items tab opens them.
 VarkenDialog* itemDetails(Desk& desk, QWidget* host) {
     ItensTab* tab = test::SuppliesScreenFixture::openTab<ItensTab>(*desk.screenOn(host), 1);
@@ -118,8 +136,22 @@ VarkenDialog* withdrawalDetails(Desk& desk, QWidget* host) {
     if (!tab || tab->rows().isEmpty()) return nullptr;
     test::click(tab->rows().first()->detailsButton());
     VarkenDialog* details = nullptr;
-    (void)test::waitFor([&] { return (details = shownHouseDialog(QStringLiteral("Detergente neutro"))); });
+    (void)test::waitFor(
+        [&] { return (details = shownHouseDialog({}, QStringLiteral("retiradaDetalhesDialog"))); });
     return details;
+}
+
+// The withdrawals' period of their own, as "Filtrar por data" asks it.
+VarkenDialog* withdrawalPeriod(Desk& desk, QWidget* host) {
+    HistoricoRetiradasTab* tab =
+        test::SuppliesScreenFixture::openTab<HistoricoRetiradasTab>(*desk.screenOn(host), 2);
+    auto* filtrar = tab ? tab->findChild<QAbstractButton*>(QStringLiteral("retiradasFiltrarData")) : nullptr;
+    if (!filtrar) return nullptr;
+    // The narrow layout shows the same action in the period menu; the button is the wide one's.
+    filtrar->click();
+    VarkenDialog* period = nullptr;
+    (void)test::waitFor([&] { return (period = shownHouseDialog(QStringLiteral("Selecionar Período"))); });
+    return period;
 }
 
 using Opener = std::function<Opened(Desk&, QWidget*)>;
@@ -127,6 +159,15 @@ using Opener = std::function<Opened(Desk&, QWidget*)>;
 // The supplies screen's dialogs, each opened over the host window as the screen opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
+        {QStringLiteral("Detalhes da despesa"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             // A record to read, closed by its only button.
+             o.dialog = expenseDetails(desk, host);
+             o.primary = buttonTitled(o.dialog, QStringLiteral("Fechar"));
+             o.wayOut = o.primary;
+             return o;
+         }},
         {QStringLiteral("Detalhes do item"),
          [](Desk& desk, QWidget* host) {
              Opened o;
@@ -156,6 +197,14 @@ const QList<QPair<QString, Opener>>& dialogs() {
              // A record to read: no action of its is Enter's.
              o.dialog = withdrawalDetails(desk, host);
              o.wayOut = buttonTitled(o.dialog, QStringLiteral("Fechar"));
+             return o;
+         }},
+        {QStringLiteral("Selecionar Período"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             o.dialog = withdrawalPeriod(desk, host);
+             o.primary = buttonTitled(o.dialog, QStringLiteral("Aplicar"));
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
              return o;
          }},
         {QStringLiteral("Editar retirada"),
@@ -199,9 +248,9 @@ QString knownFaults(const QString& dialog) {
 
 }  // namespace test_supplies_dialogs_keys_and_layout_detail
 
-// The supplies screen's dialogs (an item's details and its withdrawal, a withdrawal's details,
-// its correction and its deletion), opened over a window of a 1366 x 768 screen at 100, 150 and
-// 200 %, in both looks: each fits the screen, no control cut or under another, no label cut,
+// The supplies screen's dialogs (an expense's details, an item's details and its withdrawal, a withdrawal's
+// details, its correction and its deletion, their own period), opened over a window of a 1366 x 768 screen at
+// 100, 150 and 200 %, in both looks: each fits the screen, no control cut or under another, no label cut,
 // every control named, every Tab stop shows its ring in reading order, Enter presses its primary
 // action and Escape answers it as its way out.
 class SuppliesDialogsKeysAndLayoutTest : public QObject {
