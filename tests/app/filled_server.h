@@ -568,6 +568,135 @@ inline QJsonObject collections() {
     return QJsonObject{{"items", list}};
 }
 
+// The orders' analysis tabs: the clients won in the month, their loyalty, the period's paid orders
+// by payee and the suppliers' buying behaviour.
+inline QJsonObject clientGains() {
+    QJsonArray series;
+    for (int i = 0; i < 15; ++i)
+        series.append(
+            QJsonObject{{"periodo", QStringLiteral("2026-01-%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+                        {"ganhos", 3 + i % 7}});
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"nome", partnerName(i)},
+                                {"dataCadastro", dateTime(i, "T")},
+                                {"primeiroPedido", dateTime(i, "T")},
+                                {"qtdPedidos", 1 + i % 12},
+                                {"valorTotal", amount(i)},
+                                {"ultimaMovimentacao", dateTime(i % 3, "T")}});
+    return QJsonObject{{"resumo", QJsonObject{{"novosCadastros", 87},
+                                              {"taxaConversao", 73.5},
+                                              {"clientesRecorrentes", 1234},
+                                              {"retencao30", 81.2},
+                                              {"retencao60", 64.9},
+                                              {"retencao90", 52.3}}},
+                       {"serie", series},
+                       {"lista", list}};
+}
+
+inline QJsonObject clientLoyalty() {
+    static const char* const states[] = {"fiel", "em_observacao", "em_risco", "inativo"};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"nome", partnerName(i)},
+                                {"qtdPedidos", 40 - i},
+                                {"valorTotal", amount(i)},
+                                {"dataCadastro", dateTime(i, "T")},
+                                {"ultimaMovimentacao", dateTime(i % 5, "T")},
+                                {"fidelizacao", states[i % 4]}});
+    return QJsonObject{{"resumo", QJsonObject{{"totalBase", 1876},
+                                              {"fieis", 912},
+                                              {"emRisco", 234},
+                                              {"inativos", 456},
+                                              {"emObservacao", 274}}},
+                       {"lista", list}};
+}
+
+inline QJsonObject paidOrders() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"orderNumber", QString::number(98765 - i)},
+            {"clientName", partnerName(i % 10)},
+            {"pagamentoId", 300 + i % 10},
+            {"chave_pix", QStringLiteral("financeiro%1@reciclagemvaledoparaiba.com.br").arg(i % 10)},
+            {"usuario", "maria.aparecida"},
+            {"total", amount(i)},
+            {"timestamp", dateTime(0)}});
+    return QJsonObject{{"data", list}};
+}
+
+inline QJsonObject supplierBehaviour() {
+    static const char* const states[] = {"normal", "atencao", "risco", "insuficiente"};
+    static const char* const trust[] = {"alta", "media", "baixa"};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"entidadeId", 700 + i},
+                                {"entidadeTipo", i % 3 ? "Fornecedor" : "Cliente"},
+                                {"nome", partnerName(i)},
+                                {"status", states[i % 4]},
+                                {"diasSemNegociar", 3 + i * 4},
+                                {"freqMediaDias", 7.5 + i},
+                                {"freqMedianaDias", 7 + i},
+                                {"indiceComportamental", 1.25 + i / 10.0},
+                                {"qtdComprasAnalisadas", 120 - i},
+                                {"confiabilidade", trust[i % 3]},
+                                {"ultimaCompra", dateTime(i, "T")}});
+    return QJsonObject{{"lista", list}};
+}
+
+// The stock's expected profit by material.
+inline QJsonObject stockPerformance() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{{"materialId", 100 + i},
+                                {"materialNome", materialName(i)},
+                                {"materialCodigo", QStringLiteral("MAT%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                {"quantidadeEstoque", 123456.789 - i * 997},
+                                {"custoUnitario", 31.2 - i / 2.0},
+                                {"valorVendaUnitario", 38.75 - i / 2.0},
+                                {"receitaPotencial", amount(i) * 2},
+                                {"lucroPotencial", amount(i) / 4},
+                                {"margemPercentual", 19.5 - i / 3.0},
+                                {"estoqueNegativo", i % 9 == 8},
+                                {"semCusto", i % 11 == 10}});
+    return QJsonObject{{"lucroProjetadoTotal", 2345678.9},
+                       {"valorTotalEstoque", 12345678.9},
+                       {"valorTotalEstoqueSemCusto", 123456.78},
+                       {"margemMediaPercentual", 17.8},
+                       {"quantidadeMateriaisComEstoque", 27},
+                       {"materiaisComCusto", 25},
+                       {"materiaisSemCusto", 2},
+                       {"materiaisEstoqueNegativo", 3},
+                       {"materiais", list}};
+}
+
+// The protective equipment and supplies handed out, by employee, over the month.
+inline QJsonArray supplyWithdrawals() {
+    static const char* const origins[] = {"EPI_FUNCIONARIO", "CONSUMO", "EPI_FUNCIONARIO", "AJUSTE"};
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i) {
+        QJsonObject row{
+            {"id", 1500 + i},
+            {"item_id", 200 + i},
+            {"item_nome", QStringLiteral("Luva de vaqueta com punho de raspa tamanho G %1").arg(i)},
+            {"categoria_nome", QStringLiteral("Equipamentos de proteção individual")},
+            {"tipo", "SAIDA"},
+            {"quantidade", 1 + i % 4},
+            {"valor_unitario", 38.9},
+            {"origem", origins[i % 4]},
+            {"data_movimentacao", dateTime(i, "T")},
+            {"usuario_login", "maria.aparecida"}};
+        if (i % 2 == 0) {
+            row.insert("funcionario_nome", personName(i));
+            row.insert("codigo_funcionario", 40 + i);
+            row.insert("matricula_ponto", QStringLiteral("%1").arg(40 + i, 4, 10, QLatin1Char('0')));
+        }
+        list.append(row);
+    }
+    return list;
+}
+
 }  // namespace filled_server_detail
 
 // Makes the server answer the pages' main reads with the filled yard's data. What is not named
@@ -625,6 +754,33 @@ inline void fillServer(FakeApiServer& server) {
     });
     server.onJson("GET", "/api/produtos-recuperados/vendas", 200, d::compact(d::recoveredSales()));
     server.onJson("GET", "/api/coletas/operacoes", 200, d::compact(d::collections()));
+    // The orders' analysis tabs and the stock's expected profit.
+    server.onJson("GET", "/api/orders/client-gains", 200, d::compact(d::clientGains()));
+    server.onJson("GET", "/api/orders/client-fidelizacao", 200, d::compact(d::clientLoyalty()));
+    server.onJson("GET", "/api/orders/by-payment-range", 200, d::compact(d::paidOrders()));
+    server.onJson("GET", "/api/fornecedores/comportamento", 200, d::compact(d::supplierBehaviour()));
+    server.onJson("GET", "/api/finance/performance", 200, d::compact(d::stockPerformance()));
+    server.onJson("GET", "/api/supplies/stock/movements", 200, d::compact(d::supplyWithdrawals()));
+    // Price tables of long names, some clients assigned to them.
+    server.onJson(
+        "GET", "/api/price-tables", 200,
+        R"({"tables":[{"nome":"Tabela especial para cooperativas de catadores","id":2},)"
+        R"({"nome":"Sucateiros parceiros da região do Vale do Paraíba","id":3}],)"
+        R"("materialTables":{"Tabela especial para cooperativas de catadores":)"
+        R"([{"materialId":"100","purchasePrice":39.9},{"materialId":"101","purchasePrice":8.75}],)"
+        R"("Sucateiros parceiros da região do Vale do Paraíba":[{"materialId":"102","purchasePrice":7.1}]}})");
+    server.onJson(
+        "GET", "/api/price-tables/assignments", 200,
+        R"({"assignments":[{"id":"701","nome":"Metalúrgica São Cristóvão Indústria e Comércio de )"
+        R"(Sucatas Ltda. — filial 1","tabela_precos":"Tabela especial para cooperativas de catadores"},)"
+        R"({"id":"702","nome":"Francisca das Chagas Conceição Ribeiro da Silva",)"
+        R"("tabela_precos":"Sucateiros parceiros da região do Vale do Paraíba"}]})");
+    // Payday reminders of a few employees on the bell.
+    server.onJson(
+        "GET", "/api/employees/reminders", 200,
+        R"({"count":3,"reminders":[{"nome":"Maria Aparecida dos Santos Albuquerque Nascimento","codigo":40},)"
+        R"({"nome":"José Carlos de Oliveira Nascimento Filho","codigo":41},)"
+        R"({"nome":"Francisca das Chagas Conceição Ribeiro da Silva","codigo":42}]})");
     // The fiscal module answers as a development server with its emitter set up.
     server.onJson("GET", "/api/fiscal/status", 200, R"({"ok":true,"mock":true})");
     server.onJson(

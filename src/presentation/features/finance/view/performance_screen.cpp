@@ -6,6 +6,7 @@
 #include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
 #include "core/ui/page_scroll_area.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/finance_kit.h"
@@ -184,6 +185,8 @@ PerformanceScreen::PerformanceScreen(SalesLocalDataSource& dataSource, QWidget* 
     compactLayout->addWidget(m_compactScroll, 1);
     m_handle = new QWidget(compact);
     m_handle->setObjectName(QStringLiteral("financePerformanceAlca"));
+    m_handle->setAccessibleName(QStringLiteral("Ver materiais"));
+    giveAccessibleRole(m_handle, QAccessible::Button);
     m_handle->setFixedHeight(40);
     m_handle->setCursor(Qt::PointingHandCursor);
     m_handle->setFocusPolicy(Qt::StrongFocus);

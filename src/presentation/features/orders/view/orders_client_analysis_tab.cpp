@@ -140,6 +140,7 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     m_list = new QListView(body);
     m_list->setObjectName(QStringLiteral("analysisList"));
+    m_list->setAccessibleName(QStringLiteral("Clientes do período"));
     m_list->setModel(m_model);
     m_list->setSpacing(2);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {

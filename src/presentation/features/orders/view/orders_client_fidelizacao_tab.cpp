@@ -329,6 +329,7 @@ void OrdersClientFidelizacaoTab::buildBody() {
         cv->addWidget(buildChips(content, false, m_chips));
         m_tableStack = new QStackedWidget(content);
         m_table = analysis_tab_parts::table(QStringLiteral("fidelizacaoTable"), m_model.get(), m_tableStack);
+        m_table->setAccessibleName(QStringLiteral("Contas da base"));
         m_table->horizontalHeader()->setSectionsClickable(false);
         m_tableStack->addWidget(m_table);
         m_empty = new QLabel(QStringLiteral("Nenhuma conta neste filtro."), m_tableStack);

@@ -200,9 +200,17 @@ void FornecedorStatusCard::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(r, 14, 14);
     p.fillPath(path, g);
-    if (isChecked() || hasFocus()) {
-        p.setPen(QPen(isChecked() ? QColor(Qt::white) : palette().color(QPalette::Highlight), 2));
+    // The focus ring along the edge in the ink of the text, which reads on the card; the chosen
+    // filter's white line inside it, so the ring shows on a chosen card too.
+    if (hasFocus()) {
+        p.setPen(QPen(ink, 2));
         p.drawPath(path);
+    }
+    if (isChecked()) {
+        QPainterPath inner;
+        inner.addRoundedRect(r.adjusted(3, 3, -3, -3), 11, 11);
+        p.setPen(QPen(QColor(Qt::white), 2));
+        p.drawPath(inner);
     }
     const int pad = m_compact ? 10 : 14;
     QFont lf = font();
@@ -438,6 +446,7 @@ void OrdersFornecedorComportamentoTab::buildBody() {
         m_search = new QLineEdit(content);
         m_search->setObjectName(QStringLiteral("fornecedorSearch"));
         m_search->setPlaceholderText(QStringLiteral("Pesquisar fornecedor"));
+        m_search->setAccessibleName(m_search->placeholderText());
         m_search->setClearButtonEnabled(true);
         new SearchFieldIcon(m_search,
                             appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18));
@@ -456,6 +465,9 @@ void OrdersFornecedorComportamentoTab::buildBody() {
         m_tableStack = new QStackedWidget(frame);
         m_table = new QTableView(m_tableStack);
         m_table->setObjectName(QStringLiteral("fornecedorTable"));
+        m_table->setAccessibleName(QStringLiteral("Fornecedores"));
+        // Tab leaves the table for what follows; the arrows move between its rows.
+        m_table->setTabKeyNavigation(false);
         m_table->setModel(m_model.get());
         m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -211,6 +211,8 @@ QTableView* table(const QString& name, QAbstractItemModel* model, QWidget* paren
     view->setShowGrid(false);
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideRight);
+    // Tab leaves the table for what follows; the arrows move between its rows.
+    view->setTabKeyNavigation(false);
     view->verticalHeader()->hide();
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QHeaderView* header = view->horizontalHeader();
