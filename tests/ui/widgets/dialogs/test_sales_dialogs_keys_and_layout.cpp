@@ -1,6 +1,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/io/pending_io.h"
 #include "core/json/json_object.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 #include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/controller/quick_client_register_controller.h"
@@ -9,6 +10,8 @@
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
+#include "presentation/features/sales/view/partner_section.h"
+#include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
@@ -42,6 +45,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -291,6 +295,83 @@ MaterialItem cobre() {
     return m;
 }
 
+// One tab of the desk alone over the host, on the desk's controller of `services`.
+template <class Tab>
+Tab* tabOver(QWidget* host, Services& services) {
+    typename Tab::Services s;
+    s.sales = services.sales->controller.get();
+    if constexpr (std::is_same_v<Tab, SaleSection>) {
+        s.runChecklist = [](QWidget*, QList<FinalizeChecklistEntry>) -> QCoro::Task<bool> { co_return true; };
+        s.navigate = [](QString) {};
+    }
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* tab = new Tab(std::move(s), host);
+    column->addWidget(tab);
+    tab->show();
+    services.keepWith(host);
+    return tab;
+}
+
+// A tab's "Cancelar" pressed: the question that clears it. Clearing what was typed is no
+// default: Enter takes nothing there.
+template <class Tab>
+Opened cancelOf(QWidget* host, void (Tab::*cancel)()) {
+    auto* services = new Services;
+    Tab* tab = tabOver<Tab>(host, *services);
+    (tab->*cancel)();
+    Opened o =
+        test::waitForDialog(QStringLiteral("Confirmar cancelamento"), QString(), QStringLiteral("Não"));
+    o.enterTakesNothing = true;
+    return o;
+}
+
+// The load tab's controller asking its questions over the host, as the tab wires it.
+Opened loadQuestion(QWidget* host, const std::function<OwnedTask<void>(EntradaSaidaCargaTabController&)>& ask,
+                    const QString& title, const QString& wayOut, const QString& textEnd = QString()) {
+    auto* services = new Services;
+    EntradaSaidaCargaTabController& load = services->load();
+    EntradaSaidaCargaTabController::Ui ui;
+    QPointer<QWidget> over(host);
+    ui.showMessage = [](const QString&) {};
+    ui.confirm = [over](Pergunta pergunta) -> QCoro::Task<bool> {
+        return showConfirmActionDialog(over.data(), std::move(pergunta.titulo), std::move(pergunta.texto),
+                                       std::move(pergunta.sim), std::move(pergunta.nao), pergunta.destrutiva);
+    };
+    load.setUi(std::move(ui));
+    services->keepWith(host);
+    start(host, ask(load));
+    // Each of these takes away what was recorded: Enter takes nothing there.
+    Opened o = test::waitForDialog(title, QString(), wayOut);
+    o.enterTakesNothing = true;
+    // The question the row meant, by how its text ends: another of the same title fails the row.
+    if (!textEnd.isEmpty() && o.dialog) {
+        bool found = false;
+        for (QLabel* label : o.dialog->findChildren<QLabel*>())
+            found = found || label->text().endsWith(textEnd);
+        if (!found) return {};
+    }
+    return o;
+}
+
+// A question of the weigher's tab, asked by the house confirm helper with the tab's own words
+// (the tab asks it only over a marking the weigher has open, a heavy fixture for its words).
+Opened balanceiroQuestion(QWidget* host, const QString& title, const QString& text, const QString& yes) {
+    spawn(host, showConfirmActionDialog(host, title, text, yes, QStringLiteral("Voltar"), true), [](bool) {});
+    Opened o = test::waitForDialog(title, QString(), QStringLiteral("Voltar"));
+    o.enterTakesNothing = true;
+    return o;
+}
+
+// A picker of the desk's tabs, found by its title once it has its list.
+Opened picker(const QString& title) {
+    Opened o;
+    (void)test::waitFor([&] { return (o.dialog = test::shownDialogTitled(title)) != nullptr; });
+    o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+    o.escapeRejects = true;
+    return o;
+}
+
 using Opener = std::function<Opened(QWidget*)>;
 
 // The dialogs of the sale tab and the load tab, each opened over the host window as its tab
@@ -524,6 +605,74 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.enterTakesNothing = true;
              return o;
          }},
+        {QStringLiteral("Cancelar a venda"),
+         [](QWidget* host) { return cancelOf<SaleSection>(host, &SaleSection::cancelSale); }},
+        {QStringLiteral("Cancelar a compra"),
+         [](QWidget* host) { return cancelOf<PurchaseSection>(host, &PurchaseSection::cancelPurchase); }},
+        {QStringLiteral("Cancelar a operação do sócio"),
+         [](QWidget* host) { return cancelOf<PartnerSection>(host, &PartnerSection::cancelOperation); }},
+        {QStringLiteral("Cliente e fornecedor diferentes"),
+         [](QWidget* host) {
+             auto* services = new Services;
+             auto* tab = tabOver<SaleSection>(host, *services);
+             SalesController& sales = *services->sales->controller;
+             sales.selectSupplier(QStringLiteral("Ferro Velho Silva"));
+             sales.selectClient(QStringLiteral("Ana"));
+             sales.addSaleLine(QStringLiteral("Cobre"), 10, 25.4, 35.0);
+             start(host, tab->finalizeSale());
+             return test::waitForDialog(QStringLiteral("Cliente e fornecedor diferentes"),
+                                        QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Selecionar cliente"),
+         [](QWidget* host) {
+             auto* services = new Services;
+             auto* tab = tabOver<SaleSection>(host, *services);
+             start(host, tab->selectSaleClient());
+             return picker(QStringLiteral("Selecionar cliente"));
+         }},
+        {QStringLiteral("Selecionar sócio"),
+         [](QWidget* host) {
+             auto* services = new Services;
+             services->sales->fx.server.onJson("GET", "/api/partners", 200,
+                                               R"(["João Batista de Oliveira","Maria Aparecida Santos"])");
+             auto* tab = tabOver<PartnerSection>(host, *services);
+             tab->selectPartner();
+             return picker(QStringLiteral("Selecionar sócio"));
+         }},
+        {QStringLiteral("Cancelar operação de carga"),
+         [](QWidget* host) {
+             return loadQuestion(
+                 host, [](EntradaSaidaCargaTabController& c) { return c.cancelarRascunho(); },
+                 QStringLiteral("Cancelar operação"), QStringLiteral("Voltar"));
+         }},
+        {QStringLiteral("Excluir caminhão"),
+         [](QWidget* host) {
+             return loadQuestion(
+                 host,
+                 [](EntradaSaidaCargaTabController& c) -> OwnedTask<void> {
+                     co_await c.excluirCaminhao(JsonObject::parse(
+                         R"({"id":12,"placa":"ABC1D23","modelo":"Volvo FH 540 Globetrotter"})"));
+                 },
+                 QStringLiteral("Excluir caminhão"), QStringLiteral("Cancelar"),
+                 QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."));
+         }},
+        {QStringLiteral("Cancelar operação do Balanceiro"),
+         [](QWidget* host) {
+             return balanceiroQuestion(
+                 host, QStringLiteral("Cancelar operação"),
+                 QStringLiteral(
+                     "Confirma cancelar a operação A1B2C3?\n\nEsta ação remove a operação, todos os "
+                     "itens e as imagens registradas."),
+                 QStringLiteral("Cancelar operação"));
+         }},
+        {QStringLiteral("Excluir marcação do Balanceiro"),
+         [](QWidget* host) {
+             return balanceiroQuestion(
+                 host, QStringLiteral("Excluir marcação do Balanceiro"),
+                 QStringLiteral("Confirma excluir o código A1B2C3?\n\nEsta ação remove a "
+                                "operação, os itens e as imagens vinculadas."),
+                 QStringLiteral("Excluir"));
+         }},
     };
     return all;
 }
@@ -606,6 +755,13 @@ QString knownFaults(const QString& dialog) {
         // nova" does, and a question closed without a choice starts none. Escape answers neither,
         // as a tap outside does not: closing it from the keys would take a choice not made.
         {QStringLiteral("Imagens do item"), QStringLiteral("Escape takes no choice, by design")},
+        // The picker with a list that can be read again: its failed face (the retry under the
+        // sentence) counts in its height even behind the list, and at 200 % it needs 397 of the 368
+        // the screen has. Not mended yet: the face is the house load view's, shared by every list.
+        {QStringLiteral("Selecionar cliente"),
+         QStringLiteral("needs 397 px high at 200 %, the screen has 368")},
+        {QStringLiteral("Selecionar sócio"),
+         QStringLiteral("needs 397 px high at 200 %, the screen has 368")},
     };
     return known.value(dialog);
 }
