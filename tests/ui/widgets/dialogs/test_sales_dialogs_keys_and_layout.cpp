@@ -372,6 +372,8 @@ Opened picker(const QString& title) {
     return o;
 }
 
+Opened lineQuestion(QWidget* host, Qt::Key key, const QString& title, const QString& primary);
+
 using Opener = std::function<Opened(QWidget*)>;
 
 // The dialogs of the sale tab and the load tab, each opened over the host window as its tab
@@ -384,6 +386,34 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return truck(host, JsonObject::parse(R"({"id":3,"placa":"ABC1D23","proprietario_tipo":"CLIENTE",
                  "cliente_nome":"Metais Sul Reciclagem Ltda.","observacoes":"Basculante traseiro; lona própria.","marca":"Volvo","modelo":"FH 540",
                  "ano":"2019","capacidade_kg":"27000","tipo_veiculo":"Caminhão basculante"})"));
+         }},
+        {QStringLiteral("Tabela FIPE"),
+         [](QWidget* host) {
+             // "Buscar dados" on a plate the lookup finds no vehicle for: the price table's choice.
+             auto* services = new Services;
+             test::FakeApiServer& server = services->sales->fx.server;
+             server.onJson("GET", "/api/balanceiro/caminhoes", 200, R"({"items":[]})");
+             server.onJson("GET", "/api/balanceiro/veiculos/consulta-placa/ABC1D23", 200, R"({"item":null})");
+             start(host, mostrarDialogoCadastroCaminhao(host, *services->sales->fx.dataSource, std::nullopt));
+             auto* dialog = waitShown<CaminhaoCadastroDialog>();
+             services->keepWith(host);
+             if (!dialog) return Opened{};
+             QTest::keyClicks(dialog->placaField(), QStringLiteral("ABC1D23"));
+             dialog->buscarButton()->click();
+             return test::waitForDialog(QStringLiteral("Tabela FIPE"), QStringLiteral("Caminhões"),
+                                        QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Confirmar edicao"),
+         [](QWidget* host) {
+             return lineQuestion(host, Qt::Key_Return, QStringLiteral("Confirmar edicao"),
+                                 QStringLiteral("Editar"));
+         }},
+        {QStringLiteral("Confirmar exclusao"),
+         [](QWidget* host) {
+             // Taking a line away is no default: Enter takes nothing there.
+             Opened o = lineQuestion(host, Qt::Key_Delete, QStringLiteral("Confirmar exclusao"), QString());
+             o.enterTakesNothing = true;
+             return o;
          }},
         {QStringLiteral("Bags - Pallets"),
          [](QWidget* host) {
@@ -677,8 +707,9 @@ const QList<QPair<QString, Opener>>& dialogs() {
     return all;
 }
 
-// The lines' action menu of the sale tab, opened from the keys on a line being sold.
-QMenu* lineActions(QWidget* host) {
+// The lines of the sale tab over the host, two lines being sold, the first current and the
+// keys on the list.
+LinesTable* linesOver(QWidget* host) {
     auto* column = new QVBoxLayout(host);
     auto* table = new LinesTable(host);
     column->addWidget(table);
@@ -701,6 +732,20 @@ QMenu* lineActions(QWidget* host) {
     QListView* list = table->listView();
     list->setFocus(Qt::TabFocusReason);
     list->setCurrentIndex(list->model()->index(0, 0));
+    return table;
+}
+
+// A key on the current line that asks before it acts (Enter edits it, Delete takes it away).
+Opened lineQuestion(QWidget* host, Qt::Key key, const QString& title, const QString& primary) {
+    LinesTable* table = linesOver(host);
+    QTest::keyClick(table->listView(), key);
+    return test::waitForDialog(title, primary, QStringLiteral("Cancelar"));
+}
+
+// The lines' action menu of the sale tab, opened from the keys on a line being sold.
+QMenu* lineActions(QWidget* host) {
+    LinesTable* table = linesOver(host);
+    QListView* list = table->listView();
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     QMenu* menu = nullptr;
     (void)test::waitFor([&] { return (menu = table->actionMenu()) && menu->isVisible(); });
