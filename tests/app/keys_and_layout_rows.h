@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QTabBar>
 #include <QWidget>
@@ -17,11 +18,33 @@
 
 namespace vk::test {
 
-// Every fault of a page shown in its window: controls cut or under one another, labels cut,
-// unnamed controls, and the Tab walk over the page's reading regions (a page with nothing to
-// operate, a splash or an empty list, has no stop to walk).
-inline QStringList pageFaults(QWidget* window, QWidget* page) {
-    QStringList faults = misplacedControls(window) + cutLabels(window) + unnamedControls(page);
+// A window whose content needs more room than the screen's area (`screen`, the size it was given)
+// gives: its layout then grows the window past the screen, where everything fits, so the checks
+// of what is cut, judged against the grown window, would find nothing the screen cuts.
+// The window is given back the screen's area as far as its content lets it (a tab that needed more
+// grew it, and a window does not shrink by itself), so that every check judges what the screen shows.
+inline QStringList roomFaults(QWidget* window, QSize screen) {
+    settleLayouts(window);
+    if (window->width() > screen.width() || window->height() > screen.height()) {
+        window->resize(window->size().boundedTo(screen));
+        settleLayouts(window);
+    }
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() <= screen.width() && least.height() <= screen.height()) return {};
+    return {QStringLiteral("needs at least %1x%2, the screen has %3x%4")
+                .arg(least.width())
+                .arg(least.height())
+                .arg(screen.width())
+                .arg(screen.height())};
+}
+
+// Every fault of a page shown in its window on a screen whose area is `screen`: a page that needs
+// more than it, controls cut or under one another, labels cut, unnamed controls, and the Tab walk
+// over the page's reading regions (a page with nothing to operate, a splash or an empty list, has
+// no stop to walk).
+inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
+    QStringList faults =
+        roomFaults(window, screen) + misplacedControls(window) + cutLabels(window) + unnamedControls(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
@@ -33,7 +56,7 @@ inline QStringList pageFaults(QWidget* window, QWidget* page) {
 // The faults of every other tab of the page, each picked on its bar as the operator does and
 // judged like the page (`settle` lets what the pick started finish; `grab` is told each tab's
 // index), each fault prefixed with its tab's title. Nothing is judged once the page went away.
-inline QStringList otherTabsFaults(QWidget* window, const QPointer<QWidget>& page,
+inline QStringList otherTabsFaults(QWidget* window, const QPointer<QWidget>& page, QSize screen,
                                    const std::function<void()>& settle,
                                    const std::function<void(int)>& grab) {
     QStringList faults;
@@ -49,7 +72,7 @@ inline QStringList otherTabsFaults(QWidget* window, const QPointer<QWidget>& pag
             settle();
             if (!page) return faults;
             grab(i);
-            for (const QString& fault : pageFaults(window, page))
+            for (const QString& fault : pageFaults(window, page, screen))
                 faults << QStringLiteral("aba \"%1\": %2").arg(tab, fault);
         }
     }

@@ -88,10 +88,10 @@ inline void verifyRouteRow(const QString& name, const QString& look, int scale,
     s.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
     grabAtScale(s.window.get(), QStringLiteral("%1_%2_%3_%4").arg(grabTag, name, look).arg(scale), scale);
-    QStringList faults = pageFaults(s.window.get(), page);
+    QStringList faults = pageFaults(s.window.get(), page, windowAtScale(scale));
     // Every other tab of the page as the operator reaches it, by picking it on its bar.
     faults += otherTabsFaults(
-        s.window.get(), page,
+        s.window.get(), page, windowAtScale(scale),
         [&s] {
             s.settle();
             s.releaseEverything();

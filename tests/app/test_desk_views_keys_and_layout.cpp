@@ -40,7 +40,32 @@ struct KnownFault {
 };
 
 QString knownFaults(const QString& row, int scale) {
-    static const QList<KnownFault> known = {};
+    static const QList<KnownFault> known = {
+        {"configuração sigvelRemotoAssinaturas",
+         {200},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+        {"tela administracao",
+         {200},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+        {"tela balanceiro",
+         {150, 200},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+        {"tela cacambas",
+         {150},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+        {"tela clients",
+         {200},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+        {"tela finance",
+         {150, 200},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+        {"tela inventory",
+         {200},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+        {"tela orders",
+         {200},
+         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
+    };
     for (const KnownFault& fault : known)
         if (row == QString::fromUtf8(fault.row) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
             return QString::fromUtf8(fault.what);
@@ -149,9 +174,9 @@ class DeskViewsKeysAndLayout : public QObject {
                           QString(row).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('_') +
                               look_ + QLatin1Char('_') + QString::number(scale),
                           scale);
-        QStringList faults = test::pageFaults(window, page);
+        QStringList faults = test::pageFaults(window, page, test::windowAtScale(scale));
         faults += test::otherTabsFaults(
-            window, page,
+            window, page, test::windowAtScale(scale),
             [&s] {
                 s.settle();
                 s.releaseEverything();

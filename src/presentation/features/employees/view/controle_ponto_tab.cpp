@@ -144,11 +144,16 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
     cl->addStretch();
     m_pilha->addWidget(carregando);
 
-    auto* corpo = new QWidget(m_pilha);
+    // The body scrolls as one when the window is shorter than what it holds (the header, the
+    // filters, the cards and the list at its least); on a tall one the list takes what is left.
+    auto* rolagem = new PageScrollArea(Qt::Vertical, m_pilha);
+    rolagem->setObjectName(QStringLiteral("pontoRolagem"));
+    auto* corpo = new QWidget(rolagem);
     auto* col = new QVBoxLayout(corpo);
     col->setContentsMargins(16, 12, 16, 8);
     col->setSpacing(8);
-    m_pilha->addWidget(corpo);
+    rolagem->setWidget(corpo);
+    m_pilha->addWidget(rolagem);
 
     // Header.
     auto* cabecalho = new QHBoxLayout();
@@ -339,10 +344,12 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
                                   QStringLiteral("tonal"), corpo);
     connect(m_verRegistros, &QPushButton::clicked, this, &ControlePontoTab::abrirRegistrosBottomSheet);
     col->addWidget(m_verRegistros);
-    m_espacoMenu = new QWidget(corpo);
+    // Under the scrolled body, not at its end: the floating menu stands over this room, never
+    // over the cards or the button the body scrolls under it.
+    m_espacoMenu = new QWidget(this);
     m_espacoMenu->setObjectName(QStringLiteral("pontoEspacoMenu"));
     m_espacoMenu->setFixedHeight(kEspacoMenuEstreito);
-    col->addWidget(m_espacoMenu);
+    raiz->addWidget(m_espacoMenu);
     m_colunaCorpo = col;
 
     connect(m_controller, &ControlePontoController::stateChanged, this, &ControlePontoTab::render);
