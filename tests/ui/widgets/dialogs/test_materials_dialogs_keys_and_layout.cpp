@@ -8,6 +8,7 @@
 #include "presentation/features/materials/view/material_actions_view.h"
 #include "presentation/features/materials/view/material_category_picker.h"
 #include "presentation/features/materials/view/material_form_sheet.h"
+#include "presentation/features/materials/view/material_picker_frame.h"
 #include "presentation/features/materials/view/material_unit_picker.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/materials/view/price_table_dialogs.h"
@@ -108,7 +109,37 @@ QByteArray pngBytes() {
 
 // A catalogue price dialog: its "Cancelar" only rejects an untouched one, as Escape does.
 Opened priceDialog(const QString& title) {
-    return test::waitForDialog(title, QStringLiteral("Salvar"), QStringLiteral("Cancelar"), true);
+    Opened o = test::waitForDialog(title, QStringLiteral("Salvar"), QStringLiteral("Cancelar"), true);
+    if (!qobject_cast<CataloguePriceDialog*>(o.dialog)) return Opened{};
+    return o;
+}
+
+// The dialog the screen opened, when it is the one `objectName` names (none otherwise: the row
+// fails as not opened).
+Opened named(Opened o, const QString& objectName) {
+    if (!o.dialog || o.dialog->objectName() != objectName) return Opened{};
+    return o;
+}
+
+// A material picker of the form (its unit or its category), as the form's field opens it.
+template <class Picker>
+Opened picker(const QString& title) {
+    Opened o = test::waitForDialog(title, QStringLiteral("Selecionar"), QStringLiteral("Cancelar"), true);
+    auto* frame = qobject_cast<MaterialPickerFrame*>(o.dialog);
+    if (!frame || !qobject_cast<Picker*>(frame)) return Opened{};
+    return o;
+}
+
+// The summary after a save, as each of the screen's saves shows it: the same prompt with the
+// title its call site gives (the keys and the layout are the prompt's, the title the site's).
+Opened summary(Desk& desk, QWidget* host, const QString& title) {
+    MaterialsScreen* screen = screenOn(desk, host);
+    CataloguePriceDialogs& prompts = CataloguePriceDialogs::of(*screen);
+    const QList<MaterialPriceChange> changes = {
+        {QStringLiteral("Cobre (COB)"), QStringLiteral("Venda"), 35.0, 36.5},
+        {QStringLiteral("Alumínio latinha prensada (ALU)"), QStringLiteral("Venda"), 6.2, 6.45}};
+    spawn(&prompts, prompts.showSummaryOwned(changes, title));
+    return test::waitForDialog(title, QStringLiteral("OK"), QStringLiteral("OK"));
 }
 
 using Opener = std::function<Opened(Desk&, QWidget*)>;
@@ -157,6 +188,20 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return test::waitForDialog(QStringLiteral("Preços atualizados"), QStringLiteral("OK"),
                                         QStringLiteral("OK"));
          }},
+        {QStringLiteral("Preço atualizado"),
+         [](Desk& desk, QWidget* host) { return summary(desk, host, QStringLiteral("Preço atualizado")); }},
+        {QStringLiteral("Preços de venda atualizados"),
+         [](Desk& desk, QWidget* host) {
+             return summary(desk, host, QStringLiteral("Preços de venda atualizados"));
+         }},
+        {QStringLiteral("Preços atualizados (parcial)"),
+         [](Desk& desk, QWidget* host) {
+             return summary(desk, host, QStringLiteral("Preços atualizados (parcial)"));
+         }},
+        {QStringLiteral("Preço da tabela atualizado"),
+         [](Desk& desk, QWidget* host) {
+             return summary(desk, host, QStringLiteral("Preço da tabela atualizado"));
+         }},
         {QStringLiteral("Cancelar alterações"),
          [](Desk& desk, QWidget* host) {
              MaterialsScreen* screen = screenOn(desk, host);
@@ -176,8 +221,9 @@ const QList<QPair<QString, Opener>>& dialogs() {
              MaterialsScreen* screen = screenOn(desk, host);
              MaterialActionsView& view = MaterialActionsView::of(*screen);
              spawn(&view, view.askCodeConfirmationOwned(copper(screen)), [](const auto&) {});
-             return test::waitForDialog(QStringLiteral("Aviso 3 de 3: confirme o código"),
-                                        QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
+             return named(test::waitForDialog(QStringLiteral("Aviso 3 de 3: confirme o código"),
+                                              QStringLiteral("Confirmar"), QStringLiteral("Cancelar")),
+                          QStringLiteral("materialDeleteCodeDialog"));
          }},
         {QStringLiteral("Ações do material"),
          [](Desk& desk, QWidget* host) {
@@ -205,12 +251,28 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.enterTakesNothing = true;
              return o;
          }},
+        {QStringLiteral("Aviso 2 de 3"),
+         [](Desk& desk, QWidget* host) {
+             MaterialsScreen* screen = screenOn(desk, host);
+             MaterialActionsController& actions = MaterialActionsView::of(*screen).controller();
+             spawn(&actions, actions.confirmDeleteMaterial(copper(screen)));
+             const Opened first =
+                 test::waitForDialog(QStringLiteral("Aviso 1 de 3"), QString(), QStringLiteral("Cancelar"));
+             if (!first.dialog) return Opened{};
+             test::click(buttonTitled(first.dialog, QStringLiteral("Continuar")));
+             // The second warning, as the first's "Continuar" shows it: Enter takes no action either.
+             Opened o =
+                 test::waitForDialog(QStringLiteral("Aviso 2 de 3"), QString(), QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
         {QStringLiteral("Imagem do material"),
          [](Desk& desk, QWidget* host) {
              MaterialsScreen* screen = screenOn(desk, host);
              showPendingMaterialImagePreview(screen, copper(screen), pngBytes());
              // Its close button and Escape both close it; neither answers a question.
-             return test::waitForDialog(QStringLiteral("Cobre"), QString(), QString());
+             return named(test::waitForDialog(QStringLiteral("Cobre"), QString(), QString()),
+                          QStringLiteral("materialImagePreview"));
          }},
         {QStringLiteral("Cadastrar material"),
          [](Desk& desk, QWidget* host) {
@@ -255,15 +317,13 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](Desk& desk, QWidget* host) {
              MaterialsScreen* screen = screenOn(desk, host);
              spawn(screen, showMaterialUnitPickerDialog(screen, std::nullopt), [](const auto&) {});
-             return test::waitForDialog(QStringLiteral("Selecionar unidade"), QStringLiteral("Selecionar"),
-                                        QStringLiteral("Cancelar"), true);
+             return picker<MaterialUnitPickerDialog>(QStringLiteral("Selecionar unidade"));
          }},
         {QStringLiteral("Selecionar categoria"),
          [](Desk& desk, QWidget* host) {
              MaterialsScreen* screen = screenOn(desk, host);
              spawn(screen, showMaterialCategoryPickerDialog(screen, std::nullopt), [](const auto&) {});
-             return test::waitForDialog(QStringLiteral("Selecionar categoria"), QStringLiteral("Selecionar"),
-                                        QStringLiteral("Cancelar"), true);
+             return picker<MaterialCategoryPickerDialog>(QStringLiteral("Selecionar categoria"));
          }},
         {QStringLiteral("Compartilhar tabela de preços"),
          [](Desk& desk, QWidget* host) {
@@ -286,8 +346,9 @@ const QList<QPair<QString, Opener>>& dialogs() {
              MaterialsScreen* screen = screenOn(desk, host);
              screen->services().hooks.newPriceTable(*screen);
              // Escape asks the screen to close, as its "Fechar" does.
-             return test::waitForDialog(QStringLiteral("Nova tabela de preços"),
-                                        QStringLiteral("Salvar tabela"), QString());
+             return named(test::waitForDialog(QStringLiteral("Nova tabela de preços"),
+                                              QStringLiteral("Salvar tabela"), QString()),
+                          QStringLiteral("priceTableScreenHost"));
          }},
     };
     return all;

@@ -46,62 +46,7 @@ QImage decodeAt(const QByteArray& bytes, int width) {
 // The preview window: the name and a close button, the code, an optional note and the picture.
 class MaterialImagePreviewDialog : public QDialog {
   public:
-    MaterialImagePreviewDialog(const MaterialItem& material, const QString& note, QWidget* parent)
-        : QDialog(parent ? parent->window() : nullptr) {
-        closeWithOwner(this, parent);
-        setObjectName(QStringLiteral("materialImagePreview"));
-        setWindowTitle(material.name);
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto* root = new QVBoxLayout(this);
-        root->setContentsMargins(16, 12, 16, 16);
-        auto* header = new QHBoxLayout;
-        auto* title = new QLabel(material.name, this);
-        title->setObjectName(QStringLiteral("materialImagePreviewTitle"));
-        QFont font = title->font();
-        font.setPixelSize(18);
-        font.setBold(true);
-        title->setFont(font);
-        title->setTextFormat(Qt::PlainText);
-        header->addWidget(title, 1);
-        auto* close = new QPushButton(this);
-        close->setObjectName(QStringLiteral("materialImagePreviewClose"));
-        close->setToolTip(QStringLiteral("Fechar"));
-        close->setAccessibleName(QStringLiteral("Fechar"));
-        close->setFlat(true);
-        close->setFixedSize(36, 36);
-        close->setIcon(appIcon(AppIcon::close, financePaletteOf(this).text, 20));
-        connect(close, &QPushButton::clicked, this, &QDialog::accept);
-        header->addWidget(close);
-        root->addLayout(header);
-        if (!note.isEmpty()) {
-            auto* noteLabel = new QLabel(note, this);
-            noteLabel->setObjectName(QStringLiteral("materialImagePreviewNote"));
-            root->addWidget(noteLabel);
-        }
-        if (!material.code.trimmed().isEmpty()) {
-            auto* code = new QLabel(QStringLiteral("Código: ") + material.code, this);
-            code->setTextFormat(Qt::PlainText);
-            root->addWidget(code);
-        }
-        m_area = new QScrollArea(this);  // own-scroll-area: a zoomed image the arrows pan
-        m_area->setObjectName(QStringLiteral("materialImagePreviewArea"));
-        m_area->setAlignment(Qt::AlignCenter);
-        m_area->setFrameShape(QFrame::NoFrame);
-        // The arrows pan a zoomed picture once the area has the keys: it says what it is and
-        // shows its ring.
-        m_area->setAccessibleName(QStringLiteral("Imagem do material"));
-        giveAccessibleRole(m_area, QAccessible::Graphic);
-        m_area->setStyleSheet(
-            QStringLiteral("QScrollArea#materialImagePreviewArea { border: 2px solid transparent; }") +
-            focusRingRule(QStringLiteral("QScrollArea#materialImagePreviewArea"),
-                          palette().color(QPalette::Window)));
-        root->addWidget(m_area, 1);
-        const QWidget* host = parentWidget();
-        const QSize limit(820, 720);
-        const QSize room = host ? host->size() - QSize(48, 48) : limit;
-        resize(limit.boundedTo(room).expandedTo(QSize(320, 280)));
-        showText(QString());
-    }
+    MaterialImagePreviewDialog(const MaterialItem& material, const QString& note, QWidget* parent);
 
     QSize imageFrame() const { return m_area->viewport()->size().expandedTo(QSize(200, 160)); }
 
@@ -123,26 +68,68 @@ class MaterialImagePreviewDialog : public QDialog {
     QScrollArea* m_area = nullptr;
 };
 
+MaterialImagePreviewDialog::MaterialImagePreviewDialog(const MaterialItem& material, const QString& note,
+                                                       QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
+    setObjectName(QStringLiteral("materialImagePreview"));
+    setWindowTitle(material.name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(16, 12, 16, 16);
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(material.name, this);
+    title->setObjectName(QStringLiteral("materialImagePreviewTitle"));
+    QFont font = title->font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    title->setFont(font);
+    title->setTextFormat(Qt::PlainText);
+    header->addWidget(title, 1);
+    auto* close = new QPushButton(this);
+    close->setObjectName(QStringLiteral("materialImagePreviewClose"));
+    close->setToolTip(QStringLiteral("Fechar"));
+    close->setAccessibleName(QStringLiteral("Fechar"));
+    close->setFlat(true);
+    close->setFixedSize(36, 36);
+    close->setIcon(appIcon(AppIcon::close, financePaletteOf(this).text, 20));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    header->addWidget(close);
+    root->addLayout(header);
+    if (!note.isEmpty()) {
+        auto* noteLabel = new QLabel(note, this);
+        noteLabel->setObjectName(QStringLiteral("materialImagePreviewNote"));
+        root->addWidget(noteLabel);
+    }
+    if (!material.code.trimmed().isEmpty()) {
+        auto* code = new QLabel(QStringLiteral("Código: ") + material.code, this);
+        code->setTextFormat(Qt::PlainText);
+        root->addWidget(code);
+    }
+    m_area = new QScrollArea(this);  // own-scroll-area: a zoomed image the arrows pan
+    m_area->setObjectName(QStringLiteral("materialImagePreviewArea"));
+    m_area->setAlignment(Qt::AlignCenter);
+    m_area->setFrameShape(QFrame::NoFrame);
+    // The arrows pan a zoomed picture once the area has the keys: it says what it is and
+    // shows its ring.
+    m_area->setAccessibleName(QStringLiteral("Imagem do material"));
+    giveAccessibleRole(m_area, QAccessible::Graphic);
+    m_area->setStyleSheet(
+        QStringLiteral("QScrollArea#materialImagePreviewArea { border: 2px solid transparent; }") +
+        focusRingRule(QStringLiteral("QScrollArea#materialImagePreviewArea"),
+                      palette().color(QPalette::Window)));
+    root->addWidget(m_area, 1);
+    const QWidget* host = parentWidget();
+    const QSize limit(820, 720);
+    const QSize room = host ? host->size() - QSize(48, 48) : limit;
+    resize(limit.boundedTo(room).expandedTo(QSize(320, 280)));
+    showText(QString());
+}
+
 // "Aviso 3 de 3": the typed code, focused, with "Cancelar" and "Confirmar".
 class CodeConfirmationDialog : public VarkenDialog {
   public:
-    CodeConfirmationDialog(const MaterialItem& material, QWidget* parent)
-        : VarkenDialog(options(material), parent, DeferBuild{}) {
-        build();
-        m_field = findChild<QLineEdit*>(QStringLiteral("materialDeleteCode"));
-        setObjectName(QStringLiteral("materialDeleteCodeDialog"));
-        setBarrierDismissible(false);
-        setActionHandler([this](const VarkenDialogAction& action) {
-            if (!isVisible()) return;
-            if (action.value.toBool()) m_typed = m_field->text().trimmed();
-            closeWith(action);
-        });
-        // Enter in the code field confirms (the typed code is the guard), so the confirm button
-        // is the default a screen reader announces.
-        QPushButton* confirm = actionButton(QStringLiteral("Confirmar"));
-        if (confirm) confirm->setDefault(true);
-        connect(m_field, &QLineEdit::returnPressed, confirm, &QPushButton::click);
-    }
+    CodeConfirmationDialog(const MaterialItem& material, QWidget* parent);
     std::optional<QString> typed() const { return m_typed; }
     QLineEdit* field() const { return m_field; }
 
@@ -184,6 +171,24 @@ class CodeConfirmationDialog : public VarkenDialog {
     QLineEdit* m_field = nullptr;
     std::optional<QString> m_typed;
 };
+
+CodeConfirmationDialog::CodeConfirmationDialog(const MaterialItem& material, QWidget* parent)
+    : VarkenDialog(options(material), parent, DeferBuild{}) {
+    build();
+    m_field = findChild<QLineEdit*>(QStringLiteral("materialDeleteCode"));
+    setObjectName(QStringLiteral("materialDeleteCodeDialog"));
+    setBarrierDismissible(false);
+    setActionHandler([this](const VarkenDialogAction& action) {
+        if (!isVisible()) return;
+        if (action.value.toBool()) m_typed = m_field->text().trimmed();
+        closeWith(action);
+    });
+    // Enter in the code field confirms (the typed code is the guard), so the confirm button
+    // is the default a screen reader announces.
+    QPushButton* confirm = actionButton(QStringLiteral("Confirmar"));
+    if (confirm) confirm->setDefault(true);
+    connect(m_field, &QLineEdit::returnPressed, confirm, &QPushButton::click);
+}
 
 }  // namespace material_actions_view_detail
 

@@ -572,27 +572,29 @@ namespace price_table_dialogs_detail {
 // The dialog that holds the new-table screen; closing it asks the screen first.
 class PriceTableScreenHost : public QDialog {
   public:
-    PriceTableScreenHost(QList<MaterialItem> materials, PriceTablePrompts::SaveTable onSave, QWidget* parent)
-        : QDialog(parent ? parent->window() : nullptr) {
-        closeWithOwner(this, parent);
-        setObjectName(QStringLiteral("priceTableScreenHost"));
-        setWindowTitle(QStringLiteral("Nova tabela de preços"));
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_screen = new PriceTableScreen(std::move(materials), std::move(onSave), this);
-        layout->addWidget(m_screen);
-        connect(m_screen, &PriceTableScreen::closeRequested, this, &QDialog::accept);
-        const QWidget* window = parentWidget() ? parentWidget() : this;
-        const QSize area = window->size();
-        resize(std::max(320, std::min(area.width() - 48, 980)),
-               std::max(320, std::min(area.height() - 48, 760)));
-    }
+    PriceTableScreenHost(QList<MaterialItem> materials, PriceTablePrompts::SaveTable onSave, QWidget* parent);
     void reject() override { m_screen->handleClose(); }
 
   private:
     PriceTableScreen* m_screen = nullptr;
 };
+
+PriceTableScreenHost::PriceTableScreenHost(QList<MaterialItem> materials, PriceTablePrompts::SaveTable onSave,
+                                           QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr) {
+    closeWithOwner(this, parent);
+    setObjectName(QStringLiteral("priceTableScreenHost"));
+    setWindowTitle(QStringLiteral("Nova tabela de preços"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_screen = new PriceTableScreen(std::move(materials), std::move(onSave), this);
+    layout->addWidget(m_screen);
+    connect(m_screen, &PriceTableScreen::closeRequested, this, &QDialog::accept);
+    const QWidget* window = parentWidget() ? parentWidget() : this;
+    const QSize area = window->size();
+    resize(std::max(320, std::min(area.width() - 48, 980)), std::max(320, std::min(area.height() - 48, 760)));
+}
 
 }  // namespace price_table_dialogs_detail
 
