@@ -1,8 +1,10 @@
+#include "core/auth/permission_service.h"
 #include "core/auth/user_account.h"
 #include "core/io/pending_io.h"
 #include "domain/entities/material_item.h"
 #include "domain/entities/produto_recuperado.h"
 #include "domain/entities/recuperado_venda.h"
+#include "domain/entities/recuperado_venda_linha.h"
 #include "infrastructure/auth/perfis_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/assinaturas/view/sigvel_remoto_assinaturas_screen.h"
@@ -10,7 +12,10 @@
 #include "presentation/features/materials/controller/price_table_editor.h"
 #include "presentation/features/materials/view/price_table_dialogs.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/features/produtos_recuperados/controller/recuperados_venda_controller.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_adicionar_item_dialog.h"
+#include "presentation/features/produtos_recuperados/view/recuperado_imagem_picker.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
@@ -19,6 +24,8 @@
 #include "presentation/features/user_management/view/perfil_editor_dialog.h"
 #include "presentation/features/user_management/view/user_account_form_dialog.h"
 #include "presentation/features/user_management/view/user_editor_page.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pdf_preview_view.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
@@ -67,9 +74,15 @@ struct Desk {
         perfis = std::make_unique<PerfisPermissoesController>(
             std::make_shared<PerfisDataSource>(fx.server.baseUrl()));
         produtos = std::make_unique<ProdutosRecuperadosController>(*fx.dataSource);
+        fx.server.onJson("GET", "/api/clientes*", 200, R"([{"id":15,"nome":"Ferro Velho São João"}])");
+        fx.server.onJson("GET", "/api/clients*", 200, R"([{"id":15,"nome":"Ferro Velho São João"}])");
+        fx.server.onJson("GET", "/api/produtos-recuperados/imagens/wikimedia/search*", 200, "[]");
     }
     ~Desk() {
+        // A sale's detail kept back for its wait is answered now.
+        for (int i = 0; i < fx.server.heldCount(); ++i) fx.server.releaseHeld(i);
         (void)test::waitFor([] { return PendingIo::count() == 0; });
+        PermissionService::resetForTests();
     }
 };
 
@@ -166,6 +179,69 @@ RecuperadoVenda venda() {
     bag.valorTotal = 65.0;
     v.itens = {motor, bag};
     return v;
+}
+
+// The recovered products' sales history over the whole host window, as the screen hosts it.
+MovimentacoesTab* historyOn(Desk& desk, QWidget* host) {
+    MovimentacoesServices services;
+    services.produtos = desk.produtos.get();
+    RecuperadosTabRights rights;
+    rights.vendaCancelar = rights.vendaImprimir = true;
+    auto* column = new QVBoxLayout(host);
+    auto* tab = new MovimentacoesTab(services, rights, host);
+    column->addWidget(tab);
+    tab->show();
+    return tab;
+}
+
+// The recovered products' sale tab over the whole host window, for a user who may sell and print,
+// with `lines` products in its cart.
+RecuperadosVendaTab* saleOn(Desk& desk, QWidget* host, int lines) {
+    PermissionService::setFromLogin(false, {QStringLiteral("recuperados.gerenciar")}, true,
+                                    QStringLiteral("user"));
+    ProdutosRecuperadosServices services;
+    services.produtos = desk.produtos.get();
+    services.currentUser = [] {
+        UserAccount user;
+        user.id = 7;
+        user.usuarioLogin = QStringLiteral("joão.balcão");
+        return std::optional<UserAccount>(user);
+    };
+    SalesLocalDataSource* ds = desk.fx.dataSource.get();
+    services.fetchClients = [ds] { return ds->fetchClientSummaries(std::nullopt, 500); };
+    services.newAttemptKey = [] { return QStringLiteral("chave-1"); };
+    auto* column = new QVBoxLayout(host);
+    auto* tab = new RecuperadosVendaTab(services, host);
+    column->addWidget(tab);
+    tab->show();
+    (void)test::waitFor([tab] { return tab->controller().state().produtos.size() == 2; });
+    for (int i = 0; i < lines; ++i) {
+        RecuperadoVendaLinha linha;
+        linha.produto = motor();
+        linha.quantidade = linha.pesoOrigem = 1;
+        linha.precoUnitario = 350.0;
+        tab->controller().adicionarLinha(linha);
+    }
+    return tab;
+}
+
+// The PDF preview `title` names, once its pages are laid out: its way out only closes it, as
+// Escape does.
+Opened pdfPreview(const QString& title) {
+    Opened o;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<PdfPreviewScreen*>(w);
+                p && p->isVisible() && p->windowTitle() == title)
+                o.dialog = p;
+        return o.dialog != nullptr;
+    });
+    auto* preview = qobject_cast<PdfPreviewScreen*>(o.dialog.data());
+    if (!preview) return Opened{};
+    (void)test::waitFor([preview] { return preview->view()->isReady(); });
+    o.wayOut = preview->closeButton();
+    o.escapeRejects = true;
+    return o;
 }
 
 using Opener = std::function<Opened(Desk&, QWidget*)>;
@@ -279,6 +355,94 @@ const QList<QPair<QString, Opener>>& dialogs() {
              // Its "Fechar" chooses nothing, as Escape does.
              return shown(new MovimentacaoDetalheDialog(venda(), true, true, host), QStringLiteral("Fechar"),
                           QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Cancelar venda recuperada"),
+         [](Desk& desk, QWidget* host) {
+             historyOn(desk, host)->confirmarCancelamentoOperacao(318);
+             // A question that undoes a sale has no default: Enter takes no action there.
+             Opened o = test::waitForDialog(QStringLiteral("Cancelar operação"), QString(),
+                                            QStringLiteral("Voltar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Cupom da venda recuperada"),
+         [](Desk& desk, QWidget* host) {
+             historyOn(desk, host)->visualizarCupomVenda(venda());
+             return pdfPreview(QStringLiteral("Cupom — venda #318"));
+         }},
+        {QStringLiteral("Carregando venda recuperada"),
+         [](Desk& desk, QWidget* host) {
+             test::FakeResponse later = test::FakeResponse::json(200, "{}");
+             later.held = true;
+             desk.fx.server.on("GET", "/api/produtos-recuperados/vendas/318",
+                               [later](const test::RecordedRequest&) { return later; });
+             historyOn(desk, host)->abrirDetalhe(venda());
+             Opened o;
+             (void)test::waitFor([&o] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<QDialog*>(w);
+                         d && d->isVisible() && d->objectName() == QLatin1String("movimentacaoEspera"))
+                         o.dialog = d;
+                 return o.dialog != nullptr;
+             });
+             if (o.dialog && o.dialog->windowTitle() != QLatin1String("Venda #318")) return Opened{};
+             // The wait has no button: Enter takes nothing and Escape keeps it until the answer.
+             o.enterTakesNothing = true;
+             o.escapeKeepsIt = true;
+             return o;
+         }},
+        {QStringLiteral("Selecionar cliente"),
+         [](Desk& desk, QWidget* host) {
+             saleOn(desk, host, 0)->selecionarCliente();
+             return test::waitForDialog(QStringLiteral("Selecionar cliente"), QString(),
+                                        QStringLiteral("Cancelar"), true);
+         }},
+        {QStringLiteral("Cancelar operação do carrinho"),
+         [](Desk& desk, QWidget* host) {
+             RecuperadosVendaTab* tab = saleOn(desk, host, 2);
+             test::click(tab->cancelarButton());
+             // A question that undoes a sale has no default: Enter takes no action there.
+             Opened o = test::waitForDialog(QStringLiteral("Cancelar operação"), QString(),
+                                            QStringLiteral("Voltar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Cupom da venda"),
+         [](Desk& desk, QWidget* host) {
+             desk.fx.server.onJson("POST", "/api/produtos-recuperados/venda", 200, R"({"vendaId":41})");
+             RecuperadosVendaTab* tab = saleOn(desk, host, 1);
+             test::click(tab->finalizarButton());
+             return test::waitForDialog(QStringLiteral("Cupom da venda"), QStringLiteral("Imprimir"),
+                                        QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Origem da imagem"),
+         [](Desk& desk, QWidget* host) {
+             RecuperadoImagemServices services;
+             ProdutosRecuperadosController* produtos = desk.produtos.get();
+             services.searchWikimedia = [produtos](QString texto) {
+                 return produtos->searchWikimedia(texto);
+             };
+             spawn(host, showRecuperadoImagemOrigemSheet(host, QStringLiteral("motor"), services),
+                   [](const auto&) {});
+             // Each tile picks its source; none is the default: Enter presses the focused tile.
+             Opened o = test::waitForDialog(QStringLiteral("Origem da imagem"), QString(),
+                                            QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Buscar no Wikimedia Commons"),
+         [](Desk& desk, QWidget* host) {
+             ProdutosRecuperadosController* produtos = desk.produtos.get();
+             spawn(host,
+                   showWikimediaRecuperadoDialog(
+                       host, QStringLiteral("motor elétrico"),
+                       [produtos](QString texto) { return produtos->searchWikimedia(texto); }),
+                   [](const auto&) {});
+             // Enter belongs to its search field; no button of the dialog takes it.
+             Opened o = test::waitForDialog(QStringLiteral("Buscar no Wikimedia Commons"), QString(),
+                                            QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
          }},
         {QStringLiteral("Codigo gerado"),
          [](Desk&, QWidget* host) {

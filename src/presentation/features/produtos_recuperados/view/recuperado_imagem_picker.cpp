@@ -194,6 +194,9 @@ RecuperadoImagemBusca::RecuperadoImagemBusca(RecuperadoImagemOrigem origem,
                                     : QStringLiteral("Ex.: videogame, ferramenta..."));
     new SearchFieldIcon(m_campo, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18));
     m_campo->setClearButtonEnabled(true);
+    // Its placeholder is an example, not a name: the field and its clear button say what they are.
+    m_campo->setAccessibleName(QStringLiteral("Buscar imagem"));
+    nameClearButton(m_campo, QStringLiteral("Limpar busca"));
     linha->addWidget(m_campo, 1);
     m_buscar = new QPushButton(QStringLiteral("Buscar"), this);
     m_buscar->setObjectName(QStringLiteral("buscaImagemBuscar"));
