@@ -1,6 +1,11 @@
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/io/pending_io.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/varken_dialog.h"
+#include "domain/entities/employee.h"
 #include "domain/entities/ponto_dispositivo_config.h"
+#include "presentation/features/employees/utils/employee_details_rules.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 #include "presentation/features/employees/utils/salario_base_rules.h"
 #include "presentation/features/employees/view/employee_colaborador_form_dialog.h"
@@ -101,7 +106,65 @@ const QList<QPair<QString, Opener>>& dialogs() {
                  QStringLiteral("Ana Luíza Conceição"), 1850.0, QDateTime(QDate(2026, 1, 30), QTime(0, 0)));
              spawn(host, mostrarFormularioPagamento(host, form),
                    [](std::optional<employee_payments::PagamentoEnviado>) {});
-             return waitForDialog(form.titulo, form.botao, QStringLiteral("Cancelar"));
+             Opened o = waitForDialog(form.titulo, form.botao, QStringLiteral("Cancelar"));
+             // The payment form goes by its object name, its title being the employee's.
+             if (o.dialog && o.dialog->objectName() != QStringLiteral("dialogoPagamento")) o.dialog = nullptr;
+             return o;
+         }},
+        // The questions the employees' views ask through the house confirmation, with their own
+        // titles and texts: what each needs on screen first (a paid payment, an active employee, a
+        // duplicated punch) is a fixture of its own, and the keys and the layout are the helper's.
+        {QStringLiteral("Excluir pagamento"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   showConfirmActionDialog(
+                       host, QStringLiteral("Excluir pagamento"),
+                       fmt::keepMoneyTogether(employee_payments::perguntaExcluir(1850.0, QDate(2026, 1, 30))),
+                       QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),
+                   [](bool) {});
+             // Deleting a payment takes it off the employee's history: Enter takes no action there.
+             Opened o =
+                 waitForDialog(QStringLiteral("Excluir pagamento"), QString(), QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Confirmar desligamento"),
+         [](Desk&, QWidget* host) {
+             Employee e;
+             e.codigo = 31;
+             e.nome = QStringLiteral("João Araújo");
+             spawn(host,
+                   showConfirmActionDialog(host, QStringLiteral("Confirmar desligamento"),
+                                           employee_details::perguntaDesligamento(e),
+                                           QStringLiteral("Desligar"), QStringLiteral("Cancelar"), true),
+                   [](bool) {});
+             Opened o = waitForDialog(QStringLiteral("Confirmar desligamento"), QString(),
+                                      QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Invalidar duplicata"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   showConfirmActionDialog(
+                       host, QStringLiteral("Invalidar duplicata?"),
+                       QStringLiteral("A batida 08:02 sera marcada como invalida (categoria "
+                                      "Duplicata).\n\nBase proxima: 08:01"),
+                       QStringLiteral("Invalidar")),
+                   [](bool) {});
+             return waitForDialog(QStringLiteral("Invalidar duplicata?"), QStringLiteral("Invalidar"),
+                                  QStringLiteral("Cancelar"));
+         }},
+        {QStringLiteral("Não disponível"),
+         [](Desk&, QWidget* host) {
+             VarkenDialogOptions o;
+             o.type = VarkenDialogType::warning;
+             o.title = QStringLiteral("Não disponível");
+             o.message = QStringLiteral("Registro sem identificador (id); exclusão não é suportada.");
+             o.actions = {VarkenDialogAction{QStringLiteral("OK"), QVariant(), true, false}};
+             spawn(host, showVarkenDialog(host, std::move(o)), [](QVariant) {});
+             return waitForDialog(QStringLiteral("Não disponível"), QStringLiteral("OK"),
+                                  QStringLiteral("OK"));
          }},
         {QStringLiteral("Alterar salario base"),
          [](Desk&, QWidget* host) {

@@ -457,6 +457,17 @@ class ClientsDialogsKeysAndLayoutTest : public test::ClientsScreenFixture {
                  o.enterTakesNothing = true;
                  return o;
              }},
+            {QStringLiteral("Confirmar exclusão"),
+             [](ClientsDialogsKeysAndLayoutTest& t, QWidget* host) {
+                 t.openOver(host);
+                 t.choose(QStringLiteral("Ana Souza"), QStringLiteral("Excluir"));
+                 test::Opened first =
+                     test::waitForDialog(QStringLiteral("Excluir cadastro"), {}, QStringLiteral("Continuar"));
+                 if (first.wayOut) test::click(first.wayOut);
+                 // The typed code guards the deletion: Enter on it presses "Excluir".
+                 return test::waitForDialog(QStringLiteral("Confirmar exclusão"), QStringLiteral("Excluir"),
+                                            QStringLiteral("Cancelar"));
+             }},
         };
         return all;
     }
@@ -494,13 +505,16 @@ class ClientsDialogsKeysAndLayoutTest : public test::ClientsScreenFixture {
     void rowMenuPassesTheChecks() {
         QFETCH(QString, look);
         QFETCH(int, scale);
-        test::verifyMenuRow(QStringLiteral("Ações do cliente"),
-                            [this](QWidget* host) -> QMenu* {
-                                openOver(host);
-                                if (menuOf(QStringLiteral("Ana Souza")).isEmpty()) return nullptr;
-                                return m_screen->openMenu();
-                            },
-                            look, scale, {});
+        test::verifyMenuRow(
+            QStringLiteral("Ações do cliente"),
+            [this](QWidget* host) -> QMenu* {
+                openOver(host);
+                if (menuOf(QStringLiteral("Ana Souza")).isEmpty()) return nullptr;
+                QMenu* menu = m_screen->openMenu();
+                // The row's own menu, not another popup over it.
+                return menu && menu->objectName() == QStringLiteral("clientRowMenu") ? menu : nullptr;
+            },
+            look, scale, {});
     }
 };
 

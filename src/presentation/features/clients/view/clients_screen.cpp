@@ -578,6 +578,8 @@ OwnedTask<std::optional<QString>> ClientsScreen::askDeletionCodeOwned(QString ex
                        {QStringLiteral("Excluir"), QStringLiteral("ok"), true, true}};
     QPointer<VarkenDialog> dialog = new VarkenDialog(options, this);
     dialog->setObjectName(QStringLiteral("deletionCodeDialog"));
+    // The typed code guards the deletion: Enter in the code field confirms it.
+    if (QPushButton* confirm = dialog->actionButton(QStringLiteral("Excluir"))) confirm->setDefault(true);
     dialog->setBarrierDismissible(false);
     dialog->open();
     edit->setFocus(Qt::OtherFocusReason);
