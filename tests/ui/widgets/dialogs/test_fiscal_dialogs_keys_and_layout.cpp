@@ -141,7 +141,8 @@ QDialog* tilePage(Desk& desk, QWidget* host, int tile) {
     test::click(hub->tiles().at(tile));
     QDialog* page = hub->openPage();
     (void)test::waitFor([] { return PendingIo::count() == 0; });
-    return page;
+    // Every fiscal page has the same window, known by its name: its title is the page's.
+    return page && page->objectName() == QLatin1String("fiscalPage") ? page : nullptr;
 }
 
 // A page as a row opens it: back and Escape both leave it; Enter presses `primary` (none on a
@@ -317,6 +318,9 @@ const QList<QPair<QString, Opener>>& dialogs() {
              test::click(asked.primary);
              Opened o =
                  test::waitForDialog(QStringLiteral("CC-e"), QStringLiteral("OK"), QStringLiteral("OK"));
+             // The outcome's dialog goes by its name: its title is the server's word.
+             if (o.dialog && o.dialog->objectName() != QLatin1String("fiscalResultadoDialog"))
+                 return Opened{};
              return o;
          }},
         {QStringLiteral("Emissao mock"),

@@ -58,11 +58,16 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointF>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrlQuery>
 #include <QVariant>
 
 #include <algorithm>
@@ -122,6 +127,20 @@ QByteArray jpeg(int w, int h, const QColor& color) {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "jpg").write(image);
+    return out;
+}
+
+// A one-page receipt as a bank's PDF, with a line of text.
+QByteArray receiptPdf() {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.drawText(QPointF(400, 400), QStringLiteral("Comprovante PIX — pedido 55"));
+    }
     return out;
 }
 
@@ -219,7 +238,9 @@ struct Desk {
         s.onJson("GET", "/api/orders/55/attachments", 200,
                  R"({"attachments":[{"id":1,"tipo":"pix","name":"comprovante_pix_55.pdf"},)"
                  R"({"id":2,"tipo":"foto","name":"foto_balanca_55.jpg"}]})");
-        s.on("GET", "/api/orders/55/attachments/content", [this](const RecordedRequest&) {
+        s.on("GET", "/api/orders/55/attachments/content", [this](const RecordedRequest& r) {
+            if (r.query.queryItemValue(QStringLiteral("name")).endsWith(QLatin1String(".pdf")))
+                return FakeResponse{200, receiptPdf(), "application/pdf"};
             FakeResponse photo{200, jpeg(1600, 1200, QColor(120, 110, 90)), "image/jpeg"};
             photo.held = holdPhoto;
             return photo;
@@ -779,8 +800,20 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](Desk& desk, QWidget* host) {
              OrderAttachmentsSheet* sheet = receipts(desk, host);
              spawn(sheet, sheet->openAttachment(sheet->attachments().last()));
-             return waitForDialog(QStringLiteral("foto_balanca_55.jpg"), QStringLiteral("Fechar"),
-                                  QStringLiteral("Fechar"));
+             Opened o = waitForDialog(QStringLiteral("foto_balanca_55.jpg"), QStringLiteral("Fechar"),
+                                      QStringLiteral("Fechar"));
+             // The photo's dialog goes by its name: its title is the file's.
+             if (o.dialog && o.dialog->objectName() != QLatin1String("attachmentImageDialog"))
+                 return Opened{};
+             return o;
+         }},
+        {QStringLiteral("Anexo PDF"),
+         [](Desk& desk, QWidget* host) {
+             // A PDF receipt opens in the program's own preview, titled by its file's name (a
+             // nameless one by "Anexo PDF"); its way out only closes it.
+             OrderAttachmentsSheet* sheet = receipts(desk, host);
+             spawn(sheet, sheet->openAttachment(sheet->attachments().first()));
+             return detailedPdf(QStringLiteral("comprovante_pix_55.pdf"));
          }},
         {QStringLiteral("Carregando imagem"),
          [](Desk& desk, QWidget* host) {

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -174,7 +175,16 @@ void FiscalDocumentoDetailScreen::showResult(QString titulo, QString texto) {
     options.title = titulo;
     options.message = texto;
     options.actions = {VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true, false}};
-    spawn(this, showVarkenDialog(this, std::move(options)), [this](QVariant) { m_controller->load(); });
+    // Named: its title is the server's word (the action's outcome).
+    auto* dialog = new VarkenDialog(std::move(options), this);
+    dialog->setObjectName(QStringLiteral("fiscalResultadoDialog"));
+    dialog->setBarrierDismissible(true);
+    dialog->open();
+    const QPointer<VarkenDialog> guard(dialog);
+    spawn(this, awaitDialogFinished(dialog), [this, guard](bool) {
+        if (guard) guard->deleteLater();
+        m_controller->load();
+    });
 }
 
 void FiscalDocumentoDetailScreen::render() {

@@ -64,7 +64,9 @@ class FiscalTable : public QTableView {
 // simulated issue) takes it alone: the page's default button would do the same a second time.
 class FiscalPageHost : public QDialog {
   public:
-    using QDialog::QDialog;
+    explicit FiscalPageHost(QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("fiscalPage"));
+    }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -84,7 +86,6 @@ QDialog* pushFiscalPage(QWidget* from, const QString& title,
     QWidget* window = from ? from->window() : nullptr;
     auto* host = new fiscal_page_host_detail::FiscalPageHost(window);
     closeWithOwner(host, from);
-    host->setObjectName(QStringLiteral("fiscalPage"));
     host->setWindowTitle(title);
     host->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(host);

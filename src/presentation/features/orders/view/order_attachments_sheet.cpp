@@ -331,8 +331,15 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
         options.details = body;
         options.actions.append(
             VarkenDialogAction{QStringLiteral("Fechar"), QStringLiteral("close"), true, false});
-        const QVariant choice =
-            co_await showVarkenDialog(this, options, VarkenDialogPriority::critical, false);
+        // Named: its title is the file's name. Only its buttons close it.
+        auto* shown = new VarkenDialog(std::move(options), this);
+        shown->setObjectName(QStringLiteral("attachmentImageDialog"));
+        shown->setBarrierDismissible(false);
+        shown->open();
+        const QPointer<VarkenDialog> guard(shown);
+        const DialogDroppedOnExit dropped(shown);
+        const bool finished = co_await awaitDialogFinished(shown);
+        const QVariant choice = finished && guard ? guard->chosenValue() : QVariant();
         if (choice.toString() == u"browser" && !m_closed) openUrl(url);
         co_return;
     }
