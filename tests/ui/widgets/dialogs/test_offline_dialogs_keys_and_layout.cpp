@@ -5,14 +5,18 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "offline/models/offline_sync_error.h"
+#include "offline/offline_pending_counts.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
 #include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
+#include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
+#include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
+#include "presentation/features/offline/widgets/offline_purchase_section_dialogs.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
@@ -116,6 +120,43 @@ OfflinePagamentosSyncScreen* payeeSending(Desk& desk, QWidget* host) {
     return screen;
 }
 
+// The offline purchase's "Finalizar compra" over the host, the payee Maria already chosen.
+Opened finalizing(Desk& desk, QWidget* host) {
+    OfflineFinalizeDialogRequest request;
+    request.pagamentoService = &desk.payees;
+    request.initialPayee = desk.maria();
+    request.lineCount = 2;
+    request.orderLabel = QStringLiteral("OFF-2");
+    request.total = 962.5;
+    request.supplierId = 7;
+    request.supplierName = QStringLiteral("Ferro Velho Ávila");
+    OfflineFinalizeDialogHooks hooks;
+    hooks.requirePayee = []() -> QCoro::Task<bool> { co_return true; };
+    spawn(host, showOfflineFinalizePurchaseDialog(host, request, hooks),
+          [](std::optional<OfflineFinalizePurchaseDialogResult>) {});
+    return waitForDialog(QStringLiteral("Finalizar compra"), QStringLiteral("Finalizar"),
+                         QStringLiteral("Cancelar"));
+}
+
+// A question of the offline purchase's section, asked through the section's own dialogs as its
+// controller asks it; `ask` starts it.
+template <typename Ask>
+void askedBySection(QWidget* host, Ask ask) {
+    spawn(host, ask(offlinePurchaseSectionDialogs(host)), [](auto) {});
+}
+
+// The orders' sending list over the host, its one order listed.
+OfflineOrdersSyncScreen* orderSending(Desk& desk, QWidget* host) {
+    OfflineOrdersSyncScreen::Services services;
+    services.dataSource = desk.fx.dataSource.get();
+    services.store = &desk.store;
+    auto* screen = new OfflineOrdersSyncScreen(services, host);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+    (void)test::waitFor([&] { return screen->controller().state().orders.size() == 1; });
+    return screen;
+}
+
 // The dialogs of the offline mode and of its sending back once online, each opened over the
 // host window as the mode opens it; the plain question a screen places on the window too.
 const QList<QPair<QString, Opener>>& dialogs() {
@@ -128,17 +169,37 @@ const QList<QPair<QString, Opener>>& dialogs() {
          }},
         {QStringLiteral("Enviar pedidos offline"),
          [](Desk& desk, QWidget* host) {
-             OfflineOrdersSyncScreen::Services services;
-             services.dataSource = desk.fx.dataSource.get();
-             services.store = &desk.store;
-             auto* screen = new OfflineOrdersSyncScreen(services, host);
-             screen->setAttribute(Qt::WA_DeleteOnClose);
-             screen->open();
-             (void)test::waitFor([&] { return screen->controller().state().orders.size() == 1; });
              Opened o;
-             o.dialog = screen;
+             o.dialog = orderSending(desk, host);
              o.escapeRejects = true;
              return o;
+         }},
+        {QStringLiteral("Não enviar pedido"),
+         [](Desk& desk, QWidget* host) {
+             OfflineOrdersSyncScreen* screen = orderSending(desk, host);
+             QWidget* drop = nullptr;
+             (void)test::waitFor([&] {
+                 drop = screen->findChild<QWidget*>(QStringLiteral("offlineSyncDismiss"));
+                 return drop && drop->isVisible();
+             });
+             if (drop) test::click(drop);
+             Opened o =
+                 waitForDialog(QStringLiteral("Não enviar pedido?"), QString(), QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Corrigir PIX/conta do pedido"),
+         [](Desk& desk, QWidget* host) {
+             // The sending of orders opens this when the server refuses an order's payee; getting
+             // that refusal needs a whole failed round, so the row opens the same review with the
+             // screen's own title.
+             spawn(host,
+                   revisarEEnviarPagamentoOffline(
+                       host, desk.maria(), std::make_shared<OfflinePagamentoService>(nullptr, &desk.store),
+                       QStringLiteral("Corrigir PIX/conta do pedido")),
+                   [](std::optional<qint64>) {});
+             return waitForDialog(QStringLiteral("Corrigir PIX/conta do pedido"), QStringLiteral("Salvar"),
+                                  QStringLiteral("Cancelar"), true);
          }},
         {QStringLiteral("Enviar cadastros PIX - Conta"),
          [](Desk& desk, QWidget* host) {
@@ -146,6 +207,18 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.dialog = payeeSending(desk, host);
              o.escapeRejects = true;
              return o;
+         }},
+        {QStringLiteral("Revisar cadastro"),
+         [](Desk& desk, QWidget* host) {
+             // The payees' sending list opens it from a payee's "Revisar e enviar", titled by the
+             // payee; the row opens the same review with that title.
+             spawn(host,
+                   revisarEEnviarPagamentoOffline(
+                       host, desk.maria(), std::make_shared<OfflinePagamentoService>(nullptr, &desk.store),
+                       QStringLiteral("Revisar cadastro (Maria da Conceição Souza)")),
+                   [](std::optional<qint64>) {});
+             return waitForDialog(QStringLiteral("Revisar cadastro (Maria da Conceição Souza)"),
+                                  QStringLiteral("Salvar"), QStringLiteral("Cancelar"), true);
          }},
         {QStringLiteral("Não importar cadastro"),
          [](Desk& desk, QWidget* host) {
@@ -226,22 +299,72 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.escapeRejects = true;
              return o;
          }},
-        {QStringLiteral("Finalizar compra offline"),
+        {QStringLiteral("Finalizar compra offline"), finalizing},
+        {QStringLiteral("Confirmar finalização"),
          [](Desk& desk, QWidget* host) {
-             OfflineFinalizeDialogRequest request;
-             request.pagamentoService = &desk.payees;
-             request.initialPayee = desk.maria();
-             request.lineCount = 2;
-             request.orderLabel = QStringLiteral("OFF-2");
-             request.total = 962.5;
-             request.supplierId = 7;
-             request.supplierName = QStringLiteral("Ferro Velho Ávila");
-             OfflineFinalizeDialogHooks hooks;
-             hooks.requirePayee = []() -> QCoro::Task<bool> { co_return true; };
-             spawn(host, showOfflineFinalizePurchaseDialog(host, request, hooks),
-                   [](std::optional<OfflineFinalizePurchaseDialogResult>) {});
-             return waitForDialog(QStringLiteral("Finalizar compra"), QStringLiteral("Finalizar"),
-                                  QStringLiteral("Cancelar"));
+             const Opened finalize = finalizing(desk, host);
+             if (!finalize.primary) return Opened{};
+             test::click(finalize.primary);
+             return waitForDialog(QStringLiteral("Confirmar finalização"), QStringLiteral("Sim, finalizar"),
+                                  QStringLiteral("Não"));
+         }},
+        {QStringLiteral("Selecionar pagamento"),
+         [](Desk& desk, QWidget* host) {
+             const Opened finalize = finalizing(desk, host);
+             QAbstractButton* pick =
+                 finalize.dialog ? buttonTitled(finalize.dialog, QStringLiteral("Selecionar PIX/Conta"))
+                                 : nullptr;
+             if (!pick) return Opened{};
+             test::click(pick);
+             Opened o;
+             (void)test::waitFor([&] {
+                 return (o.dialog = test::shownDialogTitled(QStringLiteral("Selecionar pagamento")));
+             });
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Confirmar cancelamento"),
+         [](Desk&, QWidget* host) {
+             askedBySection(host, [](OfflinePurchaseSectionController::Ui ui) { return ui.confirmCancel(); });
+             Opened o =
+                 waitForDialog(QStringLiteral("Confirmar cancelamento"), QString(), QStringLiteral("Não"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Confirmar edicao"),
+         [](Desk&, QWidget* host) {
+             // As the section asks before a line is edited.
+             askedBySection(host, [](OfflinePurchaseSectionController::Ui ui) {
+                 return ui.confirmItem(QStringLiteral("Editar"),
+                                       QStringLiteral("Deseja realmente editar este item?"),
+                                       QStringLiteral("Confirmar edicao"));
+             });
+             return waitForDialog(QStringLiteral("Confirmar edicao"), QStringLiteral("Editar"),
+                                  QStringLiteral("Não"));
+         }},
+        {QStringLiteral("Confirmar exclusao"),
+         [](Desk&, QWidget* host) {
+             // As the section asks before a line is removed.
+             askedBySection(host, [](OfflinePurchaseSectionController::Ui ui) {
+                 return ui.confirmItem(QStringLiteral("Excluir"),
+                                       QStringLiteral("Deseja realmente excluir este item?"),
+                                       QStringLiteral("Confirmar exclusao"));
+             });
+             Opened o = waitForDialog(QStringLiteral("Confirmar exclusao"), QString(), QStringLiteral("Não"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Dados offline para enviar"),
+         [](Desk& desk, QWidget* host) {
+             // After a login, with one purchase and one payee kept on this machine.
+             OfflinePendingCounts counts;
+             counts.orders = []() -> QCoro::Task<int> { co_return 1; };
+             counts.payees = []() -> QCoro::Task<int> { co_return 1; };
+             counts.sender = desk.fx.dataSource.get();
+             spawn(host, showOfflinePostLoginSyncPrompt(host, counts));
+             return waitForDialog(QStringLiteral("Dados offline para enviar"), QStringLiteral("Enviar agora"),
+                                  QStringLiteral("Depois"));
          }},
         {QStringLiteral("Pergunta da tela"),
          [](Desk&, QWidget* host) {
