@@ -116,9 +116,14 @@ QToolButton* iconButton(const QString& glyph, const QString& tip, QWidget* paren
 // The loading dialog ignores Escape and the window's close.
 class LoadingDialog : public QDialog {
   public:
-    using QDialog::QDialog;
+    explicit LoadingDialog(QWidget* parent);
     void reject() override {}
 };
+
+// Named, so that what finds the picker's waiting box finds it by that name.
+LoadingDialog::LoadingDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("selectionLoading"));
+}
 
 }  // namespace selection_dialog_detail
 
@@ -580,7 +585,6 @@ void SelectionDialog::reloadList(bool clearQuery) {
 QDialog* openSelectionLoadingDialog(QWidget* context) {
     auto* dialog = new selection_dialog_detail::LoadingDialog(context ? context->window() : nullptr);
     closeWithOwner(dialog, context);
-    dialog->setObjectName(QStringLiteral("selectionLoading"));
     dialog->setModal(true);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 24);

@@ -7,11 +7,14 @@
 #include "presentation/features/materials/widgets/assign_table_dialog.h"
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
+#include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/pesagem/widgets/dialogo_cadastro_dvr.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
 #include "presentation/features/settings/widgets/footer_template_input_dialog.h"
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/intelbras_dvr_service.h"
+#include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
@@ -25,9 +28,11 @@
 #include <QColor>
 #include <QDialog>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -52,6 +57,7 @@ struct Desk {
     ~Desk() {
         (void)test::waitFor([] { return PendingIo::count() == 0; });
         PreferenceStore::waitForPendingWrites();
+        BalancaDvrPerfisPreferences::resetForTests();
         PreferenceStore::resetForTests();
     }
 };
@@ -183,6 +189,24 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](Desk&, QWidget* host) {
              return shown(new AuditoriaDetalheDialog(orderEdit(), false, host), QStringLiteral("Fechar"),
                           QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Remover perfil DVR"),
+         [](Desk&, QWidget* host) {
+             // A profile stored, its card on the page, and its menu's "Remover" as a click gives it.
+             BalancaDvrPerfisPreferences::resetForTests();
+             (void)test::await(
+                 BalancaDvrPerfisPreferences::salvarPerfil(3, 4, std::nullopt, QStringLiteral("Pátio")));
+             auto* card = new BalancaDvrPerfisSettingsSection(host);
+             card->show();
+             Opened o;
+             if (!test::waitFor([card] { return !card->isLoading() && !card->rowMenus().isEmpty(); }))
+                 return o;
+             card->rowMenus().first()->menu()->actions().at(1)->trigger();
+             o = test::waitForDialog(QStringLiteral("Remover perfil DVR"), QString(),
+                                     QStringLiteral("Cancelar"));
+             // The removal cannot be undone: Enter takes no action there.
+             o.enterTakesNothing = true;
+             return o;
          }},
     };
     return all;

@@ -1,5 +1,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/io/pending_io.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "domain/errors/read_result.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
@@ -198,9 +199,29 @@ const QList<QPair<QString, Opener>>& dialogs() {
         {QStringLiteral("Aguarde"),
          [](QWidget* host) {
              Opened o;
-             o.dialog = openSelectionLoadingDialog(host);
+             (void)openSelectionLoadingDialog(host);
+             // Found as the picker's waiting box, by its own name.
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (auto* d = qobject_cast<QDialog*>(w);
+                     d && d->isVisible() && d->objectName() == QStringLiteral("selectionLoading"))
+                     o.dialog = d;
              // Nothing to press: the list's arrival closes it, Escape leaves it up.
              o.escapeKeepsIt = true;
+             return o;
+         }},
+        {QStringLiteral("Fechar aplicativo"),
+         [](QWidget* host) {
+             // The window's close asks through the house question with the shell's own words;
+             // opening it from a whole signed-in shell would add nothing to its keys or layout.
+             spawn(host,
+                   showConfirmActionDialog(host, QStringLiteral("Fechar aplicativo"),
+                                           QStringLiteral("Deseja realmente fechar o aplicativo?"),
+                                           QStringLiteral("Sim"), QStringLiteral("Não"), true),
+                   [](bool) {});
+             Opened o =
+                 test::waitForDialog(QStringLiteral("Fechar aplicativo"), QString(), QStringLiteral("Não"));
+             // A question that closes the program is not answered by Enter.
+             o.enterTakesNothing = true;
              return o;
          }},
     };
