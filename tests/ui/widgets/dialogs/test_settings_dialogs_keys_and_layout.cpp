@@ -6,21 +6,25 @@
 #include "presentation/features/materials/view/price_table_dialogs.h"
 #include "presentation/features/materials/widgets/assign_table_dialog.h"
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
+#include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/pesagem/widgets/dialogo_cadastro_dvr.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
 #include "presentation/features/settings/widgets/footer_template_input_dialog.h"
+#include "services/balanca/balanca_com_sessao.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/intelbras_dvr_service.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
+#include "support/fake_api_server.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/pesagem/pesagem_veicular_fixture.h"
 #include "utils/preference_store.h"
 
 #include <QAbstractButton>
@@ -30,6 +34,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -55,6 +60,8 @@ struct Desk {
         fx.signIn();
     }
     ~Desk() {
+        // The weighbridge's scale reads end, so no screen of the next row waits on their session.
+        (void)test::waitFor([] { return balanca_detail::VezSessao::pendentes() == 0; });
         (void)test::waitFor([] { return PendingIo::count() == 0; });
         PreferenceStore::waitForPendingWrites();
         BalancaDvrPerfisPreferences::resetForTests();
@@ -116,6 +123,24 @@ D* shownOfClass() {
 }
 
 using Opener = std::function<Opened(Desk&, QWidget*)>;
+
+// The weighbridge screen over the host on the operator's open ticket, its questions the
+// program's own (none answered beforehand), its cameras plain labels.
+PesagemVeicularScreen* weighbridge(Desk& desk, test::PesagemVeicularFixture& pv, QWidget* host) {
+    desk.fx.server.on("GET", "/api/pesagem/tickets/aberto", [](const test::RecordedRequest&) {
+        return test::FakeResponse::json(
+            200,
+            R"({"ticket":{"id":15,"codigo_ticket":"PV-0015","status":"PRIMEIRA_PESAGEM","placa_veiculo":"ABC1D23"}})");
+    });
+    PesagemVeicularScreen::Services services = pv.services(*desk.fx.dataSource);
+    services.perguntar = nullptr;
+    auto* screen = new PesagemVeicularScreen(std::move(services), host);
+    screen->resize(host->size());
+    screen->show();
+    (void)test::waitFor(
+        [screen] { return screen->cancelarButton()->isEnabled() && screen->controller().state().ticket; });
+    return screen;
+}
 
 // The dialogs of the settings pages (the coupon's footer, the theme's colour, the scale and the
 // cameras), of the weighbridge's drivers, of the price tables and of the audit log, each opened
@@ -189,6 +214,25 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](Desk&, QWidget* host) {
              return shown(new AuditoriaDetalheDialog(orderEdit(), false, host), QStringLiteral("Fechar"),
                           QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Cancelar operacao"),
+         [](Desk& desk, QWidget* host) {
+             static test::PesagemVeicularFixture pv;
+             PesagemVeicularScreen* screen = weighbridge(desk, pv, host);
+             screen->cancelarButton()->click();
+             // It cancels the ticket: Enter belongs to the reason's field, and takes no action.
+             Opened o = test::waitForDialog(QStringLiteral("Cancelar operacao"), QString(),
+                                            QStringLiteral("Voltar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Novo ticket"),
+         [](Desk& desk, QWidget* host) {
+             static test::PesagemVeicularFixture pv;
+             PesagemVeicularScreen* screen = weighbridge(desk, pv, host);
+             screen->novoButton()->click();
+             return test::waitForDialog(QStringLiteral("Novo ticket"), QStringLiteral("Criar novo"),
+                                        QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Remover perfil DVR"),
          [](Desk&, QWidget* host) {

@@ -118,6 +118,9 @@ OwnedTask<std::optional<QString>> pedirMotivo(QWidget* context) {
     auto* motivo = new QPlainTextEdit;
     motivo->setObjectName(QStringLiteral("pesagemMotivo"));
     motivo->setPlaceholderText(QStringLiteral("Motivo (opcional)"));
+    // The placeholder goes once something is typed; the name stays for a screen reader.
+    motivo->setAccessibleName(QStringLiteral("Motivo (opcional)"));
+    motivo->setTabChangesFocus(true);
     motivo->setFixedHeight(64);
     QPointer<QPlainTextEdit> field(motivo);
     VarkenDialogOptions options;
