@@ -244,6 +244,9 @@ const QList<QPair<QString, Opener>>& dialogs() {
                    [](std::optional<OfflineSyncResolution>) {});
              Opened o = waitForDialog(QStringLiteral("Pedido possivelmente duplicado"),
                                       QStringLiteral("Tentar novamente"), QStringLiteral("Cancelar envio"));
+             // The same dialog by the name it keeps whatever the refusal.
+             if (o.dialog && shownDialogNamed(QStringLiteral("offlineSyncErrorDialog")) != o.dialog)
+                 return Opened{};
              return o;
          }},
         {QStringLiteral("Documento já cadastrado"),

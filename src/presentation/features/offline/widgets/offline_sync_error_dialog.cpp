@@ -129,6 +129,8 @@ VarkenDialog* createOfflineSyncErrorDialog(QWidget* context, const OfflineSyncEr
         VarkenDialogAction{QStringLiteral("Cancelar envio"), QVariant(), false, false, true});
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setBarrierDismissible(false);
+    // Its title follows the refusal; the name stays, for what finds the dialog.
+    dialog->setObjectName(QStringLiteral("offlineSyncErrorDialog"));
     return dialog;
 }
 
