@@ -1,5 +1,7 @@
+#include "core/async/guarded_spawn.h"
 #include "core/io/pending_io.h"
 #include "core/json/json_object.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/dvr_config.h"
 #include "domain/entities/inventory_item.h"
@@ -270,6 +272,20 @@ using Opener = std::function<Opened(Desk&, QWidget*)>;
 // opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
+        // After a count's adjustments are applied the screen asks whether to close the count,
+        // through the house confirmation with this title and text; the count itself is a fixture
+        // of its own, and the keys and the layout are the helper's.
+        {QStringLiteral("Ajustes aplicados"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   showConfirmActionDialog(host, QStringLiteral("Ajustes aplicados"),
+                                           QStringLiteral("Deseja fechar o inventário agora?"),
+                                           QStringLiteral("Fechar inventário"),
+                                           QStringLiteral("Manter aberto")),
+                   [](bool) {});
+             return test::waitForDialog(QStringLiteral("Ajustes aplicados"),
+                                        QStringLiteral("Fechar inventário"), QStringLiteral("Manter aberto"));
+         }},
         {QStringLiteral("Historico de inventarios fisicos"),
          [](Desk&, QWidget* host) {
              InventoryCountSession fechado;

@@ -1,5 +1,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/permission_service.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_code_confirm_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/usecases/order_attachments_rules.h"
@@ -127,6 +128,22 @@ using Opener = std::function<Opened(Desk&, QWidget*)>;
 // open, each opened over the host window as its screen opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
+        // The client's statement asks before deleting a credit operation, through the house
+        // confirmation with this title and a text of the entry's kind and amount; the statement
+        // is a fixture of its own, and the keys and the layout are the helper's.
+        {QStringLiteral("Excluir operação de crédito"),
+         [](Desk&, QWidget* host) {
+             spawn(host,
+                   showConfirmActionDialog(host, QStringLiteral("Excluir operação de crédito"),
+                                           QStringLiteral("Excluir Empréstimo de R$\u00a0150,00?"),
+                                           QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),
+                   [](bool) {});
+             // Deleting it changes the client's balance: Enter takes no action there.
+             Opened o = test::waitForDialog(QStringLiteral("Excluir operação de crédito"), QString(),
+                                            QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
         {QStringLiteral("Reabrir pedido"),
          [](Desk& desk, QWidget* host) {
              desk.rowAction(host, QStringLiteral("edit"));
