@@ -44,6 +44,18 @@ inline QString knownRouteFault(const QList<KnownRouteFault>& known, const QStrin
     return {};
 }
 
+// The route pages that need more height than a 1366 x 768 screen gives at 150 or 200 % and do
+// not scroll as one yet; the empty and the filled route tables both find them.
+inline constexpr const char* kScrollsNotAsOne =
+    "needs more height than the screen gives at this scale: the page does not scroll as one yet";
+inline const QList<KnownRouteFault> kPagesTallerThanTheScreen = {
+    {"sales_finance", {150, 200}, kScrollsNotAsOne},     {"sales_cacambas", {150}, kScrollsNotAsOne},
+    {"sales_balanceiro", {150, 200}, kScrollsNotAsOne},  {"sales_administracao", {200}, kScrollsNotAsOne},
+    {"GestaoSuprimentos", {150, 200}, kScrollsNotAsOne}, {"assinaturas-remotas", {200}, kScrollsNotAsOne},
+    {"sales_clients", {200}, kScrollsNotAsOne},          {"sales_inventory", {200}, kScrollsNotAsOne},
+    {"sales_orders", {200}, kScrollsNotAsOne},
+};
+
 // The rows of one scale: every route in both looks.
 inline void addRouteRows(int scale) {
     QTest::addColumn<QString>("name");

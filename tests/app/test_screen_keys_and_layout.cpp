@@ -12,35 +12,7 @@ using namespace vk;
 namespace test_screen_keys_and_layout_detail {
 
 // The rows this table found faults on that are not mended yet, and what stays.
-const QList<test::KnownRouteFault> kKnown = {
-    {"sales_finance",
-     {150, 200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"sales_cacambas",
-     {150},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"sales_balanceiro",
-     {150, 200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"sales_administracao",
-     {200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"GestaoSuprimentos",
-     {150, 200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"assinaturas-remotas",
-     {200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"sales_clients",
-     {200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"sales_inventory",
-     {200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    {"sales_orders",
-     {200},
-     "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-};
+const QList<test::KnownRouteFault> kKnown = test::kPagesTallerThanTheScreen;
 
 }  // namespace test_screen_keys_and_layout_detail
 
