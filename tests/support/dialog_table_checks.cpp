@@ -12,7 +12,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
@@ -148,6 +157,77 @@ QStringList menuKeyFaults(QMenu* menu) {
 
 }  // namespace
 
+namespace {
+
+// Under VK_JUDGED_DIALOGS (a folder; scripts/test sets it for the whole suite), each row writes
+// what it judged: the classes, titles and names of the dialog, menu or sheet it opened and every
+// text shown in it. scripts/check-dialog-rows --judged reads these lines after the suite and
+// refuses a dialog of the program no row opened; a row that merely names a dialog's title in
+// its code, or a title two questions share, no longer passes for the other.
+void addTexts(const QWidget* root, QSet<QString>& texts) {
+    auto add = [&](const QString& text) {
+        if (!text.trimmed().isEmpty()) texts.insert(text);
+    };
+    for (const QLabel* label : root->findChildren<QLabel*>()) add(label->text());
+    for (const QAbstractButton* button : root->findChildren<QAbstractButton*>()) add(button->text());
+    for (const QGroupBox* box : root->findChildren<QGroupBox*>()) add(box->title());
+    for (const QLineEdit* edit : root->findChildren<QLineEdit*>()) add(edit->placeholderText());
+    for (const QWidget* w : root->findChildren<QWidget*>()) {
+        add(w->objectName());
+        add(w->accessibleName());
+        add(w->toolTip());
+    }
+    std::function<void(const QMenu*)> menuTexts = [&](const QMenu* menu) {
+        add(menu->title());
+        for (const QAction* action : menu->actions()) {
+            add(action->text());
+            if (action->menu()) menuTexts(action->menu());
+        }
+    };
+    if (const auto* menu = qobject_cast<const QMenu*>(root)) menuTexts(menu);
+}
+
+void recordJudged(const char* kind, const QWidget* surface, const QWidget* host) {
+    const QString folder = qEnvironmentVariable("VK_JUDGED_DIALOGS");
+    if (folder.isEmpty() || !surface) return;
+    QJsonObject row;
+    row[QStringLiteral("kind")] = QString::fromLatin1(kind);
+    row[QStringLiteral("test")] = QStringLiteral("%1 %2").arg(
+        QString::fromLatin1(QTest::currentTestFunction()), QString::fromLatin1(QTest::currentDataTag()));
+    QSet<QString> classes, names, texts;
+    // The surface and what holds it up to the row's window (a sheet's own class may be the
+    // panel's parent); a dialog or a menu is a window of its own, and what it was given as its
+    // parent is no part of it.
+    for (const QWidget* w = surface; w && w != host; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        for (const QMetaObject* mo = w->metaObject(); mo && mo != &QObject::staticMetaObject;
+             mo = mo->superClass()) {
+            const QString name = QString::fromLatin1(mo->className());
+            classes.insert(name.mid(name.lastIndexOf(QLatin1Char(':')) + 1));
+        }
+        for (const QString& name : {w->windowTitle(), w->objectName(), w->accessibleName()})
+            if (!name.isEmpty()) names.insert(name);
+        if (const auto* house = qobject_cast<const VarkenDialog*>(w); house && house->titleLabel())
+            names.insert(house->titleLabel()->text());
+    }
+    addTexts(surface, texts);
+    auto array = [](const QSet<QString>& set) {
+        QStringList list(set.begin(), set.end());
+        list.sort();
+        return QJsonArray::fromStringList(list);
+    };
+    row[QStringLiteral("classes")] = array(classes);
+    row[QStringLiteral("names")] = array(names);
+    row[QStringLiteral("texts")] = array(texts);
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("%1-%2.jsonl")
+                                         .arg(QCoreApplication::applicationName())
+                                         .arg(QCoreApplication::applicationPid())));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n');
+}
+
+}  // namespace
+
 void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& open, const QString& look,
                    int scale, const QString& knownFault) {
     ScopedAppLook restore;
@@ -162,6 +242,7 @@ void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& o
     const QPointer<QMenu> menu = open(&host);
     QVERIFY2(menu, qPrintable(name + QStringLiteral(" did not open")));
     QVERIFY(waitFor([&] { return menu && menu->isVisible(); }));
+    recordJudged("menu", menu, &host);
     QStringList faults;
     const QSize size = menu->sizeHint();
     if (size.width() > screen.width() || size.height() > screen.height())
@@ -189,6 +270,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     QVERIFY2(opened.dialog, qPrintable(name + QStringLiteral(" did not open")));
     QDialog* dialog = opened.dialog;
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    recordJudged("dialog", dialog, &host);
     QStringList faults;
     // On the screen of that scale: the dialog takes at most its area, and must fit in it.
     const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
@@ -252,6 +334,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     if (QTest::currentTestFailed()) return;
     QVERIFY2(surface, qPrintable(name + QStringLiteral(" did not open")));
     settleLayouts(&host);
+    recordJudged("sheet", surface, &host);
     QStringList faults;
     if (extras.asOpened) faults += extras.asOpened(&host, surface);
     grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
