@@ -7,6 +7,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +46,12 @@ QLabel* note(const QString& text, QWidget* parent) {
     label->setFont(f);
     label->setWordWrap(true);
     return label;
+}
+
+// A choice box named by its caption: a screen reader here reads a combo by the value it shows.
+void caption(QLabel* label, QComboBox* box) {
+    label->setBuddy(box);
+    box->setAccessibleName(label->text());
 }
 
 void setError(QLabel* label, const std::optional<QString>& error) {
@@ -133,9 +140,11 @@ PixInfoDialogContent::PixInfoDialogContent(PurchasePaymentContext context, PixIn
     m_typeRow = new QWidget(this);
     auto* typeLayout = new QVBoxLayout(m_typeRow);
     typeLayout->setContentsMargins(0, 0, 0, 0);
-    typeLayout->addWidget(new QLabel(QStringLiteral("Tipo de chave PIX"), m_typeRow));
+    auto* typeCaption = new QLabel(QStringLiteral("Tipo de chave PIX"), m_typeRow);
+    typeLayout->addWidget(typeCaption);
     m_type = new QComboBox(m_typeRow);
     m_type->setObjectName(QStringLiteral("keyType"));
+    d::caption(typeCaption, m_type);
     typeLayout->addWidget(m_type);
     m_noDocumentsNote =
         d::note(QStringLiteral("Cadastro sem CPF/CNPJ: chaves por documento indisponíveis."), m_typeRow);
@@ -155,9 +164,11 @@ PixInfoDialogContent::PixInfoDialogContent(PurchasePaymentContext context, PixIn
     auto* bank = new QVBoxLayout(m_bankSection);
     bank->setContentsMargins(0, 0, 0, 0);
     bank->setSpacing(4);
-    bank->addWidget(new QLabel(QStringLiteral("Documento"), m_bankSection));
+    auto* documentKindCaption = new QLabel(QStringLiteral("Documento"), m_bankSection);
+    bank->addWidget(documentKindCaption);
     m_documentKind = new QComboBox(m_bankSection);
     m_documentKind->setObjectName(QStringLiteral("documentKind"));
+    d::caption(documentKindCaption, m_documentKind);
     m_documentKind->addItems({QStringLiteral("CPF"), QStringLiteral("CNPJ")});
     bank->addWidget(m_documentKind);
     connect(m_documentKind, &QComboBox::activated, this, [this](int index) {
@@ -218,9 +229,11 @@ PixInfoDialogContent::PixInfoDialogContent(PurchasePaymentContext context, PixIn
         m_errors.account.reset();
         showErrors();
     });
-    bank->addWidget(new QLabel(QStringLiteral("Tipo de conta"), m_bankSection));
+    auto* accountTypeCaption = new QLabel(QStringLiteral("Tipo de conta"), m_bankSection);
+    bank->addWidget(accountTypeCaption);
     m_accountType = new QComboBox(m_bankSection);
     m_accountType->setObjectName(QStringLiteral("accountType"));
+    d::caption(accountTypeCaption, m_accountType);
     m_accountType->addItems({QStringLiteral("Corrente"), QStringLiteral("Poupanca")});
     bank->addWidget(m_accountType);
     connect(m_accountType, &QComboBox::activated, this,
@@ -660,6 +673,8 @@ void SavedPixSearchDialogContent::redraw() {
         m_rowsLayout->insertWidget(at++, button);
     }
     m_area->setCurrentIndex(1);
+    // The rows are made anew under the search, after the dialog's buttons: Tab reads them first.
+    chainTabsInReadingOrder(m_dialog ? static_cast<QWidget*>(m_dialog.data()) : this);
 }
 
 OwnedTask<void> SavedPixSearchDialogContent::selectRow(JsonObject row) {
@@ -684,9 +699,11 @@ OwnedTask<void> SavedPixSearchDialogContent::createAndSelectPayment() {
 OwnedTask<std::optional<PixInfo>> showSavedPixSearchDialog(PurchasePaymentContext context, QString mode) {
     if (!context.onScreen()) co_return std::nullopt;
     const QString m = savedSearchMode(mode);
-    const QString title = m == QLatin1String("banco") ? QStringLiteral("Buscar conta bancaria")
-                          : m == QLatin1String("pix") ? QStringLiteral("Buscar chave PIX")
-                                                      : QStringLiteral("Buscar beneficiario PIX/conta");
+    const bool banco = m == QLatin1String("banco");
+    const bool pix = m == QLatin1String("pix");
+    const QString title = banco ? QStringLiteral("Buscar conta bancaria")
+                          : pix ? QStringLiteral("Buscar chave PIX")
+                                : QStringLiteral("Buscar beneficiario PIX/conta");
     auto* content = new SavedPixSearchDialogContent(context, m);
     std::unique_ptr<VarkenDialog> owned = pix_info_dialogs_detail::dialogFor(
         context.screen, title, content,

@@ -11,6 +11,7 @@
 #include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/eliding_label.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "utils/user_facing_error.h"
 
@@ -147,13 +148,15 @@ class PayeeRowButton final : public QPushButton {
         row->addWidget(iconLabel);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        m_title = new QLabel(title, this);
+        // A long key or name is cut with an ellipsis in a narrow dialog, whole in its tooltip and
+        // in the row's name, rather than running past the row's edge.
+        m_title = new ElidingLabel(title, this);
         QFont bold = m_title->font();
         bold.setBold(true);
         m_title->setFont(bold);
         m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(m_title);
-        m_subtitle = new QLabel(subtitle, this);
+        m_subtitle = new ElidingLabel(subtitle, this);
         QFont small = m_subtitle->font();
         small.setPointSizeF(small.pointSizeF() * 0.88);
         m_subtitle->setFont(small);
