@@ -132,12 +132,14 @@ Opened picker(const QString& title) {
 
 // The summary after a save, as each of the screen's saves shows it: the same prompt with the
 // title its call site gives (the keys and the layout are the prompt's, the title the site's).
-Opened summary(Desk& desk, QWidget* host, const QString& title) {
+// A price table's save changes purchase prices (`side` "Compra"), the catalogue's sale prices.
+Opened summary(Desk& desk, QWidget* host, const QString& title,
+               const QString& side = QStringLiteral("Venda")) {
     MaterialsScreen* screen = screenOn(desk, host);
     CataloguePriceDialogs& prompts = CataloguePriceDialogs::of(*screen);
     const QList<MaterialPriceChange> changes = {
-        {QStringLiteral("Cobre (COB)"), QStringLiteral("Venda"), 35.0, 36.5},
-        {QStringLiteral("Alumínio latinha prensada (ALU)"), QStringLiteral("Venda"), 6.2, 6.45}};
+        {QStringLiteral("Cobre (COB)"), side, 35.0, 36.5},
+        {QStringLiteral("Alumínio latinha prensada (ALU)"), side, 6.2, 6.45}};
     spawn(&prompts, prompts.showSummaryOwned(changes, title));
     return test::waitForDialog(title, QStringLiteral("OK"), QStringLiteral("OK"));
 }
@@ -197,6 +199,12 @@ const QList<QPair<QString, Opener>>& dialogs() {
         {QStringLiteral("Preços atualizados (parcial)"),
          [](Desk& desk, QWidget* host) {
              return summary(desk, host, QStringLiteral("Preços atualizados (parcial)"));
+         }},
+        // A price table saved with some prices refused: the same summary of its purchase prices.
+        {QStringLiteral("Preços da tabela atualizados (parcial)"),
+         [](Desk& desk, QWidget* host) {
+             return summary(desk, host, QStringLiteral("Preços atualizados (parcial)"),
+                            QStringLiteral("Compra"));
          }},
         {QStringLiteral("Preço da tabela atualizado"),
          [](Desk& desk, QWidget* host) {

@@ -177,6 +177,25 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.enterTakesNothing = true;
              return o;
          }},
+        // Deleting a purchase whose materials already left the stock asks whether to go on,
+        // through the house confirmation with this title and the controller's text; reaching it
+        // needs the order's snapshot and the stock, and the keys and the layout are the helper's.
+        {QStringLiteral("Estoque insuficiente"),
+         [](Desk&, QWidget* host) {
+             spawn(
+                 host,
+                 showConfirmActionDialog(
+                     host, QStringLiteral("Estoque insuficiente"),
+                     QStringLiteral("Não há estoque suficiente para reverter todos os itens deste pedido.\n\n"
+                                    "Cobre mel: falta 12,50\n\nDeseja continuar mesmo assim?"),
+                     QStringLiteral("Continuar"), QStringLiteral("Cancelar"), true),
+                 [](bool) {});
+             // Going on deletes the order: Enter takes no action there.
+             Opened o = test::waitForDialog(QStringLiteral("Estoque insuficiente"), QString(),
+                                            QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
+         }},
         {QStringLiteral("Exclusão bloqueada"),
          [](Desk& desk, QWidget* host) {
              desk.locked = true;
