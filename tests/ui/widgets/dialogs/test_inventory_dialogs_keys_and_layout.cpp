@@ -13,8 +13,11 @@
 #include "presentation/features/inventory/state/production_state.h"
 #include "presentation/features/inventory/view/inventory_count_history.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/view/inventory_stock_hooks.h"
 #include "presentation/features/inventory/view/production_history_screen.h"
 #include "presentation/features/inventory/view/production_screen.h"
+#include "presentation/features/inventory/widgets/inventory_audit_history_dialog.h"
+#include "presentation/features/inventory/widgets/inventory_audit_tab.h"
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
 #include "presentation/features/inventory/widgets/producao_material_search.h"
 #include "presentation/features/inventory/widgets/production_parts.h"
@@ -47,6 +50,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,6 +84,24 @@ const char* const kHistory = R"({"history": [
    "targets": [{"name": "Cobre misto com verniz", "code": "COB2", "quantity": 60, "preco_venda": 38},
                {"name": "Ferro pesado", "code": "FER1", "quantity": 170, "preco_venda": 1.1}]}
 ]})";
+
+// Every material's stock as the audit reads it, and one material's movements.
+const char* const kAudit =
+    R"({"resumo": {"materiaisNegativos": 1, "ultimoAjusteRealizadoEm": "2026-01-04T10:00:00"},
+  "materiais": [
+    {"materialId": 2, "codigo": "COB2", "material": "Cobre misto com verniz", "estoqueAtual": -5,
+     "saldoCalculado": 3, "diferenca": -8, "totalCompras": 10, "totalVendas": -15, "totalAjusteSaida": -2,
+     "status": "ESTOQUE_NEGATIVO"},
+    {"materialId": 3, "codigo": "ALU1", "material": "Alumínio latinha prensada", "estoqueAtual": 2890.25,
+     "totalCompras": 3000}]})";
+
+const char* const kMovements = R"({"materiais": [], "movimentacoes": [
+  {"tipo": "entrada", "quantidade": 10, "origem": "pedido_compra", "referenciaId": "1520",
+   "usuario": "joana.conceicao", "data": "2026-01-03T08:10:00", "saldoAposMovimentacao": 10},
+  {"tipo": "saida_venda", "quantidade": -15, "origem": "venda", "referenciaId": "1533", "usuario": "marcos",
+   "data": "2026-01-05T14:40:00", "saldoAposMovimentacao": -5},
+  {"tipo": "saida", "quantidade": -2, "origem": "Inventário geral", "usuario": "",
+   "data": "2026-01-06T17:00:00", "saldoAposMovimentacao": -7}]})";
 
 InventoryItem material(const QString& code, const QString& name, double quantity, qint64 id) {
     InventoryItem item;
@@ -137,6 +159,10 @@ struct Desk {
                                          {"salePrice", item.salePrice}});
         fx.server.onJson("GET", "/api/materials", 200, QJsonDocument(materials).toJson());
         fx.server.onJson("GET", "/api/materials/production/history", 200, kHistory);
+        fx.server.on("GET", "/api/inventory/audit", [](const test::RecordedRequest& r) {
+            return test::FakeResponse::json(200,
+                                            r.query.hasQueryItem("include_movements") ? kMovements : kAudit);
+        });
         ponto.funcionarios.append(
             employee(12, QStringLiteral("Ana Paula de Souza Conceição"), QStringLiteral("ATIVO")));
         ponto.funcionarios.append(employee(13, QStringLiteral("José da Silva"), QStringLiteral("AFASTADO")));
@@ -196,6 +222,7 @@ InventoryScreen* stockScreen(Desk& desk, QWidget* host) {
     InventoryScreen::Services services;
     services.dataSource = desk.fx.dataSource.get();
     services.embedded = false;
+    installInventoryAuditAndProductionHistory(services.hooks);
     auto* screen = new InventoryScreen(std::move(services), host);
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
@@ -362,7 +389,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
              if (!tab || tab->kpiCards().isEmpty()) return o;
              test::click(tab->kpiCards().first());
              (void)test::waitFor([tab] { return tab->chartDialog() && tab->chartDialog()->isVisible(); });
-             o.dialog = tab->chartDialog();
+             InventoryChartDialog* chart = tab->chartDialog();
+             o.dialog = chart;
              o.escapeRejects = true;
              return o;
          }},
@@ -376,8 +404,35 @@ const QList<QPair<QString, Opener>>& dialogs() {
              if (!tab || !tab->isNarrow()) return o;
              test::click(tab->handle());
              (void)test::waitFor([tab] { return tab->listSheet() && tab->listSheet()->isVisible(); });
-             o.dialog = tab->listSheet();
+             InventoryListSheet* sheet = tab->listSheet();
+             o.dialog = sheet;
              o.escapeRejects = true;
+             return o;
+         }},
+        // A material's movements from the "Auditoria" tab: Enter on its row.
+        {QStringLiteral("Movimentacoes do material"),
+         [](Desk& desk, QWidget* host) {
+             InventoryScreen* screen = stockScreen(desk, host);
+             QTabBar* tabs = screen->tabBar();
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+             Opened o;
+             InventoryAuditTab* audit = nullptr;
+             if (!test::waitFor([screen, &audit] {
+                     audit = screen->findChild<InventoryAuditTab*>();
+                     return audit && audit->isVisible() && audit->materialsList() &&
+                            audit->materialsList()->model()->rowCount() == 2;
+                 }))
+                 return o;
+             QListView* list = audit->materialsList();
+             const QList<InventoryAuditItem> items = audit->displayedItems();
+             int row = 0;
+             while (row < items.size() && items.at(row).codigo != QLatin1String("COB2")) ++row;
+             list->setFocus(Qt::TabFocusReason);
+             list->setCurrentIndex(list->model()->index(row, 0));
+             QTest::keyClick(list, Qt::Key_Return);
+             o = test::waitForDialog(QStringLiteral("Movimentações de Cobre misto com verniz"), QString(),
+                                     QString(), true);
+             if (o.dialog) o.wayOut = o.dialog->findChild<InventoryAuditHistoryDialog*>()->closeButton();
              return o;
          }},
         {QStringLiteral("Detalhes do colaborador"),
@@ -479,6 +534,9 @@ class InventoryDialogsKeysAndLayoutTest : public QObject {
         // Below 900 px the details open as a sheet of the window, not as this dialog.
         if (name == QLatin1String("Detalhes do colaborador") && test::windowAtScale(scale).width() < 900)
             QSKIP("the employee's details open as a sheet in a window this narrow");
+        // Below 720 px the movements open as a sheet, a row of the sheets' table.
+        if (name == QLatin1String("Movimentacoes do material") && test::windowAtScale(scale).width() < 720)
+            QSKIP("a material's movements open as a sheet in a window this narrow");
         test::verifyDialogRow(
             name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
             d::knownFaults(name));

@@ -48,12 +48,21 @@ QFrame* divider(const QColor& colour, QWidget* parent) {
     return line;
 }
 
+// A box only the read it waits for closes: Escape would hand the screen back while the trace
+// still runs, and its dialog would then open over whatever the user went on to.
+class WaitingBox : public QDialog {
+  public:
+    explicit WaitingBox(QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("inventoryTraceWaiting"));
+        setModal(true);
+    }
+    void reject() override {}
+};
+
 // The modal "Rastreando origem do estoque..." box, owned by the flow that opened it.
 QDialog* openWaiting(QWidget* context) {
-    auto* dialog = new QDialog(context ? context->window() : nullptr);
+    auto* dialog = new WaitingBox(context ? context->window() : nullptr);
     closeWithOwner(dialog, context);
-    dialog->setObjectName(QStringLiteral("inventoryTraceWaiting"));
-    dialog->setModal(true);
     dialog->setFixedWidth(220);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 20);
