@@ -1,6 +1,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/io/pending_io.h"
 #include "core/json/json_object.h"
+#include "domain/entities/motorista_item.h"
 #include "presentation/features/administracao/view/auditoria_detalhe_dialog.h"
 #include "presentation/features/materials/state/materials_screen_state.h"
 #include "presentation/features/materials/view/price_table_dialogs.h"
@@ -233,6 +234,22 @@ const QList<QPair<QString, Opener>>& dialogs() {
              screen->novoButton()->click();
              return test::waitForDialog(QStringLiteral("Novo ticket"), QStringLiteral("Criar novo"),
                                         QStringLiteral("Cancelar"));
+         }},
+        // The driver picker's "Excluir" on a row asks the weighbridge's controller, which asks
+        // this (the picker's own row is in the menus table).
+        {QStringLiteral("Excluir motorista"),
+         [](Desk& desk, QWidget* host) {
+             static test::PesagemVeicularFixture pv;
+             PesagemVeicularScreen* screen = weighbridge(desk, pv, host);
+             MotoristaItem ana;
+             ana.id = 7;
+             ana.nome = QStringLiteral("Ana Souza Conceição");
+             spawn(screen, screen->controller().excluirMotorista(ana), [](bool) {});
+             // It takes the driver off the list: Enter takes no action there.
+             Opened o = test::waitForDialog(QStringLiteral("Excluir motorista"), QString(),
+                                            QStringLiteral("Cancelar"));
+             o.enterTakesNothing = true;
+             return o;
          }},
         {QStringLiteral("Remover perfil DVR"),
          [](Desk&, QWidget* host) {

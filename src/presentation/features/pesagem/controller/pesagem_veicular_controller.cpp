@@ -657,8 +657,9 @@ MotoristaSelecao PesagemVeicularController::selecaoMotorista() {
     QPointer<PesagemVeicularController> self(this);
     if (m_ui.perguntar)
         s.confirmarExclusao = [perguntar = m_ui.perguntar](QString titulo, QString texto) {
+            // Taking a driver off the list is a destructive question: Enter answers nothing.
             return perguntar(Pergunta{std::move(titulo), std::move(texto), QStringLiteral("Excluir"),
-                                      QStringLiteral("Cancelar")});
+                                      QStringLiteral("Cancelar"), true});
         };
     s.mensagem = [self](const QString& texto) {
         if (self) self->mensagem(texto);
