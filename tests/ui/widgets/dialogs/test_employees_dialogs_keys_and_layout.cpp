@@ -1,13 +1,16 @@
 #include "core/async/guarded_spawn.h"
+#include "core/auth/permission_service.h"
 #include "core/formatting/br_format.h"
 #include "core/io/pending_io.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/employee.h"
 #include "domain/entities/ponto_dispositivo_config.h"
+#include "presentation/features/employees/controller/controle_ponto_controller.h"
 #include "presentation/features/employees/utils/employee_details_rules.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 #include "presentation/features/employees/utils/salario_base_rules.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employee_colaborador_form_dialog.h"
 #include "presentation/features/employees/view/ponto_time_control_dialogs.h"
 #include "presentation/features/employees/widgets/payment_form_dialog.h"
@@ -16,21 +19,28 @@
 #include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
 #include "presentation/features/employees/widgets/salario_base_dialog.h"
 #include "presentation/features/employees/widgets/sugestao_ponto_dialog.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pdf_preview_view.h"
 #include "services/ponto/pagamento_sugestao.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 #include "support/close_dialogs.h"
 #include "support/closed_address.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
+#include "support/fake_evo_clock.h"
+#include "support/fake_ponto_server.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QHash>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -44,9 +54,16 @@ using test::buttonTitled;
 using test::Opened;
 using test::waitForDialog;
 
-// What the rows open their dialogs on: the fake server, with the company the clock form reads.
+// What the rows open their dialogs on: the fake server, with the company the clock form reads
+// and, once a row asks for it, the time control's routes.
 struct Desk {
+    test::FakePontoServer ponto;
     test::DataSourceFixture fx;
+    // The clock's own web server, for the rows that write to it.
+    std::unique_ptr<test::FakeEvoClock> evo;
+    bool admin = false;
+    // The server keeps its answers to the employees' schedules back.
+    bool holdSchedules = false;
 
     Desk() {
         fx.signIn();
@@ -56,7 +73,59 @@ struct Desk {
                          R"("cnpj":"12.345.678/0001-90"}})");
     }
     ~Desk() {
+        // An answer a row kept back goes now, so nothing waits on it past the row.
+        for (int i = 0; i < fx.server.heldCount(); ++i) fx.server.releaseHeld(i);
         (void)test::waitFor([] { return PendingIo::count() == 0; });
+        if (admin) PermissionService::resetForTests();
+    }
+
+    // The time control over the host for an administrator: two employees with the day's punches,
+    // neither chosen, so the report asks whom it prints.
+    ControlePontoTab* timeClockOn(QWidget* host) {
+        PermissionService::setFromLogin(true, {}, true, QStringLiteral("ADMIN"));
+        admin = true;
+        ponto.instalar(fx.server);
+        if (holdSchedules)
+            fx.server.on("GET", "/api/ponto/escala", [](const test::RecordedRequest&) {
+                test::FakeResponse r{404, "{}"};
+                r.held = true;
+                return r;
+            });
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd "));
+        const QList<std::pair<QString, QString>> pessoas = {
+            {QStringLiteral("12345678901"), QStringLiteral("Ana Luíza Conceição de Araújo")},
+            {QStringLiteral("98765432100"), QStringLiteral("José Gonçalves")}};
+        int id = 1;
+        for (const auto& [cpf, nome] : pessoas) {
+            QJsonObject f;
+            f.insert(QStringLiteral("codigo"), 11 + id);
+            f.insert(QStringLiteral("nome"), nome);
+            f.insert(QStringLiteral("cpf_cnpj"), cpf);
+            f.insert(QStringLiteral("status"), QStringLiteral("ATIVO"));
+            ponto.funcionarios.append(f);
+            for (const char* hora : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"})
+                ponto.registros.append(
+                    test::FakePontoServer::batida(id++, hoje + QString::fromLatin1(hora), cpf, nome));
+        }
+        auto* tab = new ControlePontoTab(*fx.dataSource, {}, host);
+        tab->resize(host->size());
+        tab->show();
+        (void)test::waitFor([tab] {
+            return !tab->controller()->state().carregando && tab->controller()->state().registrosLidos &&
+                   !tab->controller()->colaboradoresComRegistrosAtivos().isEmpty();
+        });
+        return tab;
+    }
+
+    // The period's report from the time control's "Relatorio PDF", both employees ticked.
+    void timeClockReport(QWidget* host) {
+        ControlePontoTab* tab = timeClockOn(host);
+        auto* relatorio = tab->findChild<QToolButton*>(QStringLiteral("pontoRelatorioPdf"));
+        if (!relatorio) return;
+        test::click(relatorio);
+        const Opened escolha = waitForDialog(QStringLiteral("Colaboradores no relatorio"),
+                                             QStringLiteral("Gerar PDF"), QStringLiteral("Cancelar"));
+        test::click(escolha.primary);
     }
 };
 
@@ -82,7 +151,8 @@ PontoColaboradorOpcao colaborador(qint64 codigo, const QString& nome) {
 using Opener = std::function<Opened(Desk&, QWidget*)>;
 
 // The dialogs of the employees' view (the form, the payments, the base salary) and of the time
-// control besides its schedules, each opened over the host window as its screen opens it.
+// control besides its schedules (its report and the notice while it is made, the employer's
+// record and the clock's refusal of it), each opened over the host window as its screen opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         {QStringLiteral("Cadastrar colaborador"),
@@ -248,6 +318,65 @@ const QList<QPair<QString, Opener>>& dialogs() {
                      o.dialog ? o.dialog->findChild<QWidget*>(QStringLiteral("empresaRepForm")) : nullptr;
                  return form && form->isVisibleTo(o.dialog);
              });
+             return o;
+         }},
+        {QStringLiteral("Nao foi possivel gravar no REP"),
+         [](Desk& desk, QWidget* host) {
+             // The clock takes the employer's record and drops the connection, as this model does.
+             desk.evo = std::make_unique<test::FakeEvoClock>();
+             desk.evo->aceitarLogin();
+             desk.evo->server.on("POST", "/api/enterprise", [](const test::RecordedRequest&) {
+                 test::FakeResponse r;
+                 r.dropConnection = true;
+                 return r;
+             });
+             spawn(host, mostrarDialogoCadastroEmpresaRep(host, *desk.fx.dataSource, {portaria()}),
+                   [](bool) {});
+             const Opened form = waitForDialog(QStringLiteral("Empresa no REP"),
+                                               QStringLiteral("Salvar no REP"), QStringLiteral("Cancelar"));
+             (void)test::waitFor([&] { return form.primary && form.primary->isEnabled(); });
+             test::click(form.primary);
+             // The refusal over the form, which stays open behind it.
+             return waitForDialog(QStringLiteral("Nao foi possivel gravar no REP"),
+                                  QStringLiteral("Abrir painel web"), QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Relatorio de Ponto"),
+         [](Desk& desk, QWidget* host) {
+             desk.timeClockReport(host);
+             Opened o;
+             (void)test::waitFor([&] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* p = qobject_cast<PdfPreviewScreen*>(w);
+                         p && p->isVisible() && p->title() == QStringLiteral("Relatorio de Ponto"))
+                         o.dialog = p;
+                 return o.dialog != nullptr;
+             });
+             auto* preview = qobject_cast<PdfPreviewScreen*>(o.dialog.data());
+             if (!preview) return o;
+             (void)test::waitFor([preview] { return preview->view()->isReady(); });
+             (void)test::waitFor([] { return PendingIo::count() == 0; });
+             // Its way out only closes it, as Escape does.
+             o.wayOut = preview->closeButton();
+             o.escapeRejects = true;
+             return o;
+         }},
+        {QStringLiteral("Gerando o relatorio de ponto"),
+         [](Desk& desk, QWidget* host) {
+             // The employees' schedules are read while the notice shows: the server holds the
+             // first answer, so it stays up.
+             desk.holdSchedules = true;
+             desk.timeClockReport(host);
+             Opened o;
+             (void)test::waitFor([&] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<QDialog*>(w);
+                         d && d->isVisible() && d->objectName() == QLatin1String("pontoRelatorioProgresso"))
+                         o.dialog = d;
+                 return o.dialog != nullptr;
+             });
+             (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
+             // Nothing to press: only the report's end closes it.
+             o.escapeKeepsIt = true;
              return o;
          }},
     };
