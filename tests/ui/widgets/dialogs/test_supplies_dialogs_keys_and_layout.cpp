@@ -8,6 +8,7 @@
 #include "presentation/features/supplies/view/itens_tab.h"
 #include "presentation/features/supplies/view/retirar_item_dialog.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
+#include "presentation/features/supplies/widgets/quick_epi_delivery_panel.h"
 #include "support/close_dialogs.h"
 #include "support/dialog_table_checks.h"
 #include "support/fake_supplies_server.h"
@@ -17,12 +18,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,9 +158,35 @@ VarkenDialog* withdrawalPeriod(Desk& desk, QWidget* host) {
     return period;
 }
 
+// The gloves handed to João from the quick notes' "EPI" panel, up to its question.
+VarkenDialog* epiDelivery(Desk& desk, QWidget* host) {
+    QuickEpiDeliveryController::Services services;
+    services.supplies = &desk.supplies;
+    services.currentUser = Desk::usuario(QStringLiteral("gerente"));
+    auto* panel = new QuickEpiDeliveryPanel(std::move(services), host);
+    panel->resize(std::min(host->width(), 420), host->height());
+    panel->show();
+    const auto ready = [panel] {
+        const QuickEpiDeliveryState& s = panel->controller().state();
+        return !s.loading && !s.saving && s.itemId.has_value() && PendingIo::count() == 0;
+    };
+    if (!test::waitFor(ready)) return nullptr;
+    QComboBox* who = panel->colaboradorCombo();
+    const int joao = who->findText(QStringLiteral("João Araújo"));
+    if (joao < 0) return nullptr;
+    who->setFocus(Qt::TabFocusReason);
+    who->setCurrentIndex(joao);
+    Q_EMIT who->activated(joao);
+    test::click(panel->registrarButton());
+    VarkenDialog* question = nullptr;
+    (void)test::waitFor([&] { return (question = shownHouseDialog(QStringLiteral("Confirmar entrega"))); });
+    return question;
+}
+
 using Opener = std::function<Opened(Desk&, QWidget*)>;
 
-// The supplies screen's dialogs, each opened over the host window as the screen opens it.
+// The supplies screen's dialogs and the quick EPI delivery's question, each opened over the host
+// window as the screen (or the panel) opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         {QStringLiteral("Detalhes da despesa"),
@@ -232,6 +262,14 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
              // The stock moves back at once: Enter takes no action there.
              o.enterTakesNothing = true;
+             return o;
+         }},
+        {QStringLiteral("Confirmar entrega"),
+         [](Desk& desk, QWidget* host) {
+             Opened o;
+             o.dialog = epiDelivery(desk, host);
+             o.primary = buttonTitled(o.dialog, QStringLiteral("Sim"));
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
              return o;
          }},
     };
