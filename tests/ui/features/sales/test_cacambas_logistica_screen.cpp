@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -720,6 +721,53 @@ class CacambasLogisticaScreenTest : public QObject {
         QVERIFY(!test::findByName<QWidget>(historico, QStringLiteral("finalizadasFiltros"))
                      ->isVisibleTo(historico));
         delete historico;
+    }
+
+    // What the shell leaves the page on a 1366 x 768 screen at 150 %: the cards, the actions,
+    // the tabs and the list (or its empty face) scroll as one, and each Tab stop shows whole.
+    void theWideLayoutScrollsAsOneOnAShortWindow_data() {
+        QTest::addColumn<int>("allocated");
+        QTest::newRow("nenhuma alocada") << 0;
+        QTest::newRow("tres alocadas") << 3;
+    }
+    void theWideLayoutScrollsAsOneOnAShortWindow() {
+        namespace d = cacambas_logistica_screen_test_detail;
+        QFETCH(int, allocated);
+        d::Harness h;
+        for (int i = 0; i < allocated; ++i) {
+            Json row = Json::object();
+            row["alocacao_id"] = 40 + i;
+            row["cacamba_id"] = 1;
+            row["codigo_cacamba"] = "CX" + std::to_string(i + 1);
+            row["data_alocacao"] = "2026-01-14T07:57:00";
+            h.yard.mapa.push_back(row);
+        }
+        const QSize shown(910, 434);
+        CacambasScreen screen(h.services);
+        screen.resize(shown);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QVERIFY(test::waitFor([&] { return d::idle(screen); }));
+        QVERIFY(screen.ehLayoutDesktop());
+        QVERIFY2(screen.minimumSizeHint().height() <= shown.height(),
+                 qPrintable(QString::number(screen.minimumSizeHint().height())));
+        auto* scroll = test::findByName<QScrollArea>(&screen, QStringLiteral("cacambasDesktopRolagem"));
+        QVERIFY(scroll && scroll->isVisible());
+        test::grabToPng(&screen, QStringLiteral("cacambas_150_%1").arg(allocated));
+        // Every stop down the page, by Tab, lies whole in what the page shows.
+        QWidget* first = test::findByText<QPushButton>(&screen, QStringLiteral("Alocar caçamba"));
+        first->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> seen;
+        for (QWidget* at = first; at && !seen.contains(at); at = QApplication::focusWidget()) {
+            seen.insert(at);
+            if (scroll->widget()->isAncestorOf(at)) {
+                const QRect where(at->mapTo(scroll->viewport(), QPoint(0, 0)), at->size());
+                QVERIFY2(scroll->viewport()->rect().contains(where),
+                         qPrintable(at->objectName() + QLatin1Char(' ') + at->accessibleName()));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(seen.size() > 5);
     }
 
     void looks_data() {

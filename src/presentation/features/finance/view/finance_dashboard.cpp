@@ -40,6 +40,10 @@ namespace vk {
 
 namespace finance_dashboard_detail {
 
+// The panels' least height when the page scrolls as one on a short window: their heading and
+// about two lines of the composition, which scrolls on inside the panel.
+constexpr int kPanelsLeastHeight = 250;
+
 // One page dot: 10 x 10 in the accent when active, 7 x 7 in the border colour otherwise.
 class PageDot : public QWidget {
   public:
@@ -151,6 +155,7 @@ FinanceDashboard::FinanceDashboard(SalesLocalDataSource& dataSource, Services se
     m_pageView->setAccessibleDescription(
         QStringLiteral("Despesas e receitas; as setas para os lados mudam de painel"));
     giveAccessibleRole(m_pageView, QAccessible::Pane);
+    m_pageView->setMinimumHeight(d::kPanelsLeastHeight);
     m_body->addWidget(spinnerPage);
     m_body->addWidget(m_pageView);
     // Totals that could not be read are the failed face, with "Tentar novamente": never panels
@@ -174,10 +179,16 @@ FinanceDashboard::FinanceDashboard(SalesLocalDataSource& dataSource, Services se
     dots->addStretch(1);
     column->addLayout(dots);
 
-    auto* background = new FinanceScreenBackground(content, this);
+    // On a short window (a large scale) the cards, the report button and the panels scroll as
+    // one, the panels at a height that still shows their lines; on a tall one the panels take
+    // what is left.
+    m_scroll = new PageScrollArea(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("financeHojeRolagem"));
+    m_scroll->setWidget(new FinanceScreenBackground(content));
+    m_scroll->installEventFilter(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(background);
+    outer->addWidget(m_scroll);
     setFocusProxy(m_pageView);
 
     connect(m_controller, &FinanceDashboardController::stateChanged, this, &FinanceDashboard::render);
@@ -614,16 +625,27 @@ void FinanceDashboard::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) render();
 }
 
+bool FinanceDashboard::turnPanelsByKey(QKeyEvent* event) {
+    if (event->modifiers() != Qt::NoModifier ||
+        (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right))
+        return false;
+    const int page = m_controller->state().paginaComposicaoHoje + (event->key() == Qt::Key_Right ? 1 : -1);
+    if (page >= 0 && page <= 1) irParaPaginaComposicaoHoje(page);
+    event->accept();
+    return true;
+}
+
 void FinanceDashboard::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::NoModifier &&
-        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-        const int page =
-            m_controller->state().paginaComposicaoHoje + (event->key() == Qt::Key_Right ? 1 : -1);
-        if (page >= 0 && page <= 1) irParaPaginaComposicaoHoje(page);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!turnPanelsByKey(event)) QWidget::keyPressEvent(event);
+}
+
+bool FinanceDashboard::eventFilter(QObject* watched, QEvent* event) {
+    // The page's scroll area would take Left and Right no control used for a sideways scroll it
+    // has not: they turn the panels, as they did before the page scrolled.
+    if (watched == m_scroll && event->type() == QEvent::KeyPress &&
+        turnPanelsByKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 OwnedTask<void> FinanceDashboard::showMonthlyDialog() {

@@ -17,6 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QScrollArea;
 class QHBoxLayout;
 class QTimer;
 
@@ -69,8 +70,11 @@ class FinanceDashboard : public QWidget {
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Left and Right turn the panels; true when the key was one of them.
+    bool turnPanelsByKey(QKeyEvent* event);
     void render();
     void buildTopSummaryCards(QHBoxLayout* row);
     QWidget* buildComposicaoHojeSeletor();
@@ -99,6 +103,7 @@ class FinanceDashboard : public QWidget {
     QLabel* m_hint = nullptr;
     QStackedWidget* m_body = nullptr;
     LoadStateView* m_load = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QProgressBar* m_spinner = nullptr;
     FinanceHojePageView* m_pageView = nullptr;
     QWidget* m_dots[2] = {nullptr, nullptr};

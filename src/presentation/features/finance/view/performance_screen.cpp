@@ -175,7 +175,13 @@ PerformanceScreen::PerformanceScreen(SalesLocalDataSource& dataSource, QWidget* 
     m_search = m_wideParts.search;
     m_sort = m_wideParts.sort;
     m_list = m_wideParts.list;
-    m_pages->addWidget(wide);
+    // The wide face scrolls as one on a short window (the cards over the list); the compact one
+    // scrolls its header and opens the list from the handle.
+    QScrollArea* wideScroll = d::verticalScroll(m_pages);
+    wideScroll->setObjectName(QStringLiteral("financePerformanceRolagem"));
+    wideScroll->setWidget(wide);
+    wide->setAutoFillBackground(false);
+    m_pages->addWidget(wideScroll);
 
     auto* compact = new QWidget;
     auto* compactLayout = new QVBoxLayout(compact);

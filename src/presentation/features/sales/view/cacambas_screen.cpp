@@ -317,9 +317,18 @@ void CacambasScreen::mostrarMensagem(const QString& text) {
 
 void CacambasScreen::buildDesktop() {
     namespace d = cacambas_screen_detail;
-    m_desktop = new QWidget;
-    m_desktop->setObjectName(QStringLiteral("cacambasDesktop"));
-    auto* column = new QVBoxLayout(m_desktop);
+    // On a short window the cards, the actions, the tabs and the list (or its empty face, which
+    // keeps its icon, texts and "Alocar caçamba" whole) scroll as one; on a tall one the list
+    // takes what is left and scrolls on its own.
+    auto* desktop = new QWidget;
+    desktop->setObjectName(QStringLiteral("cacambasDesktop"));
+    auto* scroll = new PageScrollArea(Qt::Vertical);
+    scroll->setObjectName(QStringLiteral("cacambasDesktopRolagem"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(desktop);
+    desktop->setAutoFillBackground(false);
+    m_desktop = scroll;
+    auto* column = new QVBoxLayout(desktop);
     column->setContentsMargins(16, 16, 16, 8);
     column->setSpacing(12);
 
@@ -375,7 +384,7 @@ void CacambasScreen::buildDesktop() {
     topLayout->addWidget(actions);
     column->addWidget(top);
 
-    m_progressDesktop = d::barraProgresso(m_desktop);
+    m_progressDesktop = d::barraProgresso(desktop);
     column->addWidget(m_progressDesktop);
 
     m_abas = new QTabBar;
