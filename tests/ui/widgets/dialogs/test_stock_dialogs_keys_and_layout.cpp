@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QListView>
@@ -352,6 +353,31 @@ const QList<QPair<QString, Opener>>& dialogs() {
              return waitForNamed(QStringLiteral("inventoryTargetDialog"), QStringLiteral("Continuar"),
                                  QStringLiteral("Cancelar"));
          }},
+        // Adding starts from an empty field.
+        {QStringLiteral("Adicionar quantidade"),
+         [](Desk& desk, QWidget* host) {
+             InventoryStockTab* tab = stockScreen(desk, host);
+             if (!chooseInRowMenu(tab, QStringLiteral("COB1"), QStringLiteral("Adicionar quantidade")))
+                 return Opened{};
+             return waitForNamed(QStringLiteral("inventoryTargetDialog"), QStringLiteral("Continuar"),
+                                 QStringLiteral("Cancelar"));
+         }},
+        // A figure below zero refused: the dialog stays, with its error under the field.
+        {QStringLiteral("Ajustar estoque recusado"),
+         [](Desk& desk, QWidget* host) {
+             InventoryStockTab* tab = stockScreen(desk, host);
+             if (!chooseInRowMenu(tab, QStringLiteral("COB1"), QStringLiteral("Ajustar estoque")))
+                 return Opened{};
+             Opened o = waitForNamed(QStringLiteral("inventoryTargetDialog"), QStringLiteral("Continuar"),
+                                     QStringLiteral("Cancelar"));
+             if (!o.dialog) return o;
+             auto* field = o.dialog->findChild<QLineEdit*>(QStringLiteral("inventoryTargetField"));
+             test::replaceText(field, QStringLiteral("-5"));
+             QTest::keyClick(field, Qt::Key_Return);
+             auto* error = o.dialog->findChild<QLabel*>(QStringLiteral("inventoryTargetError"));
+             if (!test::waitFor([error] { return error && error->isVisible(); })) return Opened{};
+             return o;
+         }},
         // The new balance typed, the first of the two warnings.
         {QStringLiteral("Confirmar ajuste"),
          [](Desk& desk, QWidget* host) {
@@ -380,6 +406,18 @@ const QList<QPair<QString, Opener>>& dialogs() {
          }},
         {QStringLiteral("Codigo do material"),
          [](Desk& desk, QWidget* host) { return zeroUpToTheCode(desk, host); }},
+        // Another material's code refused: the dialog stays, with its error under the field.
+        {QStringLiteral("Codigo do material recusado"),
+         [](Desk& desk, QWidget* host) {
+             Opened o = zeroUpToTheCode(desk, host);
+             if (!o.dialog) return o;
+             auto* field = o.dialog->findChild<QLineEdit*>(QStringLiteral("inventoryCodeField"));
+             test::typeText(field, QStringLiteral("ALU1"));
+             QTest::keyClick(field, Qt::Key_Return);
+             auto* error = o.dialog->findChild<QLabel*>(QStringLiteral("inventoryCodeError"));
+             if (!test::waitFor([error] { return error && error->isVisible(); })) return Opened{};
+             return o;
+         }},
     };
     return all;
 }
