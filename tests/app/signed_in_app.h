@@ -21,6 +21,7 @@
 #include "support/closed_address.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/ui_driver.h"
 #include "utils/company_preferences.h"
 
 #include <QCoreApplication>
