@@ -6,6 +6,7 @@
 #include "presentation/features/sales/utils/cacambas_rotas.h"
 #include "presentation/features/sales/utils/mapa_tiles.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
+#include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
@@ -217,6 +218,11 @@ Opened deleteQuestion(const QString& title) {
     return o;
 }
 
+// The dialog when its title reads `title` (the lists' titles count what they show), else null.
+QDialog* titled(QDialog* dialog, const QString& title) {
+    return dialog && dialog->windowTitle() == title ? dialog : nullptr;
+}
+
 template <class D>
 D* shown() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -261,7 +267,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         {QStringLiteral("Caçambas cadastradas"),
          [](Desk& desk, QWidget* host) {
-             return plain(desk.screenOn(host)->showCacambasCadastradasDialog(),
+             return plain(titled(desk.screenOn(host)->showCacambasCadastradasDialog(),
+                                 QStringLiteral("Caçambas cadastradas (3)")),
                           QStringLiteral("Cadastrar caçamba"), QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Cadastrar caçamba"),
@@ -281,13 +288,16 @@ const QList<QPair<QString, Opener>>& dialogs() {
          }},
         {QStringLiteral("Alterar status"),
          [](Desk& desk, QWidget* host) {
-             return plain(desk.screenOn(host)->showAlterarStatusCacambaDialog(JsonObject(desk.cacambas[1])),
-                          QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
+             return plain(
+                 qobject_cast<CacambaChoiceDialog*>(
+                     desk.screenOn(host)->showAlterarStatusCacambaDialog(JsonObject(desk.cacambas[1]))),
+                 QStringLiteral("Salvar"), QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Cor do pino"),
          [](Desk& desk, QWidget* host) {
              CacambasScreen* screen = desk.screenOn(host);
-             return plain(screen->escolherCorMarcadorCacamba(3, QStringLiteral("CX3"), cacambas::kCorPadrao),
+             return plain(qobject_cast<CacambaChoiceDialog*>(screen->escolherCorMarcadorCacamba(
+                              3, QStringLiteral("CX3"), cacambas::kCorPadrao)),
                           QStringLiteral("Salvar cor"), QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Excluir caçamba"),
@@ -298,7 +308,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
         {QStringLiteral("Endereços cadastrados"),
          [](Desk& desk, QWidget* host) {
              CacambasScreen* screen = desk.screenOn(host);
-             return plain(desk.logistica(*screen).showEnderecosCadastradosDialog(),
+             return plain(titled(desk.logistica(*screen).showEnderecosCadastradosDialog(),
+                                 QStringLiteral("Endereços cadastrados (2)")),
                           QStringLiteral("Cadastrar endereço"), QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Cadastrar endereço"),
@@ -362,7 +373,8 @@ const QList<QPair<QString, Opener>>& dialogs() {
         {QStringLiteral("Finalizar alocação"),
          [](Desk& desk, QWidget* host) {
              CacambasScreen* screen = desk.screenOn(host);
-             return plain(desk.logistica(*screen).finalizarCacamba(JsonObject(desk.mapa[0])),
+             return plain(qobject_cast<CacambaChoiceDialog*>(
+                              desk.logistica(*screen).finalizarCacamba(JsonObject(desk.mapa[0]))),
                           QStringLiteral("Finalizar"), QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Excluir registro finalizado"),

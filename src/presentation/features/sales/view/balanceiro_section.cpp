@@ -284,7 +284,9 @@ OwnedTask<void> BalanceiroSection::showFinalizedDialog(QString codigo, QString c
     const QString copy = QStringLiteral("Copiar codigo");
     const QString ok = QStringLiteral("OK");
     options.actions = {VarkenDialogAction{reprint, reprint, false, false},
-                       VarkenDialogAction{copy, copy, false, false}, VarkenDialogAction{ok, ok, true, false}};
+                       VarkenDialogAction{copy, copy, false, false},
+                       // The operation is finalized already: Escape only closes the notice, as "OK".
+                       VarkenDialogAction{ok, ok, true, false, true}};
     auto* dialog = new VarkenDialog(std::move(options), this);
     dialog->setBarrierDismissible(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

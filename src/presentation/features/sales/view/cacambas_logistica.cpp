@@ -439,9 +439,9 @@ QDialog* CacambasLogistica::showEnderecosCadastradosDialog() {
     connect(cadastrar, &QPushButton::clicked, this, [this] { showCadastrarEnderecoDialog(); });
     // Drawn again from the screen's list after every reload while the dialog is open.
     auto rebuild = [this, dialog, title, host, cadastrar] {
-        title->setText(QStringLiteral("Endereços cadastrados (") +
-                       QString::number(m_screen.state().enderecos.size()) + QStringLiteral(")"));
-        dialog->setWindowTitle(title->text());
+        dialog->setWindowTitle(QStringLiteral("Endereços cadastrados (") +
+                               QString::number(m_screen.state().enderecos.size()) + QStringLiteral(")"));
+        title->setText(dialog->windowTitle());
         cadastrar->setEnabled(!m_screen.state().carregando);
         d::esvaziar(host);
         host->addWidget(buildConteudoListaEnderecosCadastrados(dialog), 1);

@@ -346,9 +346,9 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
                                                 QStringLiteral("cacambasCadastrar"));
     connect(criar, &QPushButton::clicked, this, [this] { showCadastrarCacambaDialog(); });
     const auto titular = [this, dialog, title, criar] {
-        title->setText(QStringLiteral("Caçambas cadastradas (") + QString::number(state().cadastradas()) +
-                       QStringLiteral(")"));
-        dialog->setWindowTitle(title->text());
+        dialog->setWindowTitle(QStringLiteral("Caçambas cadastradas (") +
+                               QString::number(state().cadastradas()) + QStringLiteral(")"));
+        title->setText(dialog->windowTitle());
         criar->setEnabled(!state().carregando);
     };
     titular();

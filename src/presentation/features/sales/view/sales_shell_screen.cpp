@@ -598,7 +598,8 @@ void SalesShellScreen::showPartnerNotice() {
     layout->addWidget(message);
     auto* close = new QPushButton(QStringLiteral("Fechar"));
     layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, notice, &QDialog::accept);
+    // The notice only informs: its "Fechar" is the way out Escape also takes.
+    connect(close, &QPushButton::clicked, notice, &QDialog::reject);
     m_partnerNotice = notice;
     notice->open();
 }
