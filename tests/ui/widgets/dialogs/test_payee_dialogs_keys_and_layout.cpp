@@ -3,6 +3,7 @@
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_pagamento_service.h"
@@ -21,6 +22,8 @@
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "presentation/features/pagamentos/widgets/pix_form_dialog.h"
 #include "presentation/features/pagamentos/widgets/pix_qr_capture_dialog.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pdf_preview_view.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -33,14 +36,22 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QBuffer>
+#include <QColor>
 #include <QDialog>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointF>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -259,6 +270,114 @@ Opened sheetQuestion(Desk& desk, QWidget* host, const QString& title,
     return o;
 }
 
+// A one-page bank receipt as a PDF, with a line of text.
+QByteArray receiptPdf() {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.drawText(QPointF(400, 400), QStringLiteral("Comprovante PIX — venda 4022"));
+    }
+    return out;
+}
+
+// A phone's photo of a paper receipt, taller than any window, as a PNG.
+QByteArray receiptPhoto() {
+    QImage photo(1200, 1600, QImage::Format_RGB32);
+    photo.fill(QColor(0xF4, 0xF1, 0xE8));
+    {
+        QPainter painter(&photo);
+        painter.setPen(QColor(0x30, 0x30, 0x30));
+        painter.drawText(QPointF(80, 120), QStringLiteral("Recibo de depósito — Ávila"));
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+    return out;
+}
+
+// The details of sale 4022 as the receivables' "Detalhes" opens them, a PDF proof on its first
+// part and a photo on its second, and "Ver comprovante" of part `parte` pressed. The photo's read
+// is kept back when `holdPhoto`, so its notice stays up.
+CaixaRecebimentoDetalhesDialog* proofOpened(Desk& desk, QWidget* host, int parte, bool holdPhoto) {
+    desk.fx.server.onJson("GET", "/api/caixa/recebimentos/91/detalhes", 200, R"({
+        "clientName":"Reciclagem Conceição & Ávila Ltda.","valorRecebido":300,"valorPendente":0,
+        "summary":[{"method":"PIX","count":2}],
+        "partes":[{"parte":1,"method":"PIX","methodKey":"pix","value":179.5,"dateTime":"2026-01-12T09:05:00",
+                   "comprovante":{"name":"recibo.pdf","url":""}},
+                  {"parte":2,"method":"PIX","methodKey":"pix","value":120.5,"dateTime":"2026-01-13T15:40:00",
+                   "comprovante":{"name":"deposito_avila.png","url":""}}]})");
+    desk.fx.server.on("GET", "/api/orders/4022/attachments/content",
+                      [holdPhoto](const test::RecordedRequest& r) {
+                          if (r.query.queryItemValue(QStringLiteral("name")) == u"recibo.pdf")
+                              return test::FakeResponse{200, receiptPdf(), "application/pdf"};
+                          test::FakeResponse photo{200, receiptPhoto(), "image/png"};
+                          photo.held = holdPhoto;
+                          return photo;
+                      });
+    spawn(host, showCaixaRecebimentoDetalhesDialog(host, *desk.fx.dataSource, 91, QStringLiteral("4022")),
+          [] {});
+    auto* dialog = shown<CaixaRecebimentoDetalhesDialog>();
+    if (!dialog) return nullptr;
+    (void)test::waitFor([dialog] { return dialog->controller().state().details.has_value(); });
+    auto* card = dialog->findChild<QWidget*>(QStringLiteral("detalhesParte_%1").arg(parte));
+    auto* view = card ? card->findChild<QToolButton*>(QStringLiteral("parteVer")) : nullptr;
+    if (!view) return nullptr;
+    test::click(view);
+    return dialog;
+}
+
+// The PDF preview titled `title`, once its pages are laid out: its way out only closes it, as
+// Escape does.
+Opened pdfTitled(const QString& title) {
+    Opened o;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<PdfPreviewScreen*>(w); p && p->isVisible() && p->title() == title)
+                o.dialog = p;
+        return o.dialog != nullptr;
+    });
+    auto* preview = qobject_cast<PdfPreviewScreen*>(o.dialog.data());
+    if (!preview) return o;
+    (void)test::waitFor([preview] { return preview->view()->isReady(); });
+    o.wayOut = preview->closeButton();
+    o.escapeRejects = true;
+    return o;
+}
+
+// The visible dialog under the host named `name`, or null.
+QDialog* shownNamed(const QString& name) {
+    QDialog* found = nullptr;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name)
+                found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Ana's document `name` opened from her sheet by its "Visualizar (auditado)": the server sends
+// its file as `type`.
+void sheetDocument(Desk& desk, QWidget* host, const QString& name, const QByteArray& type,
+                   const QByteArray& bytes) {
+    desk.fx.server.on("GET", "/api/usuarios-pagamento/documentos/31/conteudo",
+                      [type, bytes](const test::RecordedRequest&) {
+                          return test::FakeResponse{200, bytes, type};
+                      });
+    UserDetailSheet* sheet = anaSheet(desk, host);
+    Json documento = Json::object();
+    documento["id"] = 31;
+    documento["nome_original"] = json::fromQString(name);
+    documento["tipo"] = "RG";
+    documento["content_type"] = json::fromQString(QString::fromLatin1(type));
+    spawn(&sheet->controller(), sheet->controller().abrirDocumento(JsonObject(documento)));
+}
+
 // The dialogs of the payee register's keys and accounts, of the clients' payee link, of the
 // offline mode's register, order and send, and of the cash desk's receipts, each opened over
 // the host window as the program opens it.
@@ -415,6 +534,28 @@ const QList<QPair<QString, Opener>>& dialogs() {
              // "Fechar" is its one action; Escape closes it as well.
              return opened(dialog, buttonTitled(dialog, QStringLiteral("Fechar")), nullptr, true);
          }},
+        {QStringLiteral("Comprovante em PDF"),
+         [](Desk& desk, QWidget* host) {
+             if (!proofOpened(desk, host, 1, false)) return Opened{};
+             return pdfTitled(QStringLiteral("recibo.pdf"));
+         }},
+        {QStringLiteral("Carregando comprovante"),
+         [](Desk& desk, QWidget* host) {
+             if (!proofOpened(desk, host, 2, true)) return Opened{};
+             Opened o;
+             o.dialog = shownNamed(QStringLiteral("detalhesImageBusy"));
+             // The notice has no button: Enter takes nothing and Escape keeps it until the photo comes.
+             o.enterTakesNothing = true;
+             o.escapeKeepsIt = true;
+             return o;
+         }},
+        {QStringLiteral("Comprovante em imagem"),
+         [](Desk& desk, QWidget* host) {
+             if (!proofOpened(desk, host, 2, false)) return Opened{};
+             QDialog* viewer = shownNamed(QStringLiteral("comprovanteImageViewer"));
+             // "Fechar" is its one action; Escape closes it as well.
+             return opened(viewer, buttonTitled(viewer, QStringLiteral("Fechar")), nullptr, true);
+         }},
         {QStringLiteral("Abrir pedido no caixa"),
          [](Desk&, QWidget* host) {
              spawn(host, showCupomScanToCaixaDialog(host), [](std::optional<QString>) {});
@@ -467,6 +608,19 @@ const QList<QPair<QString, Opener>>& dialogs() {
                      return c.deleteDocumento(
                          JsonObject::parse(R"({"id":31,"nome_original":"rg_ana.pdf","tipo":"RG"})"));
                  });
+         }},
+        {QStringLiteral("Documento do beneficiário"),
+         [](Desk& desk, QWidget* host) {
+             sheetDocument(desk, host, QStringLiteral("rg_ana_conceição.png"), "image/png", receiptPhoto());
+             // "Fechar" is its one action; Escape answers as it does.
+             return waitForDialog(QStringLiteral("rg_ana_conceição.png"), QStringLiteral("Fechar"),
+                                  QStringLiteral("Fechar"));
+         }},
+        {QStringLiteral("Documento do beneficiário em PDF"),
+         [](Desk& desk, QWidget* host) {
+             sheetDocument(desk, host, QStringLiteral("comprovante_endereço.pdf"), "application/pdf",
+                           receiptPdf());
+             return pdfTitled(QStringLiteral("comprovante_endereço.pdf"));
          }},
         {QStringLiteral("Remover conta bancária"),
          [](Desk& desk, QWidget* host) {

@@ -182,10 +182,48 @@ Opened payeeRegister(QWidget* host) {
     test::click(buttons->registerButton());
     Opened o = test::waitForDialog(QStringLiteral("Usuários de Pagamento"), QString(), QString());
     services->keepWith(host);
+    // The register's page of its own, over the whole window.
+    if (o.dialog && o.dialog->objectName() != QLatin1String("paymentUsersPage")) return Opened{};
     // The register as it shows its list.
     if (auto* page = o.dialog ? o.dialog->findChild<PaymentUserManagementScreen*>() : nullptr)
         (void)test::waitFor([page] { return page->rows().size() == 2 && !page->busyBar()->isVisible(); });
     return o;
+}
+
+// The purchase's confirmation with its payee's register on the server, and its "Trocar chave ou
+// conta" pressed: the cashier is asked which of Maria's keys and accounts is paid.
+Opened payeeOptionFromConfirmation(QWidget* host) {
+    auto* services = new Services;
+    services->sales->fx.server.onJson(
+        "GET", "/api/usuarios-pagamento/9", 200,
+        R"({"data":{"id":9,"nome_completo":"Maria Souza","cpf_cnpj":"12345678909","telefone":"41999998888",
+                    "pix":[{"id":3,"chave_pix":"41999998888","tipo_chave_pix":"telefone","principal":true},
+                           {"id":4,"chave_pix":"maria.souza@reciclagem.com.br","tipo_chave_pix":"email"}],
+                    "contas":[{"id":5,"banco_nome":"Caixa Econômica Federal","agencia":"0412",
+                               "conta":"000123456-7"}]}})");
+    CaixaFinancialDialogArgs args = argsFor(services, true);
+    args.payeeOps = services->sales->fx.dataSource.get();
+    spawn(host, showCaixaFinancialConfirmationDialog(host, purchase(), std::move(args)),
+          [](std::optional<CaixaFinancialConfirmPayload>) {});
+    CaixaFinancialConfirmationDialog* dialog = nullptr;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<CaixaFinancialConfirmationDialog*>(w); d && d->isVisible()) dialog = d;
+        return dialog != nullptr;
+    });
+    services->keepWith(host);
+    if (!dialog) return {};
+    dialog->resize(dialog->size().boundedTo(host->size()));
+    test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaPaymentUnfold")));
+    QPushButton* change = nullptr;
+    (void)test::waitFor([&] {
+        return (change = dialog->findChild<QPushButton*>(QStringLiteral("caixaTrocarChaveOuConta")));
+    });
+    if (!change) return {};
+    test::click(change);
+    // Each line takes its own key or account; no button is the default and Escape chooses none.
+    return test::waitForDialog(QStringLiteral("Selecionar chave PIX ou conta de Maria Souza"), QString(),
+                               QString());
 }
 
 // A question the purchase's confirmation asks over itself, started by `ask` on the dialog as its
@@ -260,6 +298,7 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
                                      QStringLiteral("Fechar"));
          }},
         {QStringLiteral("Cadastro PIX-Conta"), payeeRegister},
+        {QStringLiteral("Selecionar chave PIX ou conta"), payeeOptionFromConfirmation},
         {QStringLiteral("Excluir material"),
          [](QWidget* host) {
              Opened o = askedByConfirmation(

@@ -61,7 +61,7 @@ QCoro::Task<std::optional<QVariantMap>> PayeeOptionChooser::pickPaymentOptionFro
         options = collectPaymentOptions(m_record);
         const QString name = partyField(m_record, {QStringLiteral("nome_completo")});
         const QString title =
-            titlePrefix + QStringLiteral(" de ") + (name.isEmpty() ? QStringLiteral("cadastro") : name);
+            QStringLiteral("%1 de %2").arg(titlePrefix, name.isEmpty() ? QStringLiteral("cadastro") : name);
         const bool canAdd = payeeId() > 0;
         const PayeeOptionAnswer answer = co_await m_prompts.askPaymentOption(title, options, canAdd);
         if (!guard) co_return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/page_scroll_area.h"
@@ -12,6 +13,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
@@ -68,6 +70,17 @@ QToolButton* iconButton(AppIcon glyph, const QString& tip, const QColor& colour,
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
+
+// The notice held over the details while a proof's photo is read: modal, and neither a click
+// outside nor Escape closes it; the read's end does.
+class ImageBusyNotice : public QDialog {
+  public:
+    explicit ImageBusyNotice(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+        setObjectName(QStringLiteral("detalhesImageBusy"));
+        setModal(true);
+    }
+    void reject() override {}
+};
 
 }  // namespace caixa_recebimento_detalhes_detail
 
@@ -193,10 +206,7 @@ void CaixaRecebimentoDetalhesDialog::render() {
     m_refresh->setEnabled(!s.loading);
     m_uploadBar->setVisible(s.uploading);
     if (s.openingImage && !m_imageBusy) {
-        // A modal progress that a click outside does not close.
-        m_imageBusy = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
-        m_imageBusy->setObjectName(QStringLiteral("detalhesImageBusy"));
-        m_imageBusy->setModal(true);
+        m_imageBusy = new d::ImageBusyNotice(this);
         auto* bl = new QVBoxLayout(m_imageBusy);
         auto* bar = new QProgressBar(m_imageBusy);
         bar->setRange(0, 0);
@@ -205,7 +215,7 @@ void CaixaRecebimentoDetalhesDialog::render() {
         bl->addWidget(bar);
         m_imageBusy->show();
     } else if (!s.openingImage && m_imageBusy) {
-        m_imageBusy->close();
+        m_imageBusy->accept();  // Escape and a close do not end it
         m_imageBusy->deleteLater();
         m_imageBusy = nullptr;
     }
@@ -394,6 +404,13 @@ OwnedTask<void> CaixaRecebimentoDetalhesDialog::showImageViewer(QString name, QI
     auto* frame = new QScrollArea(viewer);  // own-scroll-area: a zoomed image the arrows pan
     frame->setObjectName(QStringLiteral("imageViewerFrame"));
     frame->setAlignment(Qt::AlignCenter);
+    // The arrows pan it, so it is a stop of its own: it says what it is, and the ring takes over
+    // a clear edge.
+    frame->setAccessibleName(QStringLiteral("Imagem do comprovante"));
+    giveAccessibleRole(frame, QAccessible::Graphic);
+    frame->setStyleSheet(QStringLiteral("QScrollArea#imageViewerFrame { border: 2px solid transparent; }") +
+                         focusRingRule(QStringLiteral("QScrollArea#imageViewerFrame"),
+                                       viewer->palette().color(QPalette::Window)));
     // Scaled down to fit without cropping; never blown up past its own size.
     const QSize fit = image.size().boundedTo(frameSize - QSize(8, 8));
     frame->setWidget(new ZoomableImage(image, fit, frame));

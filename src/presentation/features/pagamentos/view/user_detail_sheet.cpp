@@ -2,6 +2,7 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/page_scroll_area.h"
 #include "core/ui/snack_bar.h"
@@ -17,6 +18,7 @@
 #include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
+#include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/zoomable_image.h"
 #include "utils/cupom_wedge_detector.h"
@@ -34,6 +36,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -607,10 +611,21 @@ OwnedTask<void> UserDetailSheet::showDocumentOwned(QString title, QString conten
         auto* scroll = new QScrollArea;  // own-scroll-area: a zoomed image the arrows pan
         scroll->setObjectName(QStringLiteral("documentoImagem"));
         scroll->setAlignment(Qt::AlignCenter);
+        // The arrows pan it, so it is a stop of its own: it says what it is, and the ring takes
+        // over a clear edge.
+        scroll->setAccessibleName(QStringLiteral("Imagem do documento"));
+        giveAccessibleRole(scroll, QAccessible::Graphic);
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea#documentoImagem { border: 2px solid transparent; }") +
+            focusRingRule(QStringLiteral("QScrollArea#documentoImagem"), palette().color(QPalette::Window)));
         scroll->setWidget(new ZoomableImage(image, QSize(420, 420)));
         content = scroll;
     }
-    content->setFixedSize(420, 420);
+    // As wide as the notice lets it and as tall as the window leaves beside its title and button,
+    // so the whole frame shows at any scale; the picture pans inside it.
+    const int tall = window() ? window()->height() - 340 : 420;
+    content->setMinimumWidth(240);
+    content->setFixedHeight(std::clamp(tall, 110, 420));
     VarkenDialogOptions options;
     options.type = VarkenDialogType::info;
     options.title = title;
