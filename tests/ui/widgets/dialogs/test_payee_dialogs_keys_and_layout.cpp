@@ -302,7 +302,7 @@ QByteArray receiptPhoto() {
 
 // The details of sale 4022 as the receivables' "Detalhes" opens them, a PDF proof on its first
 // part and a photo on its second, and "Ver comprovante" of part `parte` pressed. The photo's read
-// is kept back when `holdPhoto`, so its notice stays up.
+// is kept back when `holdPhoto`, so its notice stays up. Part 0: none pressed.
 CaixaRecebimentoDetalhesDialog* proofOpened(Desk& desk, QWidget* host, int parte, bool holdPhoto) {
     desk.fx.server.onJson("GET", "/api/caixa/recebimentos/91/detalhes", 200, R"({
         "clientName":"Reciclagem Conceição & Ávila Ltda.","valorRecebido":300,"valorPendente":0,
@@ -324,10 +324,23 @@ CaixaRecebimentoDetalhesDialog* proofOpened(Desk& desk, QWidget* host, int parte
     auto* dialog = shown<CaixaRecebimentoDetalhesDialog>();
     if (!dialog) return nullptr;
     (void)test::waitFor([dialog] { return dialog->controller().state().details.has_value(); });
+    if (parte == 0) return dialog;
     auto* card = dialog->findChild<QWidget*>(QStringLiteral("detalhesParte_%1").arg(parte));
     auto* view = card ? card->findChild<QToolButton*>(QStringLiteral("parteVer")) : nullptr;
     if (!view) return nullptr;
     test::click(view);
+    return dialog;
+}
+
+// The details of sale 4022 with its proofs, as proofOpened shows them, and "Excluir" of part
+// `parte`'s proof pressed.
+CaixaRecebimentoDetalhesDialog* proofRemoved(Desk& desk, QWidget* host, int parte) {
+    CaixaRecebimentoDetalhesDialog* dialog = proofOpened(desk, host, 0, false);
+    auto* card =
+        dialog ? dialog->findChild<QWidget*>(QStringLiteral("detalhesParte_%1").arg(parte)) : nullptr;
+    auto* remove = card ? card->findChild<QToolButton*>(QStringLiteral("parteExcluir")) : nullptr;
+    if (!remove) return nullptr;
+    test::click(remove);
     return dialog;
 }
 
@@ -555,6 +568,14 @@ const QList<QPair<QString, Opener>>& dialogs() {
              QDialog* viewer = shownNamed(QStringLiteral("comprovanteImageViewer"));
              // "Fechar" is its one action; Escape closes it as well.
              return opened(viewer, buttonTitled(viewer, QStringLiteral("Fechar")), nullptr, true);
+         }},
+        {QStringLiteral("Excluir comprovante do recebimento"),
+         [](Desk& desk, QWidget* host) {
+             if (!proofRemoved(desk, host, 2)) return Opened{};
+             Opened o = waitForDialog(QStringLiteral("Excluir comprovante"), {}, QStringLiteral("Cancelar"));
+             // It deletes a file, and nothing typed guards it.
+             o.enterTakesNothing = true;
+             return o;
          }},
         {QStringLiteral("Abrir pedido no caixa"),
          [](Desk&, QWidget* host) {

@@ -28,6 +28,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantList>
 #include <QVariantMap>
@@ -299,6 +300,18 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
          }},
         {QStringLiteral("Cadastro PIX-Conta"), payeeRegister},
         {QStringLiteral("Selecionar chave PIX ou conta"), payeeOptionFromConfirmation},
+        {QStringLiteral("Excluir cadastro de pagamento"),
+         [](QWidget* host) {
+             const Opened shown = payeeRegister(host);
+             auto* page = shown.dialog ? shown.dialog->findChild<PaymentUserManagementScreen*>() : nullptr;
+             auto* remove =
+                 page ? page->findChild<QToolButton*>(QStringLiteral("paymentUserDelete")) : nullptr;
+             if (!remove) return Opened{};
+             test::click(remove);
+             // The code typed back guards it: Enter in the field, or on the default, deletes.
+             return test::waitForDialog(QStringLiteral("Excluir cadastro"),
+                                        QStringLiteral("Excluir cadastro"), QStringLiteral("Cancelar"));
+         }},
         {QStringLiteral("Excluir material"),
          [](QWidget* host) {
              Opened o = askedByConfirmation(

@@ -216,6 +216,9 @@ OwnedTask<bool> confirmDeleteWithRandomCode(QWidget* context, QString displayNam
     options.actions = {{QStringLiteral("Cancelar"), QVariant(false), false, false},
                        {QStringLiteral("Excluir cadastro"), QVariant(true), true, true}};
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
+    // The typed code guards the deletion: Enter in the code field confirms it.
+    if (QPushButton* confirm = dialog->actionButton(QStringLiteral("Excluir cadastro")))
+        confirm->setDefault(true);
     dialog->setBarrierDismissible(false);
     QPointer<QLineEdit> fieldGuard = field;
     QPointer<QLabel> errorGuard = error;
