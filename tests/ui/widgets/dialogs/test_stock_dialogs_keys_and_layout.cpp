@@ -114,6 +114,7 @@ struct Desk {
                                          {"averageCost", item.averageCost},
                                          {"salePrice", 41}});
         fx.server.onJson("GET", "/api/materials", 200, QJsonDocument(materials).toJson());
+        fx.server.onJson("POST", "/api/inventory/create", 200, R"({"id": "7"})");
         fx.server.on("GET", "/api/inventory/trace-origin", [](const test::RecordedRequest&) {
             test::FakeResponse held = test::FakeResponse::json(200, R"({"origens": []})");
             held.held = true;
@@ -190,6 +191,13 @@ void runBarAction(InventoryStockTab* tab, const QString& label) {
         if (button->isVisible() && button->text() == label) return test::click(button);
     for (QAction* entry : tab->actionsMenu()->actions())
         if (entry->text() == label) return entry->trigger();
+}
+
+template <class D>
+D* shownTop() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return d;
+    return nullptr;
 }
 
 // The visible house dialog of that object name, once it shows.
@@ -344,6 +352,25 @@ const QList<QPair<QString, Opener>>& dialogs() {
              runBarAction(stockScreen(desk, host), QStringLiteral("Inventario fisico"));
              return test::waitForDialog(QStringLiteral("Iniciar inventario fisico"),
                                         QStringLiteral("Iniciar"), QStringLiteral("Cancelar"));
+         }},
+        // The count applied: the typed code that books its adjustments.
+        {QStringLiteral("Confirmar inventario fisico"),
+         [](Desk& desk, QWidget* host) {
+             runBarAction(stockScreen(desk, host), QStringLiteral("Inventario fisico"));
+             const Opened start = test::waitForDialog(QStringLiteral("Iniciar inventario fisico"),
+                                                      QStringLiteral("Iniciar"), QStringLiteral("Cancelar"));
+             if (!start.primary) return Opened{};
+             test::click(start.primary);
+             InventoryMaterialsSelectDialog* select = nullptr;
+             if (!test::waitFor([&select] { return (select = shownTop<InventoryMaterialsSelectDialog>()); }))
+                 return Opened{};
+             test::click(select->continueButton());
+             InventoryCountDialog* count = nullptr;
+             if (!test::waitFor([&count] { return (count = shownTop<InventoryCountDialog>()); }))
+                 return Opened{};
+             test::click(count->applyButton());
+             return test::waitForDialog(QStringLiteral("Confirmar inventario fisico"),
+                                        QStringLiteral("Aplicar ajustes"), QStringLiteral("Cancelar"));
          }},
         {QStringLiteral("Ajustar estoque"),
          [](Desk& desk, QWidget* host) {
