@@ -377,7 +377,8 @@ const QList<QPair<QString, std::function<QMenu*(Desk&, QWidget*)>>>& menus() {
              QMenu* menu = nullptr;
              (void)test::waitFor(
                  [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
-             return menu;
+             // The selected user's own menu, not another popup over it.
+             return menu && menu->objectName() == QLatin1String("userActionsMenu") ? menu : nullptr;
          }},
     };
     return all;

@@ -252,6 +252,7 @@ std::unique_ptr<QMenu> UserManagementSettingsScreen::actionsMenu() {
     const UserAccount* user = selected();
     if (!user) return nullptr;
     auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("userActionsMenu"));
     for (const UserAction action : userActionsFor(m_rights, *user)) {
         QAction* item = menu->addAction(userActionLabel(action));
         switch (action) {
