@@ -20,10 +20,10 @@
 #include "presentation/features/clients/controller/client_account_statement_controller.h"
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
-#include "presentation/features/clients/widgets/pressable_card.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pressable_card.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -276,6 +276,8 @@ void ClientAccountStatementScreen::render() {
             .arg(tint.alpha()));
     m_options->setVisible(m_narrow);
     m_options->setText(s.showOptions ? QStringLiteral("Ocultar opções") : QStringLiteral("⋮ Opções"));
+    // Read by its words, not by the glyph drawn before them.
+    m_options->setAccessibleName(s.showOptions ? QStringLiteral("Ocultar opções") : QStringLiteral("Opções"));
     m_filters->setVisible(!m_narrow || s.showOptions);
     m_tipo->setFixedWidth(m_narrow ? QWIDGETSIZE_MAX : 220);
     if (m_narrow) m_tipo->setMinimumWidth(0);
@@ -656,6 +658,7 @@ OwnedTask<std::optional<QString>> askEstornoMotivo(QWidget* context, QString que
     layout->addWidget(new QLabel(QStringLiteral("Motivo (obrigatório)"), dialog));
     auto* motivo = new QPlainTextEdit(dialog);
     motivo->setObjectName(QStringLiteral("estornoMotivo"));
+    motivo->setAccessibleName(QStringLiteral("Motivo (obrigatório)"));
     motivo->setTabChangesFocus(true);
     const int line = motivo->fontMetrics().lineSpacing();
     motivo->setFixedHeight(line * 2 + 14);  // at most two lines in view
@@ -693,9 +696,11 @@ struct AbateInput {
     std::optional<QString> observacao;
 };
 
-QLineEdit* abateField(const QString& name, QWidget* parent) {
+// A field of the abatement, named as its caption reads.
+QLineEdit* abateField(const QString& name, const QString& caption, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
+    field->setAccessibleName(caption);
     return field;
 }
 
@@ -728,16 +733,19 @@ OwnedTask<std::optional<AbateInput>> askAbatimento(QWidget* context, double rest
     layout->addWidget(new QLabel(QStringLiteral("Valor do abatimento"), dialog));
     auto* valorRow = new QHBoxLayout;
     valorRow->addWidget(new QLabel(QStringLiteral("R$ "), dialog));
-    QLineEdit* valor = abateField(QStringLiteral("abateValor"), dialog);
+    QLineEdit* valor =
+        abateField(QStringLiteral("abateValor"), QStringLiteral("Valor do abatimento"), dialog);
     valor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     valor->setText(num::editableMoney(restante));
     valorRow->addWidget(valor, 1);
     layout->addLayout(valorRow);
     layout->addWidget(new QLabel(QStringLiteral("Nº pedido de compra (opcional)"), dialog));
-    QLineEdit* pedido = abateField(QStringLiteral("abatePedido"), dialog);
+    QLineEdit* pedido =
+        abateField(QStringLiteral("abatePedido"), QStringLiteral("Nº pedido de compra (opcional)"), dialog);
     layout->addWidget(pedido);
     layout->addWidget(new QLabel(QStringLiteral("Observação (opcional)"), dialog));
-    QLineEdit* obs = abateField(QStringLiteral("abateObservacao"), dialog);
+    QLineEdit* obs =
+        abateField(QStringLiteral("abateObservacao"), QStringLiteral("Observação (opcional)"), dialog);
     layout->addWidget(obs);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

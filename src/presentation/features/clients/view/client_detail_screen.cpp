@@ -534,7 +534,12 @@ OwnedTask<void> openClientDetailScreen(QWidget* context, ContactSummary client,
     auto* screen = new ClientDetailScreen(std::move(client), initialTab, dataSource, std::move(currentUser),
                                           std::move(onClientsReload), std::move(onEditClient),
                                           std::move(extensions), dialog);
-    layout->addWidget(screen);
+    // On a window shorter than the record needs (a large scale) the record scrolls as one; taller,
+    // it fills the dialog and its lists scroll inside it as before.
+    auto* scroll = new PageScrollArea(Qt::Vertical, dialog);
+    scroll->setObjectName(QStringLiteral("clientDetailScroll"));
+    scroll->setWidget(screen);
+    layout->addWidget(scroll);
     QObject::connect(screen, &ClientDetailScreen::closeRequested, dialog, &QDialog::accept);
     if (host) {
         const QRect area = host->geometry();

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/dialog_owner.h"
@@ -12,6 +13,7 @@
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/pressable_card.h"
 #include "services/notifications/in_app_notification_center.h"
 
 #include <QCursor>
@@ -25,6 +27,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace vk {
 
@@ -168,9 +173,18 @@ void NotificationBell::openPanel() {
     }
     if (s.hasPendingOffline()) {
         column->addWidget(notification_bell_detail::sectionTitle(QStringLiteral("Envios offline")));
-        const auto card = [column](const QString& icon, const QString& title, const QString& subtitle) {
-            auto* button = new QPushButton;
+        // A card the keys press too (Space, Enter) and a screen reader reads by its words; Enter
+        // elsewhere stays the panel's "Fechar".
+        const QColor surround = dialog->palette().color(QPalette::Window);
+        const auto card = [column, surround](const QString& icon, const QString& title,
+                                             const QString& subtitle, std::function<void()> onPress) {
+            auto* button = new PressableCard(std::move(onPress), nullptr);
             button->setObjectName(QStringLiteral("offlineCard"));
+            button->takeKeys(title);
+            button->setStyleSheet(
+                QStringLiteral("QFrame#offlineCard { border: 1px solid rgba(128,128,128,0.45); "
+                               "border-radius: 10px; }") +
+                focusRingRule(QStringLiteral("QFrame#offlineCard"), surround, QColor(), QString(), 10));
             auto* row = new QHBoxLayout(button);
             auto* glyph = new QLabel(icon);
             auto* texts = new QVBoxLayout;
@@ -181,25 +195,21 @@ void NotificationBell::openPanel() {
             row->addWidget(new QLabel(QStringLiteral("›")));
             button->setMinimumHeight(56);
             column->addWidget(button);
-            return button;
         };
         if (s.pendingOfflineOrders > 0) {
             const int n = s.pendingOfflineOrders;
-            QPushButton* open =
-                card(QStringLiteral("☁"),
-                     n == 1 ? QStringLiteral("1 compra offline aguardando envio")
-                            : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
-                     QStringLiteral("Toque para revisar e escolher o que enviar."));
-            connect(open, &QPushButton::clicked, this, [this] { openOfflineScreen(false); });
+            card(QStringLiteral("☁"),
+                 n == 1 ? QStringLiteral("1 compra offline aguardando envio")
+                        : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
+                 QStringLiteral("Toque para revisar e escolher o que enviar."),
+                 [this] { openOfflineScreen(false); });
         }
         if (s.pendingOfflinePayees > 0) {
             const int n = s.pendingOfflinePayees;
-            QPushButton* open =
-                card(QStringLiteral("◈"),
-                     n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
-                            : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
-                     QStringLiteral("Toque para revisar e enviar."));
-            connect(open, &QPushButton::clicked, this, [this] { openOfflineScreen(true); });
+            card(QStringLiteral("◈"),
+                 n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
+                        : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
+                 QStringLiteral("Toque para revisar e enviar."), [this] { openOfflineScreen(true); });
         }
         if (!notices.isEmpty() || !s.reminders.isEmpty() || s.remindersError)
             column->addWidget(notification_bell_detail::divider());
@@ -300,6 +310,9 @@ void NotificationBell::openPanel() {
     connect(close, &QPushButton::clicked, this, &NotificationBell::closePanel);
     actions->addWidget(close);
     outer->addLayout(actions);
+    // Enter, with no card or action under the keys, closes the panel, as Escape does (made
+    // default once it is the panel's, so the panel keeps it as its default).
+    close->setDefault(true);
 
     dialog->setModal(true);
     dialog->show();

@@ -895,33 +895,41 @@ void PesagemVeicularScreen::expandirCamera(PesagemCameraOperacional camera) {
     inputs.versaoConexao = s.geracaoStreams;
     inputs.mostrarSobreposicoes = true;
     QWidget* view = m_cameraFactory(std::move(inputs), QString());
-    auto* grid = new QGridLayout(dialog);
     const QSize area = janela ? janela->size() : size();
     const bool largo = area.width() > 768;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(view, 0, 0);
-    auto* fechar = new QToolButton;
+    // The camera's name and the close button on a bar above the picture: over it they would hide
+    // the recorder's clock (top right) and the live badge (bottom left).
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* barra = new QHBoxLayout;
+    barra->setContentsMargins(12, 6, 6, 6);
+    auto* titulo = new QLabel(rotuloCamera(camera), dialog);
+    titulo->setObjectName(QStringLiteral("pesagemCameraTitulo"));
+    titulo->setStyleSheet(QStringLiteral("color: white;"));
+    barra->addWidget(titulo, 1);
+    auto* fechar = new QToolButton(dialog);
     fechar->setObjectName(QStringLiteral("pesagemCameraFechar"));
     fechar->setToolTip(QStringLiteral("Fechar"));
     fechar->setAccessibleName(QStringLiteral("Fechar"));
     fechar->setIcon(appIcon(AppIcon::close, Qt::white, 20));
     fechar->setStyleSheet(
-        QStringLiteral("QToolButton#pesagemCameraFechar { background: rgba(0, 0, 0, 160); border-radius: "
-                       "16px; padding: 6px; }") +
-        // Over the camera's picture, dark while it loads.
+        QStringLiteral(
+            "QToolButton#pesagemCameraFechar { background: rgba(255, 255, 255, 40); border-radius: "
+            "16px; padding: 6px; }") +
+        // On the black bar.
         focusRingRule(QStringLiteral("QToolButton#pesagemCameraFechar"), QColor(Qt::black),
-                      blendOver(QColor(0, 0, 0, 160), QColor(Qt::black)), QStringLiteral("4px"), 16));
-    grid->addWidget(fechar, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    fechar->raise();
-    // Its 8 from the top and right edges.
-    grid->setContentsMargins(0, 0, 0, 0);
-    fechar->setContentsMargins(0, 8, 8, 0);
+                      blendOver(QColor(255, 255, 255, 40), QColor(Qt::black)), QStringLiteral("4px"), 16));
+    barra->addWidget(fechar);
+    column->addLayout(barra);
+    column->addWidget(view, 1);
     connect(fechar, &QToolButton::clicked, dialog, &QDialog::close);
     if (largo) {
-        // 16 from the window's edges with a 16:9 picture.
+        // 16 from the window's edges with a 16:9 picture under the bar.
+        const int faixa = barra->sizeHint().height();
         const int largura = area.width() - 32;
-        const int altura = std::min(area.height() - 32, largura * 9 / 16);
-        dialog->resize(altura * 16 / 9, altura);
+        const int altura = std::min(area.height() - 32 - faixa, largura * 9 / 16);
+        dialog->resize(altura * 16 / 9, altura + faixa);
     } else {
         dialog->resize(area);
     }

@@ -10,8 +10,8 @@ class QMouseEvent;
 
 namespace vk {
 
-// A statement row that a press opens or closes: a release of the mouse inside it, and once it
-// takes the keys (takeKeys) Space or Enter while it holds the focus.
+// A card that a press opens or closes (a statement row, a notice): a release of the mouse inside it, and once
+// it takes the keys (takeKeys) Space or Enter while it holds the focus.
 class PressableCard : public QFrame {
   public:
     PressableCard(std::function<void()> onPress, QWidget* parent);

@@ -1,4 +1,4 @@
-#include "presentation/features/clients/widgets/pressable_card.h"
+#include "presentation/widgets/pressable_card.h"
 
 #include "presentation/widgets/accessible_role.h"
 
