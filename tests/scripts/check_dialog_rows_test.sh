@@ -90,4 +90,55 @@ plant_base
 rm -f "$work/judged/run-1.jsonl"
 judged_refused "an empty run" "no row was judged"
 
+# A question handed on through a lambda given to a name, its title the first field of a braced
+# question: each call of that name is a dialog of its own.
+plant_base
+cat > "$work/src/src/presentation/drivers.cpp" <<'C'
+void Tab::wire(Selection& s) {
+    s.confirmDeletion = [](QString titulo, QString texto) {
+        return askYesNo(nullptr, Question{std::move(titulo), std::move(texto)}.titulo, texto);
+    };
+}
+void removeDriver(Selection s) {
+    s.confirmDeletion(QStringLiteral("Excluir motorista"), QStringLiteral("Excluir o motorista?"));
+}
+C
+expect_refused "a question handed on through a lambda" "drivers.cpp:7: no keys-and-layout table opens .*Excluir motorista"
+plant_base
+cat > "$work/src/src/presentation/drivers.cpp" <<'C'
+struct Question {
+    QString titulo;
+    QString texto;
+    bool destructive = false;
+};
+void Tab::wire(Selection& s) {
+    s.confirmDeletion = [ask = m_ask](QString titulo, QString texto) { return ask(Question{std::move(titulo), texto}); };
+}
+QDialog* ask(const Question& q) {
+    auto* dialog = new QDialog;
+    dialog->setWindowTitle(q.titulo);
+    return dialog;
+}
+void removeDriver(Selection s) {
+    s.confirmDeletion(QStringLiteral("Excluir motorista"), QStringLiteral("Excluir o motorista?"));
+}
+C
+expect_refused "a braced question's title handed on" "drivers.cpp:15: no keys-and-layout table opens .*Excluir motorista"
+
+# A title that is a literal only when the data has none is computed: the place needs a name.
+plant_base
+cat > "$work/src/src/presentation/attachments.cpp" <<'C'
+void Sheet::openPdf(QString name) {
+    const QString title = name.isEmpty() ? QStringLiteral("Anexo PDF") : name;
+    askYesNo(this, title, QStringLiteral("Abrir?"));
+}
+C
+echo 'void more() { waitForDialog(QStringLiteral("Anexo PDF"), {}, {}); }' >> "$work/src/tests/ui/widgets/dialogs/test_rows.cpp"
+expect_refused "a fallback title" "attachments.cpp:3: a QDialog .* with no literal title or object name"
+
+# An exception for a place that is gone.
+plant_base
+echo "src/presentation/gone.cpp: Excluir  # once a question" > "$work/src/scripts/check-dialog-rows.allowed"
+expect_refused "a stale exception" "check-dialog-rows.allowed: .*gone.cpp: Excluir.* names no dialog"
+
 exit $failed

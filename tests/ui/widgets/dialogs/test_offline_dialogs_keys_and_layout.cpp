@@ -358,6 +358,17 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.enterTakesNothing = true;
              return o;
          }},
+        {QStringLiteral("Compra salva"),
+         [](Desk&, QWidget* host) {
+             // As the section asks once an offline purchase is saved, titled by its provisional code.
+             askedBySection(host, [](OfflinePurchaseSectionController::Ui ui) {
+                 return ui.confirmItem(QStringLiteral("Imprimir"),
+                                       QStringLiteral("Deseja imprimir o comprovante offline?"),
+                                       QStringLiteral("Compra OFF-2 salva"));
+             });
+             return waitForDialog(QStringLiteral("Compra OFF-2 salva"), QStringLiteral("Imprimir"),
+                                  QStringLiteral("Não"));
+         }},
         {QStringLiteral("Dados offline para enviar"),
          [](Desk& desk, QWidget* host) {
              // After a login, with one purchase and one payee kept on this machine.
