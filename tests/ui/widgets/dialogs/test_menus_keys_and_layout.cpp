@@ -3,6 +3,7 @@
 #include "core/config/local_app_config_store.h"
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
+#include "infrastructure/auth/user_management_data_source.h"
 #include "infrastructure/sales/ops/payees_ops.h"
 #include "presentation/features/clients/controller/client_account_statement_controller.h"
 #include "presentation/features/clients/controller/client_history_panel_controller.h"
@@ -34,6 +35,7 @@
 #include "presentation/features/supplies/view/despesas_tab.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/supplies/view/historico_retiradas_tab.h"
+#include "presentation/features/user_management/view/user_management_settings_screen.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/pdf_preview_view.h"
 #include "services/balanca/balanca_preferences.h"
@@ -65,6 +67,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -682,6 +685,23 @@ const QList<QPair<QString, Opener>>& menus() {
          [](Desk& desk, QWidget* host) { return desk.preview(host, true); }},
         {QStringLiteral("Modelo do cupom"),
          [](Desk& desk, QWidget* host) { return desk.preview(host, false); }},
+        {QStringLiteral("Ações do usuário"),
+         [](Desk& desk, QWidget* host) {
+             // The users' list for a master, a manager chosen: her actions behind the bar's button.
+             desk.fx.server.onJson("GET", "/user_management/users", 200,
+                                   R"({"users":[{"id":1,"usuario":"chefe","privilegio":"master"},)"
+                                   R"({"id":2,"usuario":"ana","privilegio":"gerente"}]})");
+             auto* users = placed(new UserManagementSettingsScreen(
+                                      std::make_shared<UserManagementDataSource>(desk.fx.server.baseUrl()),
+                                      UserListRights{true, true, true, true, QStringLiteral("master")}, host),
+                                  host);
+             QTableView* list = shownOnceLaidOut([users]() -> QTableView* {
+                 return users->list()->model()->rowCount() == 2 ? users->list() : nullptr;
+             });
+             if (!list) return Popped{};
+             list->selectRow(1);
+             return pressOn("userActionsMenu", users->actionsButton());
+         }},
     };
     return all;
 }
