@@ -1,6 +1,7 @@
 #include "presentation/widgets/load_state_view.h"
 
 #include "core/ui/theme_apply.h"
+#include "presentation/widgets/current_page_stack.h"
 #include "presentation/widgets/material_icon.h"
 
 #include <QEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -21,11 +21,13 @@ constexpr int kPageIcon = 48;
 constexpr int kNoticeIcon = 20;
 const QString kRetry = QStringLiteral("Tentar novamente");
 
-// A centred column: icon, text and, for the failed page, its button.
+// A centred column: icon, text and, for the failed page, its button. The stretches above and
+// below centre it; its margins above and below are only what it keeps when the room is short, so
+// they stay small: a list's empty face at 200 % fits under the screen's header and filters.
 QWidget* centredPage(QWidget* parent, QLabel*& icon, QLabel*& text, const QString& textName) {
     auto* page = new QWidget(parent);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(24, 12, 24, 12);
     column->setSpacing(12);
     column->addStretch(1);
     icon = new QLabel(page);
@@ -100,7 +102,10 @@ LoadStateView::LoadStateView(QWidget* content, QWidget* parent) : QWidget(parent
     noticeBox->addWidget(m_notice);
     column->addLayout(noticeBox);
 
-    m_pages = new QStackedWidget(this);
+    // Only the face shown counts in the frame's least room: a short list behind it is not held
+    // to the failed face's sentence and retry.
+    m_pages = new CurrentPageStack(this);
+    m_pages->setObjectName(QStringLiteral("loadStateFaces"));
     column->addWidget(m_pages, 1);
 
     // A reload over content already shown: a thin bar above it, the content stays usable.

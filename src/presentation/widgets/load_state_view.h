@@ -9,9 +9,10 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 
 namespace vk {
+
+class CurrentPageStack;
 
 // The one frame every screen that loads from the server puts around its content. It shows the
 // screen's LoadState with four faces:
@@ -78,7 +79,7 @@ class LoadStateView : public QWidget {
     QLabel* m_noticeIcon = nullptr;
     QLabel* m_noticeText = nullptr;
     QPushButton* m_noticeRetry = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    CurrentPageStack* m_pages = nullptr;
     QWidget* m_loadingPage = nullptr;
     QLabel* m_loadingText = nullptr;
     QWidget* m_emptyPage = nullptr;

@@ -64,7 +64,7 @@ void TabResetOnActivateMixin::resetTabsOnReenter() {
 }
 
 TabIndexedStackBody::TabIndexedStackBody(QTabBar* controller, QList<Factory> children, QWidget* parent)
-    : QStackedWidget(parent) {
+    : CurrentPageStack(parent) {
     setChildren(std::move(children));
     setController(controller);
 }

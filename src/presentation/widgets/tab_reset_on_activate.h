@@ -1,9 +1,9 @@
 #pragma once
 
+#include "presentation/widgets/current_page_stack.h"
 #include "utils/visited_tabs.h"
 
 #include <QPointer>
-#include <QStackedWidget>
 
 #include <functional>
 
@@ -49,8 +49,9 @@ class TabResetOnActivateMixin : public QObject {
     bool m_wasHidden = false;
 };
 
-// A tab body that builds each tab the first time it is shown and keeps visited tabs alive.
-class TabIndexedStackBody : public QStackedWidget {
+// A tab body that builds each tab the first time it is shown and keeps visited tabs alive; it
+// needs the room of the tab shown only, never that of a larger tab visited before.
+class TabIndexedStackBody : public CurrentPageStack {
     Q_OBJECT
   public:
     using Factory = std::function<QWidget*()>;

@@ -5,9 +5,12 @@
 #include "support/ui_driver.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidgetItem>
 
 #include <deque>
 #include <optional>
@@ -59,6 +62,31 @@ bool shownText(QWidget* root, const QString& text) {
     for (QPushButton* button : root->findChildren<QPushButton*>())
         if (button->text() == text && button->isVisibleTo(root)) return true;
     return false;
+}
+
+// A chart drawn to its preferred height: its policy lets it grow but not shrink, and it names
+// no least size of its own, so a layout reads its least height from its preferred one.
+class ChartAtItsHeight : public QWidget {
+  public:
+    ChartAtItsHeight() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum); }
+    QSize sizeHint() const override { return {220, 240}; }
+};
+
+QWidget* contentOfKind(const QString& kind) {
+    if (kind == QLatin1String("list")) return new QListWidget;
+    if (kind == QLatin1String("chart")) return new ChartAtItsHeight;
+    auto* text =
+        new QLabel(kind == QLatin1String("short text")
+                       ? QStringLiteral("Dois pedidos abertos hoje.")
+                       : QStringLiteral("Pedido 1041 — Ferro, entregue no pátio norte. ").repeated(12));
+    text->setWordWrap(true);
+    return text;
+}
+
+// The least height a layout gives `widget` at `width`, as the layout around it reads it.
+int leastHeightOf(QWidget* widget, int width) {
+    const QWidgetItem item(widget);
+    return item.hasHeightForWidth() ? item.minimumHeightForWidth(width) : item.minimumSize().height();
 }
 
 }  // namespace
@@ -195,6 +223,70 @@ class LoadStateViewTest : public QObject {
         QVERIFY(screen.list->isVisible());
         QVERIFY(test::findByName(&screen.view, QStringLiteral("loadStateBusyBar"))->isVisible());
         QVERIFY(!shownText(&screen.view, kFailed));
+    }
+
+    // The frame needs the least room of the face it shows, however that face tells it (its least
+    // size, a policy that keeps its preferred height, a height for its width): a short list is
+    // not held to the failed face's sentence and retry behind it, so a picker fits a small
+    // screen, and content that needs its height still gets all of it.
+    void leastHeightIsTheShownFaces_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("shorterThanFailed");
+        QTest::newRow("list") << QStringLiteral("list") << true;
+        QTest::newRow("chart at its height") << QStringLiteral("chart") << false;
+        QTest::newRow("short wrapped text") << QStringLiteral("short text") << true;
+        QTest::newRow("long wrapped text") << QStringLiteral("long text") << false;
+    }
+    void leastHeightIsTheShownFaces() {
+        QFETCH(QString, kind);
+        QFETCH(bool, shorterThanFailed);
+        constexpr int kWidth = 300;
+        constexpr int kHeader = 40;
+        // A page of a window: a header above the frame.
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* page = new QWidget(&window);
+        outer->addWidget(page);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* header = new QWidget(page);
+        header->setFixedHeight(kHeader);
+        column->addWidget(header);
+        QWidget* content = contentOfKind(kind);
+        auto* view = new LoadStateView(content, page);
+        column->addWidget(view, 1);
+        window.resize(kWidth, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const LoadState failed = LoadState::from(false, kFailed, true);
+        view->setState(failed);
+        QCOMPARE(view->face(), LoadStateView::Face::failed);
+        const int failedLeast = leastHeightOf(page, kWidth);
+        QVERIFY(failedLeast > kHeader);
+
+        view->setState(LoadState::from(false, QString(), false));
+        QCOMPARE(view->face(), LoadStateView::Face::content);
+        const int contentLeast = leastHeightOf(content, kWidth);
+        qWarning() << "DBG2" << view->findChild<QWidget*>("loadStateFaces")->geometry() << view->geometry();
+        QCOMPARE(leastHeightOf(test::findByName(view, QStringLiteral("loadStateFaces")), kWidth),
+                 contentLeast);
+        const int least = leastHeightOf(page, kWidth);
+        QCOMPARE(least, kHeader + leastHeightOf(view, kWidth));
+        if (shorterThanFailed) QVERIFY(least < failedLeast);
+
+        // Laid out at its least height, the window gives the content all it needs.
+        window.resize(kWidth, least);
+        QTRY_COMPARE(window.height(), least);
+        QTRY_COMPARE(content->height(), contentLeast);
+        QCOMPARE(content->width(), kWidth);
+
+        // The failed face asks for its room back.
+        view->setState(failed);
+        QCOMPARE(view->face(), LoadStateView::Face::failed);
+        QCOMPARE(leastHeightOf(page, kWidth), failedLeast);
     }
 
     // "Tentar novamente" asks for the load again, by mouse and by keyboard, from either place

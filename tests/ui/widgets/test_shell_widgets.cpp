@@ -99,6 +99,35 @@ class ShellWidgetsTest : public QObject {
         QCOMPARE(body.visited().indexes(), (QList<int>{0, 1}));
     }
 
+    // The body needs the room of the tab shown only: a short tab is not held to the height of a
+    // taller one visited before, and the taller one gets its room back when picked again.
+    void aTabBodyNeedsTheShownTabsRoomOnly() {
+        QWidget screen;
+        auto* column = new QVBoxLayout(&screen);
+        QTabBar* bar = tabBar(2, &screen);
+        column->addWidget(bar);
+        const int heights[2] = {400, 50};
+        QList<TabIndexedStackBody::Factory> children;
+        for (int height : heights)
+            children.append([height] {
+                auto* page = new QLabel(QString::number(height));
+                page->setMinimumHeight(height);
+                return page;
+            });
+        auto* body = new TabIndexedStackBody(bar, children, &screen);
+        column->addWidget(body, 1);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(body->minimumSizeHint().height(), 400);
+        const int tall = screen.minimumSizeHint().height();
+        bar->setCurrentIndex(1);
+        QCOMPARE(body->minimumSizeHint().height(), 50);
+        QCOMPARE(screen.minimumSizeHint().height(), tall - 350);
+        bar->setCurrentIndex(0);
+        QCOMPARE(screen.minimumSizeHint().height(), tall);
+        QTRY_VERIFY(body->builtTab(0)->height() >= 400);
+    }
+
     void resetMovesToTheFirstTab() {
         QWidget screen;
         QTabBar* empty = tabBar(0, &screen);

@@ -801,13 +801,6 @@ QString knownFaults(const QString& dialog) {
         // nova" does, and a question closed without a choice starts none. Escape answers neither,
         // as a tap outside does not: closing it from the keys would take a choice not made.
         {QStringLiteral("Imagens do item"), QStringLiteral("Escape takes no choice, by design")},
-        // The picker with a list that can be read again: its failed face (the retry under the
-        // sentence) counts in its height even behind the list, and at 200 % it needs 397 of the 368
-        // the screen has. Not mended yet: the face is the house load view's, shared by every list.
-        {QStringLiteral("Selecionar cliente"),
-         QStringLiteral("needs 397 px high at 200 %, the screen has 368")},
-        {QStringLiteral("Selecionar sócio"),
-         QStringLiteral("needs 397 px high at 200 %, the screen has 368")},
     };
     return known.value(dialog);
 }
