@@ -253,8 +253,15 @@ void OrdersClientFidelizacaoTab::buildBody() {
     m_handle = nullptr;
     m_body = new QWidget(this);
     m_layout->addWidget(m_body);
-    auto* v = new QVBoxLayout(m_body);
-    v->setContentsMargins(12, 10, 12, m_narrow ? 0 : 10);
+    QVBoxLayout* foot = nullptr;
+    QWidget* column =
+        m_narrow ? analysis_tab_parts::scrolledAboveFoot(m_body, QStringLiteral("fidelizacaoRolagem"), foot)
+                 : m_body;
+    auto* v = new QVBoxLayout(column);
+    if (m_narrow)
+        v->setContentsMargins(0, 10, 0, 0);
+    else
+        v->setContentsMargins(12, 10, 12, 10);
     v->setSpacing(10);
 
     auto* headerRow = new QHBoxLayout;
@@ -314,7 +321,7 @@ void OrdersClientFidelizacaoTab::buildBody() {
         m_handle = new BottomSheetHandle(QStringLiteral("Ver contas PIX"), m_body);
         m_handle->setObjectName(QStringLiteral("fidelizacaoHandle"));
         connect(m_handle, &BottomSheetHandle::activated, this, [this] { abrirListaBottomSheet(); });
-        v->addWidget(m_handle);
+        foot->addWidget(m_handle);
     } else {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);

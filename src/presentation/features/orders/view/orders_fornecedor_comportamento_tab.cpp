@@ -11,6 +11,7 @@
 #include "domain/usecases/fornecedor_comportamento_calculator.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
+#include "presentation/features/orders/widgets/pix_account_views.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
@@ -326,8 +327,15 @@ void OrdersFornecedorComportamentoTab::buildBody() {
     m_tableStack = nullptr;
     m_body = new QWidget(this);
     m_layout->addWidget(m_body);
-    auto* v = new QVBoxLayout(m_body);
-    v->setContentsMargins(12, 10, 12, m_narrow ? 0 : 10);
+    QVBoxLayout* foot = nullptr;
+    QWidget* column =
+        m_narrow ? analysis_tab_parts::scrolledAboveFoot(m_body, QStringLiteral("fornecedorRolagem"), foot)
+                 : m_body;
+    auto* v = new QVBoxLayout(column);
+    if (m_narrow)
+        v->setContentsMargins(0, 10, 0, 0);
+    else
+        v->setContentsMargins(12, 10, 12, 10);
     v->setSpacing(10);
 
     m_refresh = new QPushButton(QStringLiteral("Atualizar"), m_body);
@@ -502,7 +510,7 @@ void OrdersFornecedorComportamentoTab::buildBody() {
     if (m_narrow) {
         m_handle = new BottomSheetHandle(QStringLiteral("Ver fornecedores"), m_body);
         connect(m_handle, &BottomSheetHandle::activated, this, [this] { abrirListaBottomSheet(); });
-        v->addWidget(m_handle);
+        foot->addWidget(m_handle);
     }
     m_body->show();
 }

@@ -1,6 +1,7 @@
 #include "presentation/features/orders/widgets/pix_account_views.h"
 
 #include "core/theme/contrast.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/search_field_icon.h"
@@ -237,6 +238,18 @@ QIcon dotIcon(const QColor& color, int size) {
 
 QColor readableOnBase(const QColor& color, const QPalette& palette) {
     return palette.color(QPalette::Base).lightness() > 128 ? color.darker(150) : color.lighter(115);
+}
+
+QWidget* scrolledAboveFoot(QWidget* body, const QString& name, QVBoxLayout*& foot) {
+    foot = new QVBoxLayout(body);
+    foot->setContentsMargins(12, 0, 12, 0);
+    foot->setSpacing(10);
+    auto* scroll = new PageScrollArea(Qt::Vertical, body);
+    scroll->setObjectName(name);
+    auto* column = new QWidget(scroll);
+    scroll->setWidget(column);
+    foot->addWidget(scroll, 1);
+    return column;
 }
 
 }  // namespace analysis_tab_parts

@@ -12,7 +12,10 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class QListView;
+class QPainter;
 class QPushButton;
+class QVBoxLayout;
+class QWidget;
 class QAbstractItemModel;
 
 namespace vk {
@@ -58,6 +61,11 @@ QListView* cardList(QAbstractItemModel* model, PixAccountCardDelegate* delegate,
 QLineEdit* searchField(const QString& name, const QString& placeholder, QWidget* parent);
 // A read-only table of whole rows with a bold header and no grid.
 QTableView* table(const QString& name, QAbstractItemModel* model, QWidget* parent);
+// The narrow form's body: the header, the cards and the hint scroll as one above the foot (the
+// handle that opens the list), which stays at the bottom edge, since at a large scale they are
+// taller than the tab. Lays `body` out and answers the column to lay the scrolled part in;
+// `foot` is the layout the handle goes into.
+QWidget* scrolledAboveFoot(QWidget* body, const QString& name, QVBoxLayout*& foot);
 // A round dot in a colour, for chips and status lines.
 QIcon dotIcon(const QColor& color, int size = 10);
 // A colour dark (or light) enough to read as text on the palette's base.
