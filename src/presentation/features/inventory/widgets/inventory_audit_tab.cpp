@@ -189,7 +189,12 @@ QWidget* InventoryAuditTab::buildContent() {
     if (!m_narrow) return box;
     QWidget* page = MaterialsInventorySurface::envolverFundo(box, this);
     page->setObjectName(QStringLiteral("auditContentNarrow"));
-    return page;
+    // At a large scale the explanation, the filters and a few lines of the list are taller than
+    // the tab: the whole of it scrolls as one, and the list keeps its least height.
+    auto* scroll = new PageScrollArea(Qt::Vertical);
+    scroll->setObjectName(QStringLiteral("auditRolagem"));
+    scroll->setWidget(page);
+    return scroll;
 }
 
 QWidget* InventoryAuditTab::buildExplanationPanel(QWidget* parent) {
