@@ -50,9 +50,7 @@ inline constexpr const char* kScrollsNotAsOne =
     "needs more height than the screen gives at this scale: the page does not scroll as one yet";
 inline const QList<KnownRouteFault> kPagesTallerThanTheScreen = {
     {"sales_balanceiro", {150, 200}, kScrollsNotAsOne},  {"sales_administracao", {200}, kScrollsNotAsOne},
-    {"GestaoSuprimentos", {150, 200}, kScrollsNotAsOne}, {"assinaturas-remotas", {200}, kScrollsNotAsOne},
-    {"sales_clients", {200}, kScrollsNotAsOne},          {"sales_inventory", {200}, kScrollsNotAsOne},
-    {"sales_orders", {200}, kScrollsNotAsOne},
+    {"GestaoSuprimentos", {150, 200}, kScrollsNotAsOne},
 };
 
 // The rows of one scale: every route in both looks.

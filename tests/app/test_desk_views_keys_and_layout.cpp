@@ -41,23 +41,11 @@ struct KnownFault {
 
 QString knownFaults(const QString& row, int scale) {
     static const QList<KnownFault> known = {
-        {"configuração sigvelRemotoAssinaturas",
-         {200},
-         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
         {"tela administracao",
          {200},
          "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
         {"tela balanceiro",
          {150, 200},
-         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-        {"tela clients",
-         {200},
-         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-        {"tela inventory",
-         {200},
-         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-        {"tela orders",
-         {200},
          "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
     };
     for (const KnownFault& fault : known)
