@@ -291,12 +291,41 @@ Opened shown(D* dialog) {
     return o;
 }
 
+// A material's movements as the "Auditoria" tab opens them (Enter on the material's row): a
+// dialog on a wide window, a sheet on a narrow one. The view, once it shows.
+InventoryAuditHistoryDialog* openMovements(Desk& desk, QWidget* host) {
+    InventoryScreen* screen = stockScreen(desk, host);
+    QTabBar* tabs = screen->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    InventoryAuditTab* audit = nullptr;
+    if (!test::waitFor([screen, &audit] {
+            audit = screen->findChild<InventoryAuditTab*>();
+            return audit && audit->isVisible() && audit->materialsList() &&
+                   audit->materialsList()->model()->rowCount() == 2;
+        }))
+        return nullptr;
+    QListView* list = audit->materialsList();
+    const QList<InventoryAuditItem> items = audit->displayedItems();
+    int row = 0;
+    while (row < items.size() && items.at(row).codigo != QLatin1String("COB2")) ++row;
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    InventoryAuditHistoryDialog* view = nullptr;
+    (void)test::waitFor([&view] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* v = qobject_cast<InventoryAuditHistoryDialog*>(w); v && v->isVisible()) view = v;
+        return view != nullptr;
+    });
+    return view;
+}
+
 using Opener = std::function<Opened(Desk&, QWidget*)>;
 
 // The stock screen's pages and dialogs not in the stock table (the counts' history, the
-// productions, the wizard, the chart and the narrow list), an employee's details, the camera
-// profiles' form and the weigher's picker, each opened over the host window as its screen
-// opens it.
+// productions, the wizard, the chart, the narrow list, a material's movements and their period),
+// an employee's details, the camera profiles' form and the weigher's picker, each opened over
+// the host window as its screen opens it.
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         // After a count's adjustments are applied the screen asks whether to close the count,
@@ -412,27 +441,30 @@ const QList<QPair<QString, Opener>>& dialogs() {
         // A material's movements from the "Auditoria" tab: Enter on its row.
         {QStringLiteral("Movimentacoes do material"),
          [](Desk& desk, QWidget* host) {
-             InventoryScreen* screen = stockScreen(desk, host);
-             QTabBar* tabs = screen->tabBar();
-             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+             InventoryAuditHistoryDialog* view = openMovements(desk, host);
+             Opened o = test::waitForDialog(QStringLiteral("Movimentações de Cobre misto com verniz"),
+                                            QString(), QString(), true);
+             if (view) o.wayOut = view->closeButton();
+             return o;
+         }},
+        // Their own period, picked over them with the period button (the dialog's or the sheet's).
+        {QStringLiteral("Periodo das movimentacoes"),
+         [](Desk& desk, QWidget* host) {
              Opened o;
-             InventoryAuditTab* audit = nullptr;
-             if (!test::waitFor([screen, &audit] {
-                     audit = screen->findChild<InventoryAuditTab*>();
-                     return audit && audit->isVisible() && audit->materialsList() &&
-                            audit->materialsList()->model()->rowCount() == 2;
-                 }))
-                 return o;
-             QListView* list = audit->materialsList();
-             const QList<InventoryAuditItem> items = audit->displayedItems();
-             int row = 0;
-             while (row < items.size() && items.at(row).codigo != QLatin1String("COB2")) ++row;
-             list->setFocus(Qt::TabFocusReason);
-             list->setCurrentIndex(list->model()->index(row, 0));
-             QTest::keyClick(list, Qt::Key_Return);
-             o = test::waitForDialog(QStringLiteral("Movimentações de Cobre misto com verniz"), QString(),
-                                     QString(), true);
-             if (o.dialog) o.wayOut = o.dialog->findChild<InventoryAuditHistoryDialog*>()->closeButton();
+             InventoryAuditHistoryDialog* view = openMovements(desk, host);
+             if (!view) return o;
+             view->periodButton()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(view->periodButton(), Qt::Key_Space);
+             (void)test::waitFor([&o] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* d = qobject_cast<QDialog*>(w);
+                         d && d->isVisible() && d->objectName() == QLatin1String("dateRangePickerDialog"))
+                         o.dialog = d;
+                 return static_cast<bool>(o.dialog);
+             });
+             o.primary = buttonTitled(o.dialog, QStringLiteral("OK"));
+             o.wayOut = buttonTitled(o.dialog, QStringLiteral("Cancelar"));
+             o.escapeRejects = true;
              return o;
          }},
         {QStringLiteral("Detalhes do colaborador"),
