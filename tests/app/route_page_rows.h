@@ -48,10 +48,7 @@ inline QString knownRouteFault(const QList<KnownRouteFault>& known, const QStrin
 // not scroll as one yet; the empty and the filled route tables both find them.
 inline constexpr const char* kScrollsNotAsOne =
     "needs more height than the screen gives at this scale: the page does not scroll as one yet";
-inline const QList<KnownRouteFault> kPagesTallerThanTheScreen = {
-    {"sales_balanceiro", {150, 200}, kScrollsNotAsOne},  {"sales_administracao", {200}, kScrollsNotAsOne},
-    {"GestaoSuprimentos", {150, 200}, kScrollsNotAsOne},
-};
+inline const QList<KnownRouteFault> kPagesTallerThanTheScreen = {};
 
 // The rows of one scale: every route in both looks.
 inline void addRouteRows(int scale) {

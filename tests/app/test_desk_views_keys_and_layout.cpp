@@ -40,14 +40,7 @@ struct KnownFault {
 };
 
 QString knownFaults(const QString& row, int scale) {
-    static const QList<KnownFault> known = {
-        {"tela administracao",
-         {200},
-         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-        {"tela balanceiro",
-         {150, 200},
-         "needs more height than the screen gives at this scale: the page does not scroll as one yet"},
-    };
+    static const QList<KnownFault> known = {};
     for (const KnownFault& fault : known)
         if (row == QString::fromUtf8(fault.row) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
             return QString::fromUtf8(fault.what);

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -461,6 +462,48 @@ class AdministracaoScreenTest : public QObject {
         vk::test::applyLook(QStringLiteral("dark"));
         vk::test::grabToPng(detail, QStringLiteral("administracao_detalhe_pagina_dark"));
         Q_UNUSED(screen);
+    }
+
+    // What the desk leaves the view on a 1366 x 768 screen at 200 %: each tab scrolls as one under
+    // the tab bar, the history keeps a few lines of its list under the filters laid one under
+    // the other, and every stop Tab reaches down a tab shows whole.
+    void everyTabScrollsAsOneOnAShortWindow() {
+        AdministracaoRig rig;
+        AdministracaoServer server(rig.fx);
+        const QSize shown(683, 312);
+        AdministracaoScreen* screen = rig.open(shown);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        QVERIFY(vk::test::waitFor([&] { return rig.auditTab() && !screen->auditoria().state().carregando; }));
+        QVERIFY(rig.auditTab()->listArea()->height() >= AuditoriaTab::kListLeastHeight);
+        for (int i = 0; i < screen->tabBar()->count(); ++i) {
+            administracaoClickTab(screen->tabBar(), i);
+            QVERIFY(vk::test::waitFor([&] { return screen->tab(i) && screen->tab(i)->isVisible(); }));
+            QCoreApplication::processEvents();
+            QVERIFY2(screen->minimumSizeHint().height() <= shown.height(),
+                     qPrintable(QString::number(screen->minimumSizeHint().height())));
+            QWidget* tab = screen->tab(i);
+            auto* scroll = qobject_cast<QScrollArea*>(tab->parentWidget()->parentWidget());
+            QVERIFY(scroll && scroll->widget() == tab);
+            QList<QWidget*> stops;
+            QVERIFY2(vk::test::waitFor([&] {
+                         stops.clear();
+                         for (QWidget* w : tab->findChildren<QWidget*>())
+                             if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                                 stops << w;
+                         return !stops.isEmpty();
+                     }),
+                     qPrintable(QStringLiteral("aba %1 sem controles").arg(i)));
+            stops.first()->setFocus(Qt::TabFocusReason);
+            for (int step = 0; step < stops.size(); ++step) {
+                QWidget* at = QApplication::focusWidget();
+                if (!at || !tab->isAncestorOf(at)) break;
+                const QRect where(at->mapTo(scroll->viewport(), QPoint(0, 0)), at->size());
+                QVERIFY2(scroll->viewport()->rect().contains(where),
+                         qPrintable(QStringLiteral("aba %1: %2").arg(i).arg(at->objectName())));
+                QTest::keyClick(at, Qt::Key_Tab);
+            }
+        }
     }
 };
 

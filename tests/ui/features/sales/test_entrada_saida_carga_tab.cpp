@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -454,6 +456,27 @@ class EntradaSaidaCargaTabTest : public QObject {
         }
         test::typeText(m_tab->materialField(), QStringLiteral("co"));
         test::grabToPng(m_window.get(), QStringLiteral("carga_") + which);
+    }
+
+    // Beside the form the load's panel takes the form's height: the fixed height it had under the
+    // form (a narrow window before) no longer holds it, so a short wide window needs no scrolling;
+    // a narrow one scrolls the form and the load as one.
+    void theWideFaceForgetsTheNarrowHeight() {
+        build();
+        auto* scroll = test::findByName<QScrollArea>(m_tab, QStringLiteral("cargaRolagem"));
+        QVERIFY(scroll);
+        m_window->resize(683, 312);
+        test::settleLayouts(m_window.get());
+        QCOMPARE(m_tab->rightPanel()->height(), 420);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY2(m_window->minimumSizeHint().height() <= 312,
+                 qPrintable(QString::number(m_window->minimumSizeHint().height())));
+        m_window->resize(910, 401);
+        test::settleLayouts(m_window.get());
+        QVERIFY2(m_window->minimumSizeHint().height() <= 401,
+                 qPrintable(QString::number(m_window->minimumSizeHint().height())));
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(m_tab->rightPanel()->height(), m_tab->height() - 48);
     }
 
     // The load tab on a 1366 × 768 screen at a large scale: every control inside the window,

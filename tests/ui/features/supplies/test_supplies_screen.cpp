@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -345,6 +347,40 @@ class SuppliesScreenTest : public QObject {
         selectTab(screen, 0);
         QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
         QCOMPARE(h.expenseReads(), 2);
+    }
+
+    // A 1366 x 768 screen at 200 %: the expenses tab scrolls as one under the tab bar, its list
+    // keeps a few lines under the total and the period, and every stop Tab reaches shows whole.
+    void theTabScrollsAsOneOnAShortWindow() {
+        namespace d = supplies_screen_test_detail;
+        d::Harness h;
+        const QSize shown(683, 368);
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(shown);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
+        QCoreApplication::processEvents();
+        QVERIFY2(screen.minimumSizeHint().height() <= shown.height(),
+                 qPrintable(QString::number(screen.minimumSizeHint().height())));
+        DespesasTab* tab = screen.despesasTab();
+        auto* scroll = test::findByName<QScrollArea>(&screen, QStringLiteral("suppliesTabRolagem"));
+        QVERIFY(scroll && scroll->widget() == tab);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(test::findByName<QWidget>(tab, QStringLiteral("despesasLoad"))->height() >=
+                DespesasTab::kListLeastHeight);
+        QList<QWidget*> stops;
+        for (QWidget* w : tab->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) stops << w;
+        QVERIFY(stops.size() > 3);
+        stops.first()->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < stops.size(); ++step) {
+            QWidget* at = QApplication::focusWidget();
+            if (!at || !tab->isAncestorOf(at)) break;
+            const QRect where(at->mapTo(scroll->viewport(), QPoint(0, 0)), at->size());
+            QVERIFY2(scroll->viewport()->rect().contains(where), qPrintable(at->objectName()));
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
     }
 
     void novaDespesaCreatesOnlyTheMissingCategoriesOnce() {

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/user_management/view/perfil_editor_dialog.h"
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -108,9 +110,21 @@ void AdministracaoScreen::buildBody() {
         m_body->hide();
         m_body->deleteLater();
     }
+    // Each tab scrolls as one when the window is shorter than it needs (the audit's filters on
+    // their own lines over the list at a large scale); on a tall one its list takes what is left.
+    const auto scrolled = [](QWidget* tab) -> QWidget* {
+        auto* scroll = new PageScrollArea(Qt::Vertical);
+        scroll->viewport()->setAutoFillBackground(false);
+        // The area fills what it holds; the tab keeps the background it had.
+        const bool filled = tab->autoFillBackground();
+        scroll->setWidget(tab);
+        tab->setAutoFillBackground(filled);
+        return scroll;
+    };
     m_body = new TabIndexedStackBody(m_tabBar,
-                                     {[this] { return buildAuditoria(); }, [this] { return buildUsuarios(); },
-                                      [this] { return buildPerfis(); }},
+                                     {[this, scrolled] { return scrolled(buildAuditoria()); },
+                                      [this, scrolled] { return scrolled(buildUsuarios()); },
+                                      [this, scrolled] { return scrolled(buildPerfis()); }},
                                      this);
     m_body->setObjectName(QStringLiteral("administracaoCorpo"));
     m_layout->addWidget(m_body, 1);
@@ -142,7 +156,8 @@ QWidget* AdministracaoScreen::buildPerfis() {
 }
 
 QWidget* AdministracaoScreen::tab(int index) const {
-    return m_body ? m_body->builtTab(index) : nullptr;
+    auto* scroll = qobject_cast<QScrollArea*>(m_body ? m_body->builtTab(index) : nullptr);
+    return scroll ? scroll->widget() : nullptr;
 }
 
 void AdministracaoScreen::sessionChanged() {

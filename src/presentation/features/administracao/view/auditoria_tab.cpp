@@ -243,6 +243,9 @@ AuditoriaTab::AuditoriaTab(AuditoriaController& controller, AbrirDetalhe abrirDe
     // The list area.
     m_paginas = new QStackedWidget(this);
     m_paginas->setObjectName(QStringLiteral("auditoriaListaArea"));
+    // When the tab scrolls as one (the filters on their own lines at a large scale), the list
+    // under them still shows a few changes and scrolls on its own.
+    m_paginas->setMinimumHeight(kListLeastHeight);
     m_paginaProgresso = new QWidget(m_paginas);
     auto* progressoLayout = new QVBoxLayout(m_paginaProgresso);
     auto* progresso = new QProgressBar(m_paginaProgresso);

@@ -42,6 +42,8 @@ struct AuditoriaCartao {
 class AuditoriaTab : public QWidget {
     Q_OBJECT
   public:
+    // The list's least height, which it keeps when the tab scrolls as one on a short window.
+    static constexpr int kListLeastHeight = 200;
     // Opens an entry's detail (the program's detail dialog unless a test puts its own).
     using AbrirDetalhe = std::function<void(QWidget*, const JsonObject&)>;
 

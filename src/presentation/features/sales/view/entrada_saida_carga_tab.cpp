@@ -51,6 +51,9 @@ namespace vk {
 namespace entrada_saida_carga_tab_detail {
 
 constexpr int kWideFrom = 900;
+// The load's panel: its least beside the form, and its height under it.
+constexpr int kRightLeastHeight = 120;
+constexpr int kRightNarrowHeight = 420;
 
 QToolButton* chip(const QString& name, const QString& text, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -175,7 +178,13 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_stack->addWidget(m_error);
     connect(m_retry, &QPushButton::clicked, this, [this] { spawn(this, m_controller->carregar()); });
 
-    m_working = new QWidget(this);
+    // The form and the load scroll as one when the window is shorter than they need (a large
+    // scale, or the narrow face with the load under the form); on a tall one the lists take what
+    // is left.
+    auto* rolagem = new PageScrollArea(Qt::Vertical, this);
+    rolagem->setObjectName(QStringLiteral("cargaRolagem"));
+    m_workingScroll = rolagem;
+    m_working = new QWidget(rolagem);
     m_panels = new QBoxLayout(QBoxLayout::LeftToRight, m_working);
     m_panels->setContentsMargins(24, 24, 24, 24);
     m_panels->setSpacing(24);
@@ -183,13 +192,15 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_left->setObjectName(QStringLiteral("cargaPainelEsquerdo"));
     m_right = new QFrame(m_working);
     m_right->setObjectName(QStringLiteral("cargaPainelDireito"));
-    m_right->setMinimumHeight(120);
+    m_right->setMinimumHeight(d::kRightLeastHeight);
     // The form is read first, then the load it builds (beside it or under it): Tab does the same.
     m_left->setProperty("vkReadingRegion", true);
     m_right->setProperty("vkReadingRegion", true);
     m_panels->addWidget(m_left, 3);
     m_panels->addWidget(m_right, 4);
-    m_stack->addWidget(m_working);
+    rolagem->setWidget(m_working);
+    m_working->setAutoFillBackground(false);
+    m_stack->addWidget(rolagem);
 
     auto* left = new QVBoxLayout(m_left);
     left->setContentsMargins(0, 0, 0, 0);
@@ -515,7 +526,8 @@ void EntradaSaidaCargaTab::resizeEvent(QResizeEvent* event) {
 }
 
 void EntradaSaidaCargaTab::relayout() {
-    const bool wide = width() >= entrada_saida_carga_tab_detail::kWideFrom;
+    namespace d = entrada_saida_carga_tab_detail;
+    const bool wide = width() >= d::kWideFrom;
     if (wide == m_wide && m_panels->direction() == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
         return;
     m_wide = wide;
@@ -524,17 +536,21 @@ void EntradaSaidaCargaTab::relayout() {
     m_panels->setSpacing(wide ? 24 : 12);
     m_panels->setStretch(0, wide ? 3 : 0);
     m_panels->setStretch(1, wide ? 4 : 0);
-    if (wide)
+    // Beside the form the load takes the form's height, down to its least; under it, a fixed
+    // height (the least the narrow face set must not hold the wide one).
+    if (wide) {
+        m_right->setMinimumHeight(d::kRightLeastHeight);
         m_right->setMaximumHeight(QWIDGETSIZE_MAX);
-    else
-        m_right->setFixedHeight(420);
+    } else {
+        m_right->setFixedHeight(d::kRightNarrowHeight);
+    }
     m_sugestoes->setMaximumHeight(wide ? QWIDGETSIZE_MAX : 220);
 }
 
 void EntradaSaidaCargaTab::render() {
     namespace d = entrada_saida_carga_tab_detail;
     const EntradaSaidaCargaTabState& s = m_controller->state();
-    QWidget* page = s.loading ? m_progress : (s.loadError ? m_error : m_working);
+    QWidget* page = s.loading ? m_progress : (s.loadError ? m_error : m_workingScroll);
     if (m_stack->currentWidget() != page) m_stack->setCurrentWidget(page);
     if (s.loadError) m_errorText->setText(*s.loadError);
 

@@ -95,6 +95,7 @@ class EntradaSaidaCargaTab : public QWidget {
     QLabel* m_errorText = nullptr;
     QPushButton* m_retry = nullptr;
     QWidget* m_working = nullptr;
+    QWidget* m_workingScroll = nullptr;
     QBoxLayout* m_panels = nullptr;
     QWidget* m_left = nullptr;
     QWidget* m_right = nullptr;

@@ -259,6 +259,9 @@ void DespesasTab::buildLayout() {
     // under the sentence. The list keeps its own spinner and "Nenhuma despesa no período".
     m_load = new LoadStateView(m_listArea, this);
     m_load->setObjectName(QStringLiteral("despesasLoad"));
+    // When the tab scrolls as one (a short window), the list under the total and the period
+    // still shows a few expenses and scrolls on its own.
+    m_load->setMinimumHeight(kListLeastHeight);
     connect(m_load, &LoadStateView::retryRequested, this,
             [this] { runPeriodAction(QStringLiteral("atualizar")); });
     m_column->addWidget(m_load, 1);

@@ -25,6 +25,8 @@ class SuppliesCompactCard;
 class DespesasTab : public QWidget {
     Q_OBJECT
   public:
+    // The list's least height, which it keeps when the tab scrolls as one on a short window.
+    static constexpr int kListLeastHeight = 200;
     struct Services {
         std::function<std::optional<UserAccount>()> currentUser;
         DespesasTabController::WizardOpener openWizard;

@@ -1,5 +1,6 @@
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "core/theme/css_color.h"
+#include "core/ui/page_scroll_area.h"
 #include "presentation/widgets/missing_wiring.h"
 
 #include "presentation/features/supplies/utils/supplies_helpers.h"
@@ -84,9 +85,10 @@ QWidget* GestaoSuprimentosScreen::placeholder(const QString& title) {
 
 // Tab pages are not kept: the one that leaves is discarded, the one shown starts afresh.
 void GestaoSuprimentosScreen::showTab(int index) {
-    if (m_page) {
-        m_body->removeWidget(m_page);
-        m_page->deleteLater();
+    if (m_pageScroll) {
+        m_body->removeWidget(m_pageScroll);
+        m_pageScroll->deleteLater();
+        m_pageScroll = nullptr;
         m_page = nullptr;
     }
     QWidget* page = nullptr;
@@ -98,8 +100,17 @@ void GestaoSuprimentosScreen::showTab(int index) {
         page = m_services.historicoRetiradas();
     if (!page) page = placeholder(suppliesTabs(false).value(index));
     m_page = page;
-    m_body->addWidget(page);
-    m_body->setCurrentWidget(page);
+    // The tab scrolls as one when the window is shorter than it needs (the withdrawals' filters
+    // and totals over their list at a large scale); on a tall one its list takes what is left.
+    auto* scroll = new PageScrollArea(Qt::Vertical);
+    scroll->setObjectName(QStringLiteral("suppliesTabRolagem"));
+    scroll->viewport()->setAutoFillBackground(false);
+    const bool filled = page->autoFillBackground();
+    scroll->setWidget(page);
+    page->setAutoFillBackground(filled);
+    m_pageScroll = scroll;
+    m_body->addWidget(scroll);
+    m_body->setCurrentWidget(scroll);
 }
 
 bool GestaoSuprimentosScreen::showsOwnTitleBar() const {

@@ -61,6 +61,8 @@ class GestaoSuprimentosScreen : public QWidget {
     QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_body = nullptr;
     QPointer<QWidget> m_page;
+    // The scroll area the shown tab lies in.
+    QPointer<QWidget> m_pageScroll;
     TabResetOnActivateMixin* m_tabReset = nullptr;
     bool m_compact = false;
 };

@@ -275,6 +275,9 @@ void HistoricoRetiradasTab::buildWidgets() {
     // under the sentence. The list keeps its own spinner and "Nenhuma retirada encontrada".
     m_load = new LoadStateView(m_listArea, this);
     m_load->setObjectName(QStringLiteral("retiradasLoad"));
+    // When the tab scrolls as one (a short window), the list under the filters still shows a few
+    // withdrawals and scrolls on its own.
+    m_load->setMinimumHeight(kListLeastHeight);
     connect(m_load, &LoadStateView::retryRequested, this,
             [this] { runPeriodAction(QStringLiteral("atualizar")); });
 

@@ -33,6 +33,8 @@ class VarkenDialog;
 class HistoricoRetiradasTab : public QWidget {
     Q_OBJECT
   public:
+    // The list's least height, which it keeps when the tab scrolls as one on a short window.
+    static constexpr int kListLeastHeight = 200;
     struct Services {
         std::function<std::optional<UserAccount>()> currentUser;
         // "Imprimir entrega de EPI": the button shows only once this is given.
