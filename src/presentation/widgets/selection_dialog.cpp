@@ -7,6 +7,7 @@
 #include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/rounded_dialog_card.h"
@@ -111,18 +112,6 @@ QToolButton* iconButton(const QString& glyph, const QString& tip, QWidget* paren
     f.setPointSizeF(f.pointSizeF() * 1.5);
     b->setFont(f);
     return b;
-}
-
-// The loading dialog ignores Escape and the window's close.
-class LoadingDialog : public QDialog {
-  public:
-    explicit LoadingDialog(QWidget* parent);
-    void reject() override {}
-};
-
-// Named, so that what finds the picker's waiting box finds it by that name.
-LoadingDialog::LoadingDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("selectionLoading"));
 }
 
 }  // namespace selection_dialog_detail
@@ -583,16 +572,11 @@ void SelectionDialog::reloadList(bool clearQuery) {
 }
 
 QDialog* openSelectionLoadingDialog(QWidget* context) {
-    auto* dialog = new selection_dialog_detail::LoadingDialog(context ? context->window() : nullptr);
+    // Named, so that what finds the picker's waiting box finds it by that name; Escape and the
+    // window's close leave it up, the list's arrival closes it.
+    auto* dialog = new BusyNotice(context ? context->window() : nullptr, QStringLiteral("selectionLoading"),
+                                  QStringLiteral("Carregando..."));
     closeWithOwner(dialog, context);
-    dialog->setModal(true);
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 24, 24, 24);
-    auto* spinner = new QProgressBar(dialog);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(48, 48);
-    column->addWidget(spinner, 0, Qt::AlignCenter);
     dialog->open();
     return dialog;
 }

@@ -4,6 +4,7 @@
 #include "core/ui/varken_code_confirm_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/usecases/order_attachments_rules.h"
+#include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_movement_dialogs.h"

@@ -4,6 +4,7 @@
 #include "domain/errors/read_result.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/pdf_preview_view.h"
@@ -200,9 +201,9 @@ const QList<QPair<QString, Opener>>& dialogs() {
          [](QWidget* host) {
              Opened o;
              (void)openSelectionLoadingDialog(host);
-             // Found as the picker's waiting box, by its own name.
+             // Found as the picker's waiting box, by its own name: the house busy notice.
              for (QWidget* w : QApplication::topLevelWidgets())
-                 if (auto* d = qobject_cast<QDialog*>(w);
+                 if (auto* d = qobject_cast<BusyNotice*>(w);
                      d && d->isVisible() && d->objectName() == QStringLiteral("selectionLoading"))
                      o.dialog = d;
              // Nothing to press: the list's arrival closes it, Escape leaves it up.

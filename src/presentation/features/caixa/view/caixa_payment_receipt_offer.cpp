@@ -7,20 +7,15 @@
 #include "core/ui/varken_dialog.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/ops/order_read_ops.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
-#include "presentation/widgets/rounded_dialog_card.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/coupon_pdf.h"
 #include "utils/coupon_preferences.h"
 #include "utils/user_facing_error.h"
 
 #include <QDebug>
-#include <QDialog>
-#include <QFrame>
-#include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
-#include <QVBoxLayout>
 
 namespace vk {
 
@@ -32,35 +27,13 @@ void log(const QString& message) {
 
 // "Preparando cupom...": held over the window while the receipt is built; nothing closes it
 // but the offer itself.
-class BusyOverlay : public QDialog {
-  public:
-    explicit BusyOverlay(QWidget* parent) : QDialog(parent) {
-        setObjectName(QStringLiteral("caixaReceiptBusy"));
-        setModal(true);
-        QFrame* card = makeRoundedDialogCard(this, 16);
-        auto* column = new QVBoxLayout(card);
-        column->setContentsMargins(24, 20, 24, 20);
-        auto* ring = new QProgressBar;
-        ring->setRange(0, 0);
-        ring->setTextVisible(false);
-        ring->setFixedWidth(180);
-        column->addWidget(ring, 0, Qt::AlignHCenter);
-        auto* text = new QLabel(QStringLiteral("Preparando cupom..."));
-        text->setAlignment(Qt::AlignCenter);
-        column->addWidget(text);
-    }
-    void reject() override {}  // Escape does not close it
-    void finish() { QDialog::done(QDialog::Accepted); }
-};
-
 struct Overlay {
-    QPointer<BusyOverlay> dialog;
+    QPointer<BusyNotice> dialog;
     void close() {
         if (!dialog) return;
-        BusyOverlay* d = dialog.data();
+        BusyNotice* d = dialog.data();
         dialog.clear();
         d->finish();
-        d->deleteLater();
     }
 };
 
@@ -113,7 +86,8 @@ OwnedTask<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPayme
     log(QStringLiteral("impressao cupom: acao=") + answer + QStringLiteral(" order=") + number);
 
     Overlay overlay;
-    overlay.dialog = new BusyOverlay(contextWidget->window());
+    overlay.dialog = new BusyNotice(contextWidget->window(), QStringLiteral("caixaReceiptBusy"),
+                                    QStringLiteral("Preparando cupom..."));
     closeWithOwner(overlay.dialog, contextWidget);
     overlay.dialog->open();
 

@@ -15,6 +15,7 @@
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
@@ -70,17 +71,6 @@ QToolButton* iconButton(AppIcon glyph, const QString& tip, const QColor& colour,
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
-
-// The notice held over the details while a proof's photo is read: modal, and neither a click
-// outside nor Escape closes it; the read's end does.
-class ImageBusyNotice : public QDialog {
-  public:
-    explicit ImageBusyNotice(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-        setObjectName(QStringLiteral("detalhesImageBusy"));
-        setModal(true);
-    }
-    void reject() override {}
-};
 
 }  // namespace caixa_recebimento_detalhes_detail
 
@@ -205,18 +195,13 @@ void CaixaRecebimentoDetalhesDialog::render() {
     const CaixaRecebimentoDetalhesState& s = m_controller->state();
     m_refresh->setEnabled(!s.loading);
     m_uploadBar->setVisible(s.uploading);
+    // Held over the details while a proof's photo is read; the read's end closes it.
     if (s.openingImage && !m_imageBusy) {
-        m_imageBusy = new d::ImageBusyNotice(this);
-        auto* bl = new QVBoxLayout(m_imageBusy);
-        auto* bar = new QProgressBar(m_imageBusy);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bl->addWidget(new QLabel(QStringLiteral("Carregando comprovante..."), m_imageBusy));
-        bl->addWidget(bar);
+        m_imageBusy = new BusyNotice(this, QStringLiteral("detalhesImageBusy"),
+                                     QStringLiteral("Carregando comprovante..."));
         m_imageBusy->show();
     } else if (!s.openingImage && m_imageBusy) {
-        m_imageBusy->accept();  // Escape and a close do not end it
-        m_imageBusy->deleteLater();
+        m_imageBusy->finish();
         m_imageBusy = nullptr;
     }
     if (s.loading) {

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class BusyNotice;
 class SalesLocalDataSource;
 
 // "Detalhes — Venda N": the client, what was received by method, the received and pending
@@ -51,7 +52,7 @@ class CaixaRecebimentoDetalhesDialog : public QDialog {
     QProgressBar* m_uploadBar = nullptr;
     QPushButton* m_refresh = nullptr;
     QPushButton* m_close = nullptr;
-    QDialog* m_imageBusy = nullptr;
+    BusyNotice* m_imageBusy = nullptr;
     bool m_sized = false;
 };
 

@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class BusyNotice;
 class LoadStateView;
 class MobileFanFabMenu;
 class PontoFiltrosPeriodoMobile;
@@ -138,7 +139,7 @@ class ControlePontoTab : public QWidget {
     std::optional<std::tuple<bool, bool, bool>> m_chaveFab;
     QVBoxLayout* m_duplicatasHost = nullptr;
     QWidget* m_duplicatas = nullptr;
-    QPointer<QDialog> m_progresso;
+    QPointer<BusyNotice> m_progresso;
     PontoRegistrosList* m_lista = nullptr;
 
     // What the punch cards were last built from, so a status dot does not rebuild them.

@@ -9,12 +9,10 @@
 #include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
 #include "presentation/features/employees/widgets/ponto_manual_dialog.h"
 #include "presentation/features/employees/widgets/ponto_registro_historico_sheet.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
-#include <QDialog>
 #include <QPointer>
-#include <QProgressBar>
-#include <QVBoxLayout>
 
 // What the tab's buttons and card actions run: the dialogs, the report and the punch actions.
 namespace vk {
@@ -23,22 +21,14 @@ using ponto_lista::AcaoRegistro;
 
 void ControlePontoTab::mostrarProgresso(bool visivel) {
     if (!visivel) {
-        if (m_progresso) m_progresso->deleteLater();
+        if (m_progresso) m_progresso->finish();
         m_progresso = nullptr;
         return;
     }
     if (m_progresso) return;
-    auto* d = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
-    d->setObjectName(QStringLiteral("pontoRelatorioProgresso"));
-    d->setModal(true);
-    auto* l = new QVBoxLayout(d);
-    auto* barra = new QProgressBar(d);
-    barra->setRange(0, 0);
-    barra->setTextVisible(false);
-    barra->setFixedWidth(160);
-    l->addWidget(barra);
     // Nothing closes it but the end of the work.
-    connect(d, &QDialog::rejected, d, [d] { d->show(); });
+    auto* d = new BusyNotice(this, QStringLiteral("pontoRelatorioProgresso"),
+                             QStringLiteral("Gerando relatório de ponto..."));
     m_progresso = d;
     d->show();
 }

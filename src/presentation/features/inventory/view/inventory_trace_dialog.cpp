@@ -12,6 +12,7 @@
 #include "presentation/features/inventory/utils/inventory_trace_pdf.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
@@ -19,7 +20,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -48,33 +48,13 @@ QFrame* divider(const QColor& colour, QWidget* parent) {
     return line;
 }
 
-// A box only the read it waits for closes: Escape would hand the screen back while the trace
-// still runs, and its dialog would then open over whatever the user went on to.
-class WaitingBox : public QDialog {
-  public:
-    explicit WaitingBox(QWidget* parent) : QDialog(parent) {
-        setObjectName(QStringLiteral("inventoryTraceWaiting"));
-        setModal(true);
-    }
-    void reject() override {}
-};
-
-// The modal "Rastreando origem do estoque..." box, owned by the flow that opened it.
-QDialog* openWaiting(QWidget* context) {
-    auto* dialog = new WaitingBox(context ? context->window() : nullptr);
+// The modal "Rastreando origem do estoque..." notice, owned by the flow that opened it; only the
+// read it waits for closes it.
+BusyNotice* openWaiting(QWidget* context) {
+    auto* dialog =
+        new BusyNotice(context ? context->window() : nullptr, QStringLiteral("inventoryTraceWaiting"),
+                       QStringLiteral("Rastreando origem do estoque..."));
     closeWithOwner(dialog, context);
-    dialog->setFixedWidth(220);
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(20, 20, 20, 20);
-    auto* spinner = new QProgressBar(dialog);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedHeight(6);
-    auto* text = new QLabel(QStringLiteral("Rastreando origem do estoque..."), dialog);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(spinner);
-    column->addWidget(text);
     dialog->open();
     return dialog;
 }
@@ -321,11 +301,9 @@ namespace inventory_trace_dialog_detail {
 
 // Closes the waiting box however the flow ends.
 struct WaitingCloser {
-    QPointer<QDialog> dialog;
+    QPointer<BusyNotice> dialog;
     ~WaitingCloser() {
-        if (!dialog) return;
-        dialog->hide();
-        dialog->deleteLater();
+        if (dialog) dialog->finish();
     }
 };
 

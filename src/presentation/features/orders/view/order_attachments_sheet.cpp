@@ -15,6 +15,7 @@
 #include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/accessible_role.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
@@ -22,14 +23,12 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -51,29 +50,10 @@ namespace vk {
 
 namespace order_attachments_sheet_detail {
 
-// Takes the Escape key away from the card it watches.
-class EscapeIgnored : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // A small card with a message, shown while a file is fetched. Only the file's arrival closes it:
 // Escape would take the card away and the file would still open after it, unasked for.
-QDialog* showBusy(QWidget* parent, const QString& text) {
-    auto* busy = new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint);
-    busy->installEventFilter(new EscapeIgnored(busy));
-    busy->setObjectName(QStringLiteral("attachmentBusy"));
-    busy->setModal(true);
-    auto* layout = new QVBoxLayout(busy);
-    layout->addWidget(new QLabel(text, busy));
-    busy->setAttribute(Qt::WA_DeleteOnClose);
+BusyNotice* showBusy(QWidget* parent, const QString& text) {
+    auto* busy = new BusyNotice(parent, QStringLiteral("attachmentBusy"), text);
     busy->show();
     return busy;
 }
@@ -290,7 +270,7 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
     const QString number = m_orderNumber;
     const std::optional<QString> publicUrl = url.isEmpty() ? std::nullopt : std::optional<QString>(url);
     if (oa::isImageName(name)) {
-        QPointer<QDialog> busy = d::showBusy(this, QStringLiteral("Carregando imagem..."));
+        QPointer<BusyNotice> busy = d::showBusy(this, QStringLiteral("Carregando imagem..."));
         // Shown only: a picture that could not be read says so in the dialog below.
         const std::optional<QByteArray> bytes =
             (co_await m_dataSource.fetchOrderAttachmentImageBytes(name, publicUrl, number))
@@ -298,7 +278,7 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
         QImage image;
         const bool decodable = bytes && !bytes->isEmpty() && image.loadFromData(*bytes);
         if (m_closed) co_return;
-        if (busy) busy->close();
+        if (busy) busy->finish();
         VarkenDialogOptions options;
         options.title = name;
         auto* body = new QWidget;
@@ -344,13 +324,13 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
         co_return;
     }
     const bool pdf = oa::isPdfAttachment(attachment, name);
-    QPointer<QDialog> busy =
+    QPointer<BusyNotice> busy =
         d::showBusy(this, pdf ? QStringLiteral("Carregando PDF...") : QStringLiteral("Carregando anexo..."));
     // Shown only: opened; a file that could not be read ends in the browser or in the message below.
     const std::optional<QByteArray> bytes =
         (co_await m_dataSource.fetchOrderAttachmentImageBytes(name, publicUrl, number)).valueOr(std::nullopt);
     if (m_closed) co_return;
-    if (busy) busy->close();
+    if (busy) busy->finish();
     if (bytes && !bytes->isEmpty()) {
         if (pdf) {
             co_await openPdfInApp(name, *bytes);

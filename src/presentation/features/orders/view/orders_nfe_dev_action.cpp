@@ -13,14 +13,12 @@
 #include "presentation/features/orders/controller/orders_details_controller.h"
 #include "presentation/features/orders/utils/orders_nfe_dev_rules.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
+#include "presentation/widgets/busy_notice.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace vk {
 
@@ -58,23 +56,6 @@ QWidget* scrollingText(const QString& text) {
     return area;
 }
 
-// A dialog that nothing but the flow closes.
-class IssuingDialog : public QDialog {
-  public:
-    explicit IssuingDialog(QWidget* parent) : QDialog(parent) {
-        setObjectName(QStringLiteral("nfeDevIssuing"));
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(32, 24, 32, 24);
-        auto* bar = new QProgressBar(this);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedWidth(180);
-        layout->addWidget(bar, 0, Qt::AlignCenter);
-    }
-    void reject() override {}
-};
-
 }  // namespace orders_nfe_dev_action_detail
 
 OwnedTask<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, QString orderNumber,
@@ -96,12 +77,13 @@ OwnedTask<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, 
                                                      orders_nfe_dev::confirmText(readiness),
                                                      QStringLiteral("Emitir"), QStringLiteral("Cancelar"));
     if (!go) co_return;
-    const QPointer<QDialog> issuing = new d::IssuingDialog(context->window());
+    // Nothing but the answer closes it.
+    const QPointer<BusyNotice> issuing = new BusyNotice(context->window(), QStringLiteral("nfeDevIssuing"),
+                                                        QStringLiteral("Emitindo NF-e..."));
     closeWithOwner(issuing, context);
-    issuing->setAttribute(Qt::WA_DeleteOnClose);
     issuing->open();
     const std::optional<QVariantMap> answer = d::asMap(co_await dataSource.emitirPedido(orderNumber));
-    if (issuing) issuing->done(QDialog::Accepted);
+    if (issuing) issuing->finish();
     const orders_nfe_dev::IssueOutcome outcome = orders_nfe_dev::readIssueAnswer(answer);
     VarkenDialogOptions options;
     options.type = outcome.title == u"Falha na emissao" ? VarkenDialogType::error : VarkenDialogType::success;

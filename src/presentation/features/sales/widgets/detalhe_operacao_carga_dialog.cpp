@@ -8,6 +8,7 @@
 #include "domain/entities/balanceiro_operacao.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/busy_notice.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -43,13 +43,6 @@ QLabel* chip(const QString& text, QWidget* parent, const QString& name) {
                        "padding: 2px 10px; }"));
     return label;
 }
-
-// The progress card: Escape does not close it, the work behind it does.
-class CargaBusyDialog : public QDialog {
-  public:
-    using QDialog::QDialog;
-    void reject() override {}
-};
 
 QWidget* iconLabel(AppIcon icon, const QColor& colour, int size, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -338,18 +331,10 @@ OwnedTask<std::optional<bool>> showGerarPdfA4Dialog(QWidget* context) {
 }
 
 QDialog* createCargaBusyIndicator(QWidget* context) {
-    auto* dialog = new detalhe_operacao_carga_detail::CargaBusyDialog(context ? context->window() : nullptr,
-                                                                      Qt::FramelessWindowHint | Qt::Dialog);
+    // The progress card: Escape does not close it, the work behind it does.
+    auto* dialog = new BusyNotice(context ? context->window() : nullptr, QStringLiteral("cargaBusyIndicator"),
+                                  QStringLiteral("Aguarde..."));
     closeWithOwner(dialog, context);
-    dialog->setObjectName(QStringLiteral("cargaBusyIndicator"));
-    dialog->setModal(true);
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(28, 24, 28, 24);
-    auto* bar = new QProgressBar(dialog);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(140);
-    column->addWidget(bar, 0, Qt::AlignCenter);
     return dialog;
 }
 
