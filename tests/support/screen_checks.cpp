@@ -3,20 +3,34 @@
 #include "core/theme/contrast.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -273,6 +287,228 @@ QString cutOwnText(const QWidget* w) {
 
 }  // namespace screen_checks_detail
 
+namespace screen_checks_detail {
+
+// The views' own ways of building what they paint with; protected, reached as the views reach them.
+struct ItemViewAccess : QAbstractItemView {
+    using QAbstractItemView::initViewItemOption;
+};
+struct HeaderAccess : QHeaderView {
+    static void initSection(const QHeaderView* header, QStyleOptionHeader* option, int logical) {
+        void (QHeaderView::*initHeader)(QStyleOptionHeader*) const = &HeaderAccess::initStyleOption;
+        (header->*initHeader)(option);
+        (header->*(&HeaderAccess::initStyleOptionForIndex))(option, logical);
+    }
+};
+
+// A value (money, a weight, a quantity, a date, a code, a count) holds a digit; a text without
+// one is a name.
+bool isValue(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+QString plainTip(const QString& tip) {
+    const QString plain = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    return plain.simplified();
+}
+
+// What the cell's tooltip says: its ToolTipRole, or what the view itself shows when asked for a
+// tooltip over the cell (a view that answers the help event on its own).
+QString cellTip(QAbstractItemView* view, const QModelIndex& index, const QRect& cell) {
+    if (const QString tip = plainTip(index.data(Qt::ToolTipRole).toString()); !tip.isEmpty()) return tip;
+    QWidget* viewport = view->viewport();
+    const QPoint at = cell.intersected(viewport->rect()).center();
+    QHelpEvent ask(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &ask);
+    const QString shown = QToolTip::isVisible() ? plainTip(QToolTip::text()) : QString();
+    // The tip is put away at once: it is a window of its own, which the checks after this one
+    // would meet.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            top->hide();
+            top->deleteLater();
+        }
+    return shown;
+}
+
+QString describeCell(const QAbstractItemView* view, const QModelIndex& index, const QString& text) {
+    return describe(view, text) + QStringLiteral(" (row %1, column %2)").arg(index.row()).arg(index.column());
+}
+
+// Why the cell's text does not show whole in its room; empty when it does. The room is the cell's
+// box; the need is what the cell's delegate asks for it, drawn with the view's own option (its
+// font, decoration, check box and margins). A wrapped cell asks for the height its lines take at
+// its width.
+QString cutCell(QAbstractItemView* view, const QModelIndex& index, const QRect& cell) {
+    QStyleOptionViewItem option;
+    (view->*(&ItemViewAccess::initViewItemOption))(&option);
+    option.rect = cell;
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+    if (!delegate) return {};
+    const QSize need = delegate->sizeHint(option, index);
+    QStringList why;
+    if (need.width() > cell.width())
+        why << QStringLiteral("%1 px of width, has %2").arg(need.width()).arg(cell.width());
+    if (need.height() > cell.height())
+        why << QStringLiteral("%1 px of height, has %2").arg(need.height()).arg(cell.height());
+    if (why.isEmpty()) return {};
+    return QStringLiteral("needs ") + why.join(QStringLiteral(" and "));
+}
+
+// The indexes a view shows in its viewport now, with their boxes: the rows in view, not the
+// whole model.
+QList<QPair<QModelIndex, QRect>> cellsInView(QAbstractItemView* view) {
+    QList<QPair<QModelIndex, QRect>> cells;
+    QAbstractItemModel* model = view->model();
+    if (!model) return cells;
+    const QRect room = view->viewport()->rect();
+    const QModelIndex root = view->rootIndex();
+    const auto keep = [&](const QModelIndex& index) {
+        if (!index.isValid() || view->indexWidget(index)) return;
+        const QRect box = view->visualRect(index);
+        if (box.isValid() && box.intersects(room)) cells.append({index, box});
+    };
+    if (auto* table = qobject_cast<QTableView*>(view)) {
+        const int rows = model->rowCount(root);
+        const int columns = model->columnCount(root);
+        if (rows == 0 || columns == 0) return cells;
+        const int firstRow = std::max(0, table->rowAt(0));
+        const int lastRow = table->rowAt(room.height() - 1) < 0 ? rows - 1 : table->rowAt(room.height() - 1);
+        const int firstColumn = std::max(0, table->columnAt(0));
+        const int lastColumn =
+            table->columnAt(room.width() - 1) < 0 ? columns - 1 : table->columnAt(room.width() - 1);
+        for (int r = firstRow; r <= lastRow; ++r) {
+            if (table->isRowHidden(r)) continue;
+            for (int c = firstColumn; c <= lastColumn; ++c) {
+                if (table->isColumnHidden(c)) continue;
+                // A span is read once, at its first cell.
+                const QModelIndex index = model->index(r, c, root);
+                if (table->rowSpan(r, c) > 1 || table->columnSpan(r, c) > 1) {
+                    const QModelIndex top = table->indexAt(table->visualRect(index).topLeft());
+                    if (top.isValid() && top != index) continue;
+                }
+                keep(index);
+            }
+        }
+        return cells;
+    }
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        const int columns = model->columnCount(root);
+        for (QModelIndex row = tree->indexAt(QPoint(room.left() + 1, room.top() + 1)); row.isValid();
+             row = tree->indexBelow(row)) {
+            if (tree->visualRect(row).top() > room.bottom()) break;
+            for (int c = 0; c < columns; ++c)
+                if (!tree->isColumnHidden(c)) keep(row.siblingAtColumn(c));
+        }
+        return cells;
+    }
+    const int column = qobject_cast<QListView*>(view) ? qobject_cast<QListView*>(view)->modelColumn() : 0;
+    for (int r = 0; r < model->rowCount(root); ++r) {
+        if (auto* list = qobject_cast<QListView*>(view); list && list->isRowHidden(r)) continue;
+        keep(model->index(r, column, root));
+    }
+    return cells;
+}
+
+// Why a header section's text does not show whole; empty when it does. The room is the label's
+// part of the section as the style draws it (its margins, the sort arrow of the sorted section,
+// the icon); the need, the text in the font it is drawn with.
+QString cutSection(const QHeaderView* header, int logical, const QString& text) {
+    QStyleOptionHeaderV2 option;
+    HeaderAccess::initSection(header, &option, logical);
+    const int position = header->sectionViewportPosition(logical);
+    option.rect = header->orientation() == Qt::Horizontal
+                      ? QRect(position, 0, header->sectionSize(logical), header->viewport()->height())
+                      : QRect(0, position, header->viewport()->width(), header->sectionSize(logical));
+    QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    if (!option.icon.isNull())
+        room.setLeft(room.left() + header->style()->pixelMetric(QStyle::PM_SmallIconSize, &option, header) +
+                     header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header));
+    const QVariant sectionFont = header->model()->headerData(logical, header->orientation(), Qt::FontRole);
+    QFont font = sectionFont.canConvert<QFont>() ? qvariant_cast<QFont>(sectionFont) : header->font();
+    if (option.state & QStyle::State_On) font.setBold(true);
+    const QSize need = QFontMetrics(font).size(0, text);
+    QStringList why;
+    if (need.width() > room.width())
+        why << QStringLiteral("%1 px of width, has %2").arg(need.width()).arg(room.width());
+    if (need.height() > room.height())
+        why << QStringLiteral("%1 px of height, has %2").arg(need.height()).arg(room.height());
+    if (why.isEmpty()) return {};
+    return QStringLiteral("its header text needs ") + why.join(QStringLiteral(" and "));
+}
+
+QStringList cutSections(const QHeaderView* header, const QString& mustShowWhole) {
+    QStringList faults;
+    // Named by the table or tree it heads.
+    const QWidget* view = qobject_cast<const QAbstractItemView*>(header->parentWidget());
+    const QAbstractItemModel* model = header->model();
+    if (!model) return faults;
+    const int extent =
+        header->orientation() == Qt::Horizontal ? header->viewport()->width() : header->viewport()->height();
+    const int first = std::max(0, header->visualIndexAt(0));
+    const int last =
+        header->visualIndexAt(extent - 1) < 0 ? header->count() - 1 : header->visualIndexAt(extent - 1);
+    for (int visual = first; visual <= last; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || header->isSectionHidden(logical)) continue;
+        const QString text = model->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+        if (text.trimmed().isEmpty() || (!mustShowWhole.isEmpty() && !text.contains(mustShowWhole))) continue;
+        if (const QString why = cutSection(header, logical, text); !why.isEmpty())
+            faults << describe(view ? view : header, text) +
+                          QStringLiteral(" (header section %1): ").arg(logical) + why;
+    }
+    return faults;
+}
+
+}  // namespace screen_checks_detail
+
+namespace screen_checks_detail {
+
+// The item views (by object name) whose cells are not judged yet, each with why. The list only
+// shrinks: a view mended comes off it, and a new view is never put on it.
+const QHash<QString, QString>& itemViewsNotJudgedYet() {
+    static const QHash<QString, QString> views{
+        {QStringLiteral("fidelizacaoTable"),
+         QStringLiteral("the loyalty table's name column does not stretch, nor tip its names")},
+        {QStringLiteral("fornecedorTable"),
+         QStringLiteral("the supplier behaviour table's name column does not stretch, nor tip its names")},
+        {QStringLiteral("recebimentosTable"),
+         QStringLiteral("the cash desk's receipts table sets its rows a pixel lower than its cells ask")},
+    };
+    return views;
+}
+
+}  // namespace screen_checks_detail
+
+QStringList cutItemTexts(QWidget* root, const QString& mustShowWhole) {
+    namespace d = screen_checks_detail;
+    QStringList faults;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        if (d::itemViewsNotJudgedYet().contains(view->objectName())) continue;
+        // A combo's list is a popup of its own, not shown while the combo is closed.
+        if (view->window() != root->window() || !view->isVisibleTo(root) || view->width() <= 0 ||
+            view->height() <= 0)
+            continue;
+        if (auto* header = qobject_cast<QHeaderView*>(view)) {
+            faults += d::cutSections(header, mustShowWhole);
+            continue;
+        }
+        for (const auto& [index, box] : d::cellsInView(view)) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.trimmed().isEmpty() || (!mustShowWhole.isEmpty() && !text.contains(mustShowWhole)))
+                continue;
+            QString why = d::cutCell(view, index, box);
+            // A cell past the edge of a view that cannot scroll to it is cut there.
+            if (why.isEmpty()) why = cutByScrollArea(view, box);
+            if (why.isEmpty()) continue;
+            // A name may give way to its tooltip; a value is never cut.
+            if (!d::isValue(text) && d::cellTip(view, index, box).contains(text.simplified())) continue;
+            faults << d::describeCell(view, index, text) + QStringLiteral(": ") + why;
+        }
+    }
+    return faults;
+}
+
 QStringList cutLabels(QWidget* root, const QString& mustShowWhole) {
     namespace d = screen_checks_detail;
     settleLayouts(root);
@@ -302,6 +538,7 @@ QStringList cutLabels(QWidget* root, const QString& mustShowWhole) {
         if (why.isEmpty()) why = d::cutByParents(label, root);
         if (!why.isEmpty()) faults << d::describe(label, label->text()) + QStringLiteral(": ") + why;
     }
+    faults += cutItemTexts(root, mustShowWhole);
     return faults;
 }
 
