@@ -302,9 +302,13 @@ struct HeaderAccess : QHeaderView {
 };
 
 // A value (money, a weight, a quantity, a date, a code, a count) holds a digit; a text without
-// one is a name.
+// one is a name, and so is a name that carries a number ("... Ltda. — filial 11", a house
+// number): its letters are more than twice its digits. "Total: R$ 475.308,60" and "12.480 kg"
+// are values.
 bool isValue(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    const auto letters = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    return digits > 0 && letters <= 2 * digits;
 }
 
 QString plainTip(const QString& tip) {

@@ -33,8 +33,8 @@ QStringList lowContrastTexts(QWidget* root, double minimum = 4.5);
 // Read the same way: a line edit whose value is wider than the room it leaves its text, and a
 // push button narrower than its text needs (cut, or elided by the button itself).
 // And every text an item view shows in its viewport (tables, lists, trees, their headers) that
-// does not fit its cell: a value (a text with a digit) never, a name only when the cell's tooltip
-// gives it whole; a header's text never.
+// does not fit its cell: a value (a text with a digit, no more than twice as many letters as
+// digits) never, a name only when the cell's tooltip gives it whole; a header's text never.
 QStringList cutLabels(QWidget* root, const QString& mustShowWhole = QString());
 // The item views' part of cutLabels: every cell in view and header section under root whose
 // text the delegate (or the header's style) needs more room for than the cell has.

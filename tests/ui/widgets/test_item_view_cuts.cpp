@@ -94,6 +94,20 @@ class ItemViewCutsTest : public QObject {
             t->setColumnWidth(0, 80);
             t->item(0, 0)->setToolTip(QStringLiteral("Cooperativa"));
         }) << false << d::kName;
+        QTest::newRow("name with a number elided with its whole name as tooltip")
+            << Change([](QTableWidget* t) {
+                   t->item(0, 0)->setText(d::kName + QStringLiteral(" — filial 11"));
+                   t->item(0, 0)->setToolTip(t->item(0, 0)->text());
+                   t->setColumnWidth(0, 80);
+               })
+            << false << QString();
+        QTest::newRow("value with a unit elided with its tooltip is still cut")
+            << Change([](QTableWidget* t) {
+                   t->item(0, 1)->setText(QStringLiteral("Total: R$ 475.308,60"));
+                   t->item(0, 1)->setToolTip(t->item(0, 1)->text());
+                   t->setColumnWidth(1, 60);
+               })
+            << false << QStringLiteral("Total: R$ 475.308,60");
         QTest::newRow("name elided, the view tips the cell itself")
             << Change([](QTableWidget* t) { t->setColumnWidth(0, 80); }) << true << QString();
         QTest::newRow("wrapped name in a row too low") << Change([](QTableWidget* t) {
