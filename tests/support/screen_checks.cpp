@@ -471,14 +471,7 @@ namespace screen_checks_detail {
 // The item views (by object name) whose cells are not judged yet, each with why. The list only
 // shrinks: a view mended comes off it, and a new view is never put on it.
 const QHash<QString, QString>& itemViewsNotJudgedYet() {
-    static const QHash<QString, QString> views{
-        {QStringLiteral("fidelizacaoTable"),
-         QStringLiteral("the loyalty table's name column does not stretch, nor tip its names")},
-        {QStringLiteral("fornecedorTable"),
-         QStringLiteral("the supplier behaviour table's name column does not stretch, nor tip its names")},
-        {QStringLiteral("recebimentosTable"),
-         QStringLiteral("the cash desk's receipts table sets its rows a pixel lower than its cells ask")},
-    };
+    static const QHash<QString, QString> views{};
     return views;
 }
 

@@ -14,6 +14,7 @@
 #include "presentation/features/caixa/view/caixa_payment_receipt_offer.h"
 #include "presentation/features/caixa/view/caixa_recebimento_detalhes_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
+#include "presentation/widgets/elided_cell_tips.h"
 #include "presentation/widgets/flow_layout.h"
 #include "utils/pix_txid.h"
 
@@ -220,6 +221,8 @@ void CaixaRecebimentosTab::build() {
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->installEventFilter(this);
+    // A client's name longer than its column shows whole on the pointer.
+    tipElidedCells(m_table);
     m_list->addWidget(m_table);
 
     m_cards = new QListView(m_list);
@@ -418,7 +421,9 @@ void CaixaRecebimentosTab::renderList() {
         header->setSectionResizeMode(caixa_recebimentos::colCliente, QHeaderView::Stretch);
         header->setMinimumSectionSize(60);
         m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 18);
+        // A row is as tall as its cells ask, its grid line below them.
+        m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 18 +
+                                                         (m_table->showGrid() ? 1 : 0));
     }
     chooseLayout();
 }

@@ -10,6 +10,7 @@
 #include "presentation/features/orders/widgets/pix_account_views.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/elided_cell_tips.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,8 +80,6 @@ qint64 cardCount(const FidelizacaoResumo& r, int index) {
 qint64 chipCount(const OrdersClientFidelizacaoTabState& s, int index) {
     return index == 0 ? static_cast<qint64>(s.all.size()) : cardCount(s.resumo, index);
 }
-
-constexpr int kColumnWeights[] = {3, 2, 1, 1, 1, 1};
 
 QColor classQColor(const FidRow& row) {
     const quint32 rgb = client_fidelizacao::classColor(row.className);
@@ -338,6 +337,7 @@ void OrdersClientFidelizacaoTab::buildBody() {
         m_table = analysis_tab_parts::table(QStringLiteral("fidelizacaoTable"), m_model.get(), m_tableStack);
         m_table->setAccessibleName(QStringLiteral("Contas da base"));
         m_table->horizontalHeader()->setSectionsClickable(false);
+        fitValueColumns(m_table, 0);
         m_tableStack->addWidget(m_table);
         m_empty = new QLabel(QStringLiteral("Nenhuma conta neste filtro."), m_tableStack);
         m_empty->setObjectName(QStringLiteral("fidelizacaoEmpty"));
@@ -386,14 +386,6 @@ void OrdersClientFidelizacaoTab::render() {
     if (m_tableStack) m_tableStack->setCurrentIndex(s.visible.isEmpty() ? 1 : 0);
     if (m_sheetStack) m_sheetStack->setCurrentIndex(s.visible.isEmpty() ? 1 : 0);
     if (m_handle) m_handle->setPillText(client_gains::accountsBadge(s.visible.size()));
-    fitColumns();
-}
-
-void OrdersClientFidelizacaoTab::fitColumns() {
-    if (!m_table) return;
-    namespace d = fidelizacao_tab_detail;
-    const int w = std::max(m_table->viewport()->width(), 100);
-    for (int i = 0; i < 6; ++i) m_table->setColumnWidth(i, w * d::kColumnWeights[i] / 9);
 }
 
 void OrdersClientFidelizacaoTab::abrirListaBottomSheet() {
@@ -447,7 +439,6 @@ void OrdersClientFidelizacaoTab::abrirListaBottomSheet() {
 void OrdersClientFidelizacaoTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout(false);
-    fitColumns();
 }
 
 void OrdersClientFidelizacaoTab::showEvent(QShowEvent* event) {

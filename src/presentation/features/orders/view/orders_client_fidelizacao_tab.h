@@ -102,7 +102,6 @@ class OrdersClientFidelizacaoTab : public QWidget {
     QWidget* buildChips(QWidget* parent, bool compact, QList<QPushButton*>& into);
     void render();
     void renderChips(const QList<QPushButton*>& chips, bool compact);
-    void fitColumns();
 
     Services m_services;
     OrdersClientFidelizacaoTabController* m_controller = nullptr;

@@ -15,6 +15,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/elided_cell_tips.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/search_field_icon.h"
 
@@ -477,6 +478,7 @@ void OrdersFornecedorComportamentoTab::buildBody() {
         // Tab leaves the table for what follows; the arrows move between its rows.
         m_table->setTabKeyNavigation(false);
         m_table->setModel(m_model.get());
+        fitValueColumns(m_table, 0);
         m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_table->setSelectionMode(QAbstractItemView::SingleSelection);
         m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -535,11 +537,6 @@ void OrdersFornecedorComportamentoTab::render() {
     if (m_model->records() != std::vector<JsonObject>(s.visible.begin(), s.visible.end()))
         m_model->setRecords(std::vector<JsonObject>(s.visible.begin(), s.visible.end()));
     if (m_tableStack) m_tableStack->setCurrentIndex(s.visible.isEmpty() ? 1 : 0);
-    if (m_table) {
-        static constexpr int weights[] = {3, 2, 1, 1, 1, 1, 1};
-        const int w = std::max(m_table->viewport()->width(), 100);
-        for (int i = 0; i < 7; ++i) m_table->setColumnWidth(i, w * weights[i] / 10);
-    }
     if (m_handle) {
         m_handle->setPillText(d::pillText(static_cast<int>(s.visible.size())));
         m_handle->setVisible(!s.error);
@@ -762,11 +759,6 @@ void OrdersFornecedorComportamentoTab::showPanelDialog(const FornecedorComportam
 void OrdersFornecedorComportamentoTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout(false);
-    if (m_table) {
-        static constexpr int weights[] = {3, 2, 1, 1, 1, 1, 1};
-        const int w = std::max(m_table->viewport()->width(), 100);
-        for (int i = 0; i < 7; ++i) m_table->setColumnWidth(i, w * weights[i] / 10);
-    }
 }
 
 void OrdersFornecedorComportamentoTab::showEvent(QShowEvent* event) {
