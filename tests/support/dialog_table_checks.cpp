@@ -47,6 +47,18 @@ QDialog* shownDialogTitled(const QString& title) {
     return nullptr;
 }
 
+QDialog* shownDialogNamed(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name) return d;
+    return nullptr;
+}
+
+QDialog* waitForDialogNamed(const QString& name) {
+    QDialog* found = nullptr;
+    (void)waitFor([&] { return (found = shownDialogNamed(name)); });
+    return found;
+}
+
 Opened waitForDialog(const QString& title, const QString& primary, const QString& wayOut,
                      bool escapeRejects) {
     Opened o;

@@ -34,6 +34,12 @@ QAbstractButton* buttonTitled(QWidget* dialog, const QString& text);
 // The visible dialog titled `title` (its window title or the house dialog's own), or null.
 QDialog* shownDialogTitled(const QString& title);
 
+// The visible dialog (a window of its own) whose object name is `name`, or null: a notice with no
+// title (a busy notice, a photo's viewer) is found so.
+QDialog* shownDialogNamed(const QString& name);
+// Waits for that dialog to show; null when it never does.
+QDialog* waitForDialogNamed(const QString& name);
+
 // Waits for the dialog titled `title` to show and answers it with its buttons found by their
 // texts (empty for none).
 Opened waitForDialog(const QString& title, const QString& primary, const QString& wayOut,

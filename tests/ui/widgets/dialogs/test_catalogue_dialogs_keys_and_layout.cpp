@@ -378,13 +378,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                [later](const test::RecordedRequest&) { return later; });
              historyOn(desk, host)->abrirDetalhe(venda());
              Opened o;
-             (void)test::waitFor([&o] {
-                 for (QWidget* w : QApplication::topLevelWidgets())
-                     if (auto* d = qobject_cast<QDialog*>(w);
-                         d && d->isVisible() && d->objectName() == QLatin1String("movimentacaoEspera"))
-                         o.dialog = d;
-                 return o.dialog != nullptr;
-             });
+             o.dialog = test::waitForDialogNamed(QStringLiteral("movimentacaoEspera"));
              if (o.dialog && o.dialog->windowTitle() != QLatin1String("Venda #318")) return Opened{};
              // The wait has no button: Enter takes nothing and Escape keeps it until the answer.
              o.enterTakesNothing = true;

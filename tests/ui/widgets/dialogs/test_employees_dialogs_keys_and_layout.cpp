@@ -367,13 +367,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              desk.holdSchedules = true;
              desk.timeClockReport(host);
              Opened o;
-             (void)test::waitFor([&] {
-                 for (QWidget* w : QApplication::topLevelWidgets())
-                     if (auto* d = qobject_cast<QDialog*>(w);
-                         d && d->isVisible() && d->objectName() == QLatin1String("pontoRelatorioProgresso"))
-                         o.dialog = d;
-                 return o.dialog != nullptr;
-             });
+             o.dialog = test::waitForDialogNamed(QStringLiteral("pontoRelatorioProgresso"));
              (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
              // Nothing to press: only the report's end closes it.
              o.escapeKeepsIt = true;

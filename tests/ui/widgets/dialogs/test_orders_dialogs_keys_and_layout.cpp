@@ -45,6 +45,7 @@
 #include "support/fake_speech_engine.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/written_pdf.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,10 +59,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPointF>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -132,16 +129,7 @@ QByteArray jpeg(int w, int h, const QColor& color) {
 
 // A one-page receipt as a bank's PDF, with a line of text.
 QByteArray receiptPdf() {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        painter.drawText(QPointF(400, 400), QStringLiteral("Comprovante PIX — pedido 55"));
-    }
-    return out;
+    return test::writtenPdf({QStringLiteral("Comprovante PIX — pedido 55")});
 }
 
 // A purchase term as the order launcher hands it over.
@@ -569,13 +557,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
                                                   QStringLiteral("Emitir"), QStringLiteral("Cancelar"));
              test::click(confirm.primary);
              Opened o;
-             (void)test::waitFor([&] {
-                 for (QWidget* w : QApplication::topLevelWidgets())
-                     if (auto* d = qobject_cast<QDialog*>(w);
-                         d && d->isVisible() && d->objectName() == QLatin1String("nfeDevIssuing"))
-                         o.dialog = d;
-                 return o.dialog != nullptr;
-             });
+             o.dialog = test::waitForDialogNamed(QStringLiteral("nfeDevIssuing"));
              // The server holds the issue's answer; the desk lets it go when it closes.
              (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
              // Nothing to press: only the issue closes it, as a sent NF-e cannot be taken back.
@@ -654,13 +636,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              desk.holdLines = true;
              test::click(asked.primary);
              Opened o;
-             (void)test::waitFor([&] {
-                 for (QWidget* w : QApplication::topLevelWidgets())
-                     if (auto* d = qobject_cast<QDialog*>(w);
-                         d && d->isVisible() && d->objectName() == QLatin1String("ordersExportProgress"))
-                         o.dialog = d;
-                 return o.dialog != nullptr;
-             });
+             o.dialog = test::waitForDialogNamed(QStringLiteral("ordersExportProgress"));
              // The server holds the lines; the desk lets them go when it closes.
              (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
              // Nothing to press: the lines read and the pages drawn close it.
@@ -821,13 +797,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              desk.holdPhoto = true;
              spawn(sheet, sheet->openAttachment(sheet->attachments().last()));
              Opened o;
-             (void)test::waitFor([&] {
-                 for (QWidget* w : QApplication::topLevelWidgets())
-                     if (auto* d = qobject_cast<QDialog*>(w);
-                         d && d->isVisible() && d->objectName() == QLatin1String("attachmentBusy"))
-                         o.dialog = d;
-                 return o.dialog != nullptr;
-             });
+             o.dialog = test::waitForDialogNamed(QStringLiteral("attachmentBusy"));
              // The server holds the photo; the desk lets it go when it closes.
              (void)test::waitFor([&] { return desk.fx.server.heldCount() == 1; });
              // Nothing to press: the photo's arrival closes it.

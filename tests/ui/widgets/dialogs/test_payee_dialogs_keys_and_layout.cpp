@@ -32,6 +32,7 @@
 #include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/written_pdf.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -44,9 +45,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPointF>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -272,16 +271,7 @@ Opened sheetQuestion(Desk& desk, QWidget* host, const QString& title,
 
 // A one-page bank receipt as a PDF, with a line of text.
 QByteArray receiptPdf() {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        painter.drawText(QPointF(400, 400), QStringLiteral("Comprovante PIX — venda 4022"));
-    }
-    return out;
+    return test::writtenPdf({QStringLiteral("Comprovante PIX — venda 4022")});
 }
 
 // A phone's photo of a paper receipt, taller than any window, as a PNG.
@@ -607,13 +597,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              if (!question.primary) return Opened{};
              test::click(question.primary);
              Opened o;
-             (void)test::waitFor([&] {
-                 for (QWidget* w : QApplication::topLevelWidgets())
-                     if (auto* d = qobject_cast<QDialog*>(w);
-                         d && d->isVisible() && d->objectName() == QLatin1String("caixaReceiptBusy"))
-                         o.dialog = d;
-                 return o.dialog != nullptr;
-             });
+             o.dialog = test::waitForDialogNamed(QStringLiteral("caixaReceiptBusy"));
              o.escapeKeepsIt = true;
              return o;
          }},

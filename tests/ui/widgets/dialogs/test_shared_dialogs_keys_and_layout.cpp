@@ -13,18 +13,15 @@
 #include "support/dialog_table_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/written_pdf.h"
 #include "utils/escpos_receipt_fixtures.h"
 #include "utils/receipt_test_env.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QHash>
 #include <QMenu>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTest>
 #include <QToolButton>
 
@@ -42,21 +39,9 @@ using test::shownDialogTitled;
 
 // A report of two A4 pages, with text and lines as a real one has.
 QByteArray report() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(96);
-    QPainter painter(&writer);
-    for (int page = 0; page < 2; ++page) {
-        if (page > 0) writer.newPage();
-        painter.drawText(QPointF(60, 80), QStringLiteral("Relatório de estoque — página %1").arg(page + 1));
-        for (int row = 0; row < 40; ++row)
-            painter.drawLine(QPointF(60, 120 + row * 20), QPointF(700, 120 + row * 20));
-    }
-    painter.end();
-    return bytes;
+    return test::writtenPdf({QStringLiteral("Relatório de estoque — página 1"),
+                             QStringLiteral("Relatório de estoque — página 2")},
+                            40);
 }
 
 QCoro::Task<QByteArray> laidOut(QByteArray bytes) {
@@ -202,10 +187,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              Opened o;
              (void)openSelectionLoadingDialog(host);
              // Found as the picker's waiting box, by its own name: the house busy notice.
-             for (QWidget* w : QApplication::topLevelWidgets())
-                 if (auto* d = qobject_cast<BusyNotice*>(w);
-                     d && d->isVisible() && d->objectName() == QStringLiteral("selectionLoading"))
-                     o.dialog = d;
+             o.dialog = qobject_cast<BusyNotice*>(test::shownDialogNamed(QStringLiteral("selectionLoading")));
              // Nothing to press: the list's arrival closes it, Escape leaves it up.
              o.escapeKeepsIt = true;
              return o;

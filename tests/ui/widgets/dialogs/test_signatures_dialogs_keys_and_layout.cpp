@@ -12,16 +12,13 @@
 #include "support/sigvel_test_env.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/written_pdf.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QHash>
 #include <QListView>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QTest>
 
@@ -39,19 +36,8 @@ using test::waitForDialog;
 
 // The signed sale's document as the signing service keeps it: one A4 page with its text.
 QByteArray signedDocument() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(96);
-    QPainter painter(&writer);
-    painter.drawText(QPointF(60, 80), QStringLiteral("Venda / carga de materiais — Reciclagem São João"));
-    for (int row = 0; row < 30; ++row)
-        painter.drawLine(QPointF(60, 120 + row * 20), QPointF(700, 120 + row * 20));
-    painter.drawText(QPointF(60, 800), QStringLiteral("Assinado por Carlos Gonçalves em 11/05/2024 09:12"));
-    painter.end();
-    return bytes;
+    return test::writtenPdf({QStringLiteral("Venda / carga de materiais — Reciclagem São João")}, 30,
+                            QStringLiteral("Assinado por Carlos Gonçalves em 11/05/2024 09:12"));
 }
 
 // What the rows open the remote signatures' page on: the signing service on a fake server with
