@@ -125,6 +125,27 @@ void removeDriver(Selection s) {
 C
 expect_refused "a braced question's title handed on" "drivers.cpp:15: no keys-and-layout table opens .*Excluir motorista"
 
+# A typed-code request given a title is a dialog, and a lambda that is the fallback of a
+# conditional and made through ownedBy (which hands in its guard) is a helper all the same.
+plant_base
+cat > "$work/src/src/presentation/orders.cpp" <<'C'
+QDialog* askCode(QWidget* parent, QString title) {
+    VarkenCodeConfirmRequest request;
+    request.title = title;
+    return new VarkenCodeConfirmDialog(parent, request);
+}
+void Tab::wire() {
+    ui.confirmCode = services.confirmCode ? services.confirmCode
+                                          : ownedBy(this, [](auto guard, QString title, QString text) {
+                                                return askCode(guard, title);
+                                            });
+}
+void Orders::remove() {
+    ui.confirmCode(QStringLiteral("Excluir pedido offline"), QStringLiteral("Digite o código"));
+}
+C
+expect_refused "a typed-code question handed on" "orders.cpp:13: no keys-and-layout table opens .*Excluir pedido offline"
+
 # A title that is a literal only when the data has none is computed: the place needs a name.
 plant_base
 cat > "$work/src/src/presentation/attachments.cpp" <<'C'

@@ -9,6 +9,7 @@
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
 #include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
@@ -155,6 +156,25 @@ OfflineOrdersSyncScreen* orderSending(Desk& desk, QWidget* host) {
     screen->open();
     (void)test::waitFor([&] { return screen->controller().state().orders.size() == 1; });
     return screen;
+}
+
+// The typed-code question the offline orders' list asks before `act` (edit or delete) changes
+// its one order.
+Opened offlineOrderCode(Desk& desk, QWidget* host, bool deleting) {
+    OfflineOrdersTab::Services services;
+    services.store = &desk.store;
+    auto* tab = new OfflineOrdersTab(services, host);
+    tab->resize(host->size());
+    tab->show();
+    (void)test::waitFor([tab] { return tab->controller().state().rows.size() == 1; });
+    if (tab->controller().state().rows.isEmpty()) return Opened{};
+    const OfflineOrderRow row = tab->controller().state().rows.first();
+    spawn(tab, deleting ? tab->controller().deleteOrder(row) : tab->controller().editOrder(row));
+    const QString title =
+        deleting ? QStringLiteral("Excluir pedido offline") : QStringLiteral("Editar pedido offline");
+    // Guarded by the typed code, its confirmation is the default: Enter in the code field confirms.
+    return waitForDialog(title, deleting ? QStringLiteral("Excluir") : QStringLiteral("Editar"),
+                         QStringLiteral("Cancelar"));
 }
 
 // The dialogs of the offline mode and of its sending back once online, each opened over the
@@ -358,6 +378,10 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.enterTakesNothing = true;
              return o;
          }},
+        {QStringLiteral("Editar pedido offline"),
+         [](Desk& desk, QWidget* host) { return offlineOrderCode(desk, host, false); }},
+        {QStringLiteral("Excluir pedido offline"),
+         [](Desk& desk, QWidget* host) { return offlineOrderCode(desk, host, true); }},
         {QStringLiteral("Compra salva"),
          [](Desk&, QWidget* host) {
              // As the section asks once an offline purchase is saved, titled by its provisional code.
