@@ -12,6 +12,7 @@
 #include "presentation/features/user_management/view/user_account_form_dialog.h"
 #include "presentation/features/user_management/view/user_editor_page.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/elided_cell_tips.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QAbstractItemView>
@@ -197,6 +198,8 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 40);
     m_list->setColumnWidth(1, 240);
+    // A user's details cut by a narrow window show whole on the pointer.
+    tipElidedCells(m_list);
     // The loading, empty and failed faces are the program's own; a failed reload keeps the list.
     m_pages = new LoadStateView(m_list, this);
     m_pages->setObjectName(QStringLiteral("usuariosLoad"));
