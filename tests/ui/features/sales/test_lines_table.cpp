@@ -1,6 +1,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <QToolTip>
 
@@ -389,6 +391,40 @@ class LinesTableTest : public QObject {
         m_table->setRows(rows(41, &m_calls));
         m_clock->advance(400);
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // On a narrow cart the figures go under the quantity, on lines as wide as the card, so a
+    // large total shows whole and the row grows to hold it; a cart narrower than the total
+    // itself asks for the width it lacks, and the check of cut texts reads that as a cut.
+    void aLargeTotalShowsWholeOnANarrowCart() {
+        auto list = rows(1, &m_calls);
+        list[0].quantityText = QStringLiteral("12.480,50 KG");
+        list[0].unitPriceText = QStringLiteral("R$ 38,08");
+        list[0].totalText = QStringLiteral("R$ 475.308,60");
+        list[0].profitCaption = QStringLiteral("Lucro: ");
+        list[0].profitText = QStringLiteral("R$ 12.345,67");
+        m_table->setRows(list);
+        m_clock->advance(400);
+        QListView* view = m_table->listView();
+        const QModelIndex first = view->model()->index(0, 0);
+        const int wideHeight = view->sizeHintForIndex(first).height();
+        QStringList faults = test::cutLabels(m_table.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        m_table->resize(260, 400);
+        QTRY_COMPARE(m_table->width(), 260);
+        QTRY_VERIFY(view->sizeHintForIndex(first).height() > wideHeight);
+        QCOMPARE(view->sizeHintForIndex(first).width(), view->viewport()->width());
+        test::grabToPng(m_table.get(), QStringLiteral("lines_table_narrow"));
+        faults = test::cutLabels(m_table.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        list[0].totalText = QStringLiteral("R$ 1.475.308.600.000,60");
+        m_table->setRows(list);
+        m_table->resize(160, 400);
+        QTRY_COMPARE(m_table->width(), 160);
+        QTRY_VERIFY(view->sizeHintForIndex(first).width() > view->viewport()->width());
+        QTRY_VERIFY(!test::cutLabels(m_table.get()).isEmpty());
     }
 
     void looks_data() {

@@ -233,6 +233,20 @@ QString LineRow::accessibleDescription(const LineRowData& row, bool singleLine) 
            QStringLiteral(". Shift+F10 abre o menu de ações.");
 }
 
+int LineRow::figuresWidth(const LineRowTexts& texts, const QFont& base) {
+    if (texts.total.isEmpty()) return 0;
+    const int profit = texts.profit.isEmpty() ? 0 : QFontMetrics(base).horizontalAdvance(texts.profit);
+    // A couple of pixels spare: the advance is rounded and must never elide a text that fits.
+    return std::max(profit, QFontMetrics(lines_table_detail::semiBold(base)).horizontalAdvance(texts.total)) +
+           2;
+}
+
+int LineRow::leastWidth(const LineRowData& row) const {
+    using namespace lines_table_detail;
+    if (m_singleLine) return 0;
+    return figuresWidth(textsFor(row, false), m_view->font()) + 2 * kPadX + 2 * kCardSide;
+}
+
 LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row) const {
     using namespace lines_table_detail;
     Layout l;
@@ -282,29 +296,29 @@ LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row)
 
         const int secondTop = inner.top() + firstH + kLineGap;
         const LineRowTexts texts = textsFor(row, false);
-        int rightW = 0;
+        const int figuresW = figuresWidth(texts, base);
+        // The figures stand beside the quantity while half the card holds them; on a narrow card
+        // they go under it, on lines as wide as the card, so a total is never cut short.
+        const bool under = figuresW > inner.width() / 2;
+        const int rightW = std::min(figuresW, inner.width());
+        const int leftW = under || rightW == 0 ? inner.width() : std::max(40, inner.width() - rightW - 12);
+        l.quantityLines = wrapLines(texts.quantity, base, leftW, 2);
+        const int leftH = std::max(linesHeight(l.quantityLines, base), fm.height());
+        l.quantity = QRect(inner.left(), secondTop, leftW, leftH);
+        const int figuresTop = under ? secondTop + leftH + kLineGap : secondTop;
         int rightH = 0;
         if (!texts.total.isEmpty()) {
             if (!texts.profit.isEmpty()) {
                 l.profitLine = texts.profit;
-                rightW = fm.horizontalAdvance(l.profitLine);
-                rightH = fm.height();
+                rightH = fm.height() + kLineGap;
             }
             l.totalLine = texts.total;
-            // A couple of pixels spare: the advance is rounded and must never elide a text that fits.
-            rightW = std::min(std::max(rightW, QFontMetrics(strong).horizontalAdvance(l.totalLine)) + 2,
-                              inner.width() / 2);
-            if (rightH > 0) rightH += kLineGap;
-            l.profit = QRect(inner.right() + 1 - rightW, secondTop, rightW, fm.height());
+            l.profit = QRect(inner.right() + 1 - rightW, figuresTop, rightW, fm.height());
             l.total =
-                QRect(inner.right() + 1 - rightW, secondTop + rightH, rightW, QFontMetrics(strong).height());
+                QRect(inner.right() + 1 - rightW, figuresTop + rightH, rightW, QFontMetrics(strong).height());
             rightH += QFontMetrics(strong).height();
         }
-        const int leftW = std::max(40, inner.width() - rightW - (rightW > 0 ? 12 : 0));
-        l.quantityLines = wrapLines(texts.quantity, base, leftW, 2);
-        const int leftH = std::max(linesHeight(l.quantityLines, base), fm.height());
-        l.quantity = QRect(inner.left(), secondTop, leftW, leftH);
-        contentHeight = firstH + kLineGap + std::max(leftH, rightH);
+        contentHeight = firstH + kLineGap + (under ? leftH + kLineGap + rightH : std::max(leftH, rightH));
     }
     if (row.isBeingEdited) {
         const QFontMetrics titleMetrics(title);
@@ -343,12 +357,15 @@ QSize LineRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& i
         QString::number(int(row->isBeingEdited) | int(row->hideMoney) << 1 |
                         int(row->hasPhotos && row->onViewPhotos) << 2 | int(bool(row->onEdit)) << 3 |
                         int(bool(row->onTara)) << 4 | int(bool(row->onViewPhotos)) << 5);
+    // As wide as the list, or as the figures need when the list is narrower: a total is never
+    // cut short unseen.
+    const int least = std::max(width, leastWidth(*row));
     auto it = m_heights.constFind(key);
-    if (it != m_heights.constEnd()) return {width, *it};
+    if (it != m_heights.constEnd()) return {least, *it};
     if (m_heights.size() > 20000) m_heights.clear();
     const int height = layoutFor(QRect(0, 0, width, 0), *row).height;
     m_heights.insert(key, height);
-    return {width, height};
+    return {least, height};
 }
 
 void LineRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {

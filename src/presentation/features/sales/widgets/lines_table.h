@@ -7,6 +7,7 @@
 #include "presentation/features/sales/state/line_row_data.h"
 #include "presentation/widgets/app_icon.h"
 
+#include <QFont>
 #include <QHash>
 #include <QListView>
 #include <QPixmap>
@@ -100,6 +101,10 @@ class LineRow : public QStyledItemDelegate {
     struct Layout;
     Layout layoutFor(const QRect& rowRect, const LineRowData& row) const;
     const LineRowData* rowAt(const QModelIndex& index) const;
+    // The width the figures (profit and total) take drawn whole, a couple of pixels spare.
+    static int figuresWidth(const LineRowTexts& texts, const QFont& base);
+    // The least width of a row that shows its figures whole, on lines of their own.
+    int leastWidth(const LineRowData& row) const;
     QPixmap iconPixmap(AppIcon icon, const QColor& color) const;
 
     QListView* m_view;
