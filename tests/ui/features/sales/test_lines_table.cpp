@@ -416,6 +416,13 @@ class LinesTableTest : public QObject {
         QTRY_VERIFY(view->sizeHintForIndex(first).height() > wideHeight);
         QCOMPARE(view->sizeHintForIndex(first).width(), view->viewport()->width());
         test::grabToPng(m_table.get(), QStringLiteral("lines_table_narrow"));
+        // The material's name, cut short there, shows whole on the pointer.
+        QWidget* viewport = view->viewport();
+        const QPoint title = view->visualRect(first).topLeft() + QPoint(24, 20);
+        QHelpEvent help(QEvent::ToolTip, title, viewport->mapToGlobal(title));
+        QApplication::sendEvent(viewport, &help);
+        QTRY_COMPARE(QToolTip::text(), list[0].material);
+        QToolTip::hideText();
         faults = test::cutLabels(m_table.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 

@@ -473,6 +473,13 @@ bool LineRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyle
             QToolTip::showText(event->globalPos(), button.toolTip, view->viewport(), rect);
             return true;
         }
+        // A material's name cut short at the end of its lines shows whole on the pointer.
+        const QChar ellipsis(0x2026);
+        if (l.title.contains(event->pos()) && !l.titleLines.isEmpty() &&
+            l.titleLines.last().endsWith(ellipsis) && !row->material.endsWith(ellipsis)) {
+            QToolTip::showText(event->globalPos(), row->material, view->viewport(), l.title);
+            return true;
+        }
         QToolTip::hideText();
         return true;
     }
