@@ -2,6 +2,8 @@
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
+#include "presentation/features/sales/controller/mapa_pino_controller.h"
+#include "presentation/features/sales/state/mapa_pino_state.h"
 #include "presentation/features/sales/utils/cacambas_enderecos.h"
 #include "presentation/features/sales/utils/cacambas_rotas.h"
 #include "presentation/features/sales/utils/mapa_tiles.h"
@@ -238,10 +240,15 @@ Opened pinPicker(Desk& desk, QWidget* host) {
     test::click(test::findByName<QPushButton>(form, QStringLiteral("enderecoPorPino")));
     MapaPinoDialog* picker = nullptr;
     (void)test::waitFor([&] { return (picker = shown<MapaPinoDialog>()) != nullptr; });
-    // As it shows once its streets are drawn.
+    // As it shows once its streets are drawn and the searches its first frame starts for the
+    // address have answered: their message and suggestions come in above the map and push it
+    // down, out of the view the focus scrolled to. The map asks for its tiles when it is first
+    // drawn, after the step that starts them was queued, so they have begun once a tile came.
     if (picker)
-        (void)test::waitFor(
-            [picker] { return picker->mapa()->tilesLoaded() > 0 && picker->mapa()->tilesPending() == 0; });
+        (void)test::waitFor([picker] {
+            return picker->mapa()->tilesLoaded() > 0 && picker->mapa()->tilesPending() == 0 &&
+                   !picker->controller().state().ocupado();
+        });
     return plain(picker, QStringLiteral("Usar este pino"), QStringLiteral("Cancelar"));
 }
 
