@@ -28,7 +28,9 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -309,6 +311,11 @@ class InventoryPhysicalCountTest : public QObject {
             }
             if (road == d::countCancelled) {
                 QTest::mouseClick(count->cancelButton(), Qt::LeftButton);
+                QVERIFY(test::waitFor(
+                    [] { return test::openVarkenDialog(QStringLiteral("Descartar contagem?")) != nullptr; }));
+                QTest::mouseClick(test::openVarkenDialog(QStringLiteral("Descartar contagem?"))
+                                      ->actionButton(QStringLiteral("Descartar contagem")),
+                                  Qt::LeftButton);
             } else {
                 QTest::mouseClick(count->applyButton(), Qt::LeftButton);
                 QVERIFY(test::waitFor([] { return d::shownTopLevel<VarkenCodeConfirmDialog>() != nullptr; }));
@@ -421,24 +428,109 @@ class InventoryPhysicalCountTest : public QObject {
         QCOMPARE(dialog.contado(item), counted);
     }
 
-    // Cancelling ends the open count, so a stray Escape or the window's close button must leave
-    // the typed figures where they are; only "Cancelar" ends it.
-    void escapeKeepsTheCountOpen() {
-        const QList<InventoryItem> items{{"M0", "Cobre", "KG", 12.0}};
+    // Cancelling ends the open count without adjustments. With nothing typed, "Cancelar", Escape
+    // and the window's close end it at once; once a figure was typed they ask first, Enter takes
+    // neither answer, and keeping the count comes back to it with every figure where it was.
+    void cancellingAsksOnceAFigureWasTyped_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("wayIn");   // 0 Escape, 1 "Cancelar", 2 the window's close
+        QTest::addColumn<int>("answer");  // 0 Escape, 1 "Continuar contando", 2 "Descartar contagem"
+        QTest::newRow("nothing typed, Escape") << false << 0 << -1;
+        QTest::newRow("nothing typed, Cancelar") << false << 1 << -1;
+        QTest::newRow("nothing typed, window closed") << false << 2 << -1;
+        QTest::newRow("typed, Escape, Escape keeps it") << true << 0 << 0;
+        QTest::newRow("typed, window closed, Continuar contando") << true << 2 << 1;
+        QTest::newRow("typed, Cancelar, Descartar contagem") << true << 1 << 2;
+        QTest::newRow("typed, Escape, Descartar contagem") << true << 0 << 2;
+    }
+    void cancellingAsksOnceAFigureWasTyped() {
+        QFETCH(bool, typed);
+        QFETCH(int, wayIn);
+        QFETCH(int, answer);
+        const QList<InventoryItem> items{{"M0", "Cobre", "KG", 12.0}, {"M1", "Latão", "KG", 3.0}};
         InventoryCountDialog dialog(7, items);
         dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QLineEdit* field = dialog.field(QStringLiteral("M0"));
-        field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("10.5"));
-        QTest::keyClick(field, Qt::Key_Escape);
+        if (typed) {
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("10.5"));
+            QTest::keyClick(field, Qt::Key_Down);
+            QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
+        }
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        const auto goOut = [&] {
+            if (wayIn == 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (wayIn == 1)
+                QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            else
+                dialog.close();
+        };
+        goOut();
+        if (!typed) {
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QVERIFY(!dialog.discardQuestion());
+            return;
+        }
         QVERIFY(dialog.isVisible());
-        dialog.close();
+        QCOMPARE(finished.count(), 0);
+        auto* question = qobject_cast<VarkenDialog*>(dialog.discardQuestion());
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QCOMPARE(question, test::openVarkenDialog(QStringLiteral("Descartar contagem?")));
+        QVERIFY(question->messageLabel()->text().contains(QStringLiteral("serão perdidos")));
+        QCOMPARE(question->defaultActionIndex(), -1);
+        for (QPushButton* button : question->actionButtons()) QVERIFY(!button->isDefault());
+        // The focus starts on keeping the count.
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     question->actionButton(QStringLiteral("Continuar contando")));
+        // Asking again while it asks opens no second question.
+        dialog.reject();
+        QCOMPARE(dialog.discardQuestion(), question);
+        QPointer<VarkenDialog> gone = question;
+        if (answer == 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(question->actionButton(answer == 1 ? QStringLiteral("Continuar contando")
+                                                                 : QStringLiteral("Descartar contagem")),
+                              Qt::LeftButton);
+        QTRY_VERIFY(!gone);
+        QVERIFY(!dialog.discardQuestion());
+        if (answer == 2) {
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            return;
+        }
         QVERIFY(dialog.isVisible());
-        QCOMPARE(field->text(), QStringLiteral("10.5"));
+        QCOMPARE(finished.count(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
+        QCOMPARE(dialog.fieldText(QStringLiteral("M0")), QStringLiteral("10.5"));
         QVERIFY(dialog.alterado(items.first()));
-        QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // The count goes with its owner while it asks: the question goes with it, and nothing answers.
+    void ownerGoneWhileAsking() {
+        auto owner = std::make_unique<QWidget>();
+        owner->resize(900, 700);
+        owner->show();
+        QPointer<InventoryCountDialog> dialog =
+            new InventoryCountDialog(7, {{"M0", "Cobre", "KG", 12.0}}, owner.get());
+        dialog->show();
+        QLineEdit* field = dialog->field(QStringLiteral("M0"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("3"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QPointer<QDialog> question = dialog->discardQuestion();
+        QVERIFY(question);
+        delete dialog.data();
+        QVERIFY(!question);
+        owner.reset();
     }
 
     void parseAndPrefill() {
@@ -528,12 +620,17 @@ class InventoryPhysicalCountTest : public QObject {
         QTest::keyClick(field, Qt::Key_Up);
         QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
         QCOMPARE(field->text(), QStringLiteral("9"));
-        QTest::keyClick(field, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Up);
         QCOMPARE(dialog.currentCode(), QStringLiteral("M0"));
         QCOMPARE(field->text(), QStringLiteral("11"));
-        QTest::keyClick(field, Qt::Key_Tab);
+        QTest::keyClick(field, Qt::Key_Down);
         QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
+        // Tab leaves the rows for the buttons below them from any row; Shift+Tab comes back to it.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.pdfButton());
+        QTest::keyClick(dialog.pdfButton(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
         QCOMPARE(dialog.fieldText(QStringLiteral("M0")), QStringLiteral("11"));
         QCOMPARE(dialog.contado(items[0]), 11.0);
         QCOMPARE(dialog.contado(items[1]), 9.0);
@@ -615,7 +712,7 @@ class InventoryPhysicalCountTest : public QObject {
         // Rows in stock-list order: Alumínio (M1), Cobre (M0), Motor (M2).
         QCOMPARE(QApplication::focusWidget(), count->editor());
         QCOMPARE(count->currentCode(), QStringLiteral("M1"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), count->editor());
         QCOMPARE(count->currentCode(), QStringLiteral("M0"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13,25"));

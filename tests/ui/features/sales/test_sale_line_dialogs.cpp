@@ -143,7 +143,8 @@ class SaleLineDialogsTest : public QObject {
         QTest::addColumn<int>("result");  // -1 none
         QTest::newRow("capture new") << "Capturar nova" << 1;
         QTest::newRow("keep") << "Manter anterior" << 0;
-        QTest::newRow("closed") << QString() << -1;
+        QTest::newRow("Escape, no choice") << QString() << -1;
+        QTest::newRow("dropped") << QStringLiteral("-") << -1;
     }
     void cameraImagesQuestion() {
         namespace d = sale_line_dialogs_test_detail;
@@ -157,9 +158,10 @@ class SaleLineDialogsTest : public QObject {
                  QStringLiteral(
                      "Este item já possui imagens capturadas do DVR. Deseja capturar uma nova imagem ou "
                      "manter a anterior?"));
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        QVERIFY(dialog->isVisible());
+        // Escape closes it with no choice, as a way out that starts no edit.
         if (press.isEmpty())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (press == QLatin1String("-"))
             delete dialog;
         else
             QVERIFY(d::answer(press));

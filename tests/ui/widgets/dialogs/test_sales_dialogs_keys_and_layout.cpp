@@ -572,6 +572,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
              o.enterTakesNothing = true;
              return o;
          }},
+        // Both choices start the line's edit; Escape closes it with none, which starts nothing.
         {QStringLiteral("Imagens do item"),
          [](QWidget* host) {
              return question(host, perguntarCapturaNovaImagemDvr(host), QStringLiteral("Imagens do item"),
@@ -796,12 +797,7 @@ const QList<QPair<QString, std::function<QWidget*(QWidget*)>>>& sheets() {
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
-    static const QHash<QString, QString> known = {
-        // Two choices and no way out: "Manter anterior" starts the line's edit as much as "Capturar
-        // nova" does, and a question closed without a choice starts none. Escape answers neither,
-        // as a tap outside does not: closing it from the keys would take a choice not made.
-        {QStringLiteral("Imagens do item"), QStringLiteral("Escape takes no choice, by design")},
-    };
+    static const QHash<QString, QString> known = {};
     return known.value(dialog);
 }
 

@@ -313,8 +313,21 @@ const QList<QPair<QString, Opener>>& dialogs() {
              Opened o = shown(dialog);
              // The count is applied by its button only: Enter moves from row to row.
              o.enterTakesNothing = true;
-             o.escapeRejects = false;
-             o.wayOut = buttonTitled(dialog, QStringLiteral("Cancelar"));
+             o.wayOut = dialog->cancelButton();
+             return o;
+         }},
+        // A figure typed, "Cancelar" asks before dropping the count; Enter takes neither answer.
+        {QStringLiteral("Descartar contagem"),
+         [](Desk&, QWidget* host) {
+             auto* count = new InventoryCountDialog(12, stock(), host);
+             (void)shown(count);
+             QLineEdit* field = count->editor();
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("7"));
+             test::click(count->cancelButton());
+             Opened o = test::waitForDialog(QStringLiteral("Descartar contagem?"), QString(),
+                                            QStringLiteral("Continuar contando"));
+             o.enterTakesNothing = true;
              return o;
          }},
         // A row's trace asks the server, and a notice holds the window till the answer comes.
@@ -453,11 +466,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
 // of theirs is an expected failure that prints the faults; one that passes says so, to take the
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
-    static const QHash<QString, QString> known = {
-        {QStringLiteral("Inventario"),
-         QStringLiteral("its one field moves from row to row with Tab, leaving only after the last row, and "
-                        "Escape keeps the count, whose Cancelar drops every typed figure")},
-    };
+    static const QHash<QString, QString> known = {};
     return known.value(dialog);
 }
 

@@ -397,13 +397,6 @@ class CountList : public QAbstractScrollArea {  // own-scroll-area: rows it pain
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         const bool last = m_current + 1 >= count();
         switch (key->key()) {
-            case Qt::Key_Tab:
-                if (mods == Qt::NoModifier && !last) return moveTo(m_current + 1);
-                if (mods == Qt::ShiftModifier && m_current > 0) return moveTo(m_current - 1);
-                break;
-            case Qt::Key_Backtab:
-                if (m_current > 0) return moveTo(m_current - 1);
-                break;
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 // The last row's Enter does nothing: the count is applied by its button only.
@@ -667,20 +660,18 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     m_pdf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     actions->addWidget(m_pdf);
     actions->addStretch(1);
-    // "Cancelar" here ends the open count and drops every typed figure, so Escape is left to
-    // do nothing rather than to do what it does.
+    // "Cancelar" ends the open count; with figures typed it asks first (reject), and Escape
+    // answers as it does.
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel->setAutoDefault(false);
+    escapePresses(this, m_cancel);
     m_apply = new QPushButton(QStringLiteral("Aplicar ajustes"), this);
     m_apply->setAutoDefault(false);
     actions->addWidget(m_cancel);
     actions->addWidget(m_apply);
     column->addLayout(actions);
     connect(m_pdf, &QToolButton::clicked, this, &InventoryCountDialog::pdfRequested);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_cancelPressed = true;
-        QDialog::reject();
-    });
+    connect(m_cancel, &QPushButton::clicked, this, &InventoryCountDialog::reject);
     connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
     if (!m_materiais.isEmpty()) {
         m_list->setCurrent(0);
@@ -688,8 +679,43 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     }
 }
 
+InventoryCountDialog::~InventoryCountDialog() {
+    // Gone with its owner while asking: the question's end must not reach the half-gone rows.
+    if (m_discardQuestion) m_discardQuestion->disconnect(this);
+}
+
 void InventoryCountDialog::reject() {
-    if (m_cancelPressed) QDialog::reject();
+    if (m_discardQuestion) return;
+    if (m_edited.isEmpty()) {
+        QDialog::reject();
+        return;
+    }
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Descartar contagem?");
+    options.message = QStringLiteral(
+        "Os valores digitados serão perdidos e o inventário será encerrado "
+        "sem ajustes.");
+    // Keeping the count is the way out; dropping it is never the default, so Enter takes nothing.
+    options.actions = {VarkenDialogAction{QStringLiteral("Continuar contando"), false, false, false, true},
+                       VarkenDialogAction{QStringLiteral("Descartar contagem"), true, false, true}};
+    auto* question = new VarkenDialog(std::move(options), this);
+    question->setObjectName(QStringLiteral("inventoryCountDiscard"));
+    question->setBarrierDismissible(false);
+    m_discardQuestion = question;
+    connect(question, &QDialog::finished, this, [this, question] {
+        const bool discard = question->chosenValue().toBool();
+        question->deleteLater();
+        m_discardQuestion = nullptr;
+        if (discard) {
+            QDialog::reject();
+            return;
+        }
+        // Back to the count, on the row it was left at.
+        activateWindow();
+        m_list->editor()->setFocus(Qt::OtherFocusReason);
+    });
+    question->open();
 }
 
 QLineEdit* InventoryCountDialog::editor() const {

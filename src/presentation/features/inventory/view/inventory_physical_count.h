@@ -87,12 +87,14 @@ class CountList;
 // and difference as it is typed. Accepted means "Aplicar ajustes".
 //
 // A count may hold thousands of materials, so the rows are drawn, not built of widgets: one line
-// edit is the field of the row being typed and moves from row to row (Tab, Shift+Tab, Enter and
-// the arrows, or a click on a row). A key then costs what its own row costs.
+// edit is the field of the row being typed and moves from row to row (Enter, the arrows and the
+// page keys, or a click on a row); Tab leaves the list for the buttons below it. A key then
+// costs what its own row costs.
 class InventoryCountDialog : public QDialog {
     Q_OBJECT
   public:
     InventoryCountDialog(qint64 id, QList<InventoryItem> materiais, QWidget* parent = nullptr);
+    ~InventoryCountDialog() override;
 
     const QList<InventoryItem>& materiais() const { return m_materiais; }
     // The "Estoque real" line edit, on the row being typed.
@@ -122,15 +124,18 @@ class InventoryCountDialog : public QDialog {
     // Every material with its counted quantity, for the sheet of the open count.
     QList<QPair<double, InventoryItem>> contagem() const;
 
-    // Escape and the window's close button do nothing here: cancelling applies and closes the
-    // open count, so an accidental key must not throw away what was counted. Only "Cancelar" does.
+    // "Cancelar", Escape and the window's close: cancelling ends the open count without
+    // adjustments, so once a figure was typed it first asks "Descartar contagem?" (keeping the
+    // count is the way out and Enter takes neither); with nothing typed it closes at once.
     void reject() override;
+    // That question while it is open, else null.
+    QDialog* discardQuestion() const { return m_discardQuestion; }
 
   Q_SIGNALS:
     void pdfRequested();
 
   private:
-    bool m_cancelPressed = false;
+    QDialog* m_discardQuestion = nullptr;
 
     QList<InventoryItem> m_materiais;
     QHash<QString, int> m_rowOf;

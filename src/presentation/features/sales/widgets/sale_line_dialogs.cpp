@@ -67,8 +67,10 @@ OwnedTask<std::optional<bool>> perguntarCapturaNovaImagemDvr(QWidget* context) {
         "anterior?");
     options.actions = {VarkenDialogAction{QStringLiteral("Manter anterior"), false, false, false},
                        VarkenDialogAction{QStringLiteral("Capturar nova"), true, true, false}};
+    // Both answers start the line's edit; closed without one (Escape) it starts nothing and the
+    // images stay as they are.
     const QVariant answer =
-        co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important, false);
+        co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important, true);
     if (!answer.isValid()) co_return std::nullopt;
     co_return answer.toBool();
 }
