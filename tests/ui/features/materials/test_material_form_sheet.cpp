@@ -356,9 +356,13 @@ class MaterialFormSheetTest : public QObject {
         m_picker.answers << PickedFile{QStringLiteral("latao.png"), QString(),
                                        material_form_sheet_test_detail::pngBytes()};
         QTest::mouseClick(actions->actionButton(QStringLiteral("Alterar imagem")), Qt::LeftButton);
+        // The notice is read as it shows: it goes after its time on the wall clock, which a
+        // starved runner can spend while the picture is still being decoded.
+        QVERIFY(test::waitFor([&] {
+            return test::snackText(&screen) ==
+                   QStringLiteral("Imagem selecionada. Enviando em segundo plano...");
+        }));
         QVERIFY(test::waitFor([&] { return list->showsThumbnail(latao); }));
-        QCOMPARE(test::snackText(&screen),
-                 QStringLiteral("Imagem selecionada. Enviando em segundo plano..."));
         QVERIFY(test::waitFor([&] { return server().heldCount() == 1; }));
         // A tap on the card opens the immediate preview while the picture is sent.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->eyeRect(2).center());
