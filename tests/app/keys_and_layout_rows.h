@@ -43,8 +43,8 @@ inline QStringList roomFaults(QWidget* window, QSize screen) {
 // over the page's reading regions (a page with nothing to operate, a splash or an empty list, has
 // no stop to walk).
 inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
-    QStringList faults =
-        roomFaults(window, screen) + misplacedControls(window) + cutLabels(window) + unnamedControls(page);
+    QStringList faults = roomFaults(window, screen) + misplacedControls(window) + cutLabels(window) +
+                         unnamedControls(page) + mouseOnlyControls(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();

@@ -298,7 +298,8 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     settleLayouts(dialog);
     grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
-    faults += misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog);
+    faults +=
+        misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
@@ -350,7 +351,8 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     QStringList faults;
     if (extras.asOpened) faults += extras.asOpened(&host, surface);
     grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
-    faults += misplacedControls(surface) + cutLabels(surface) + unnamedControls(surface);
+    faults += misplacedControls(surface) + cutLabels(surface) + unnamedControls(surface) +
+              mouseOnlyControls(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
     if (extras.afterWalk && surface) faults += extras.afterWalk(surface);
     if (surface) {

@@ -5,11 +5,14 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPoint>
 #include <QPointer>
@@ -360,6 +363,71 @@ QStringList unnamedControls(QWidget* root) {
             combo && !w->accessibleName().trimmed().isEmpty() ? w->accessibleName().trimmed() : name;
         if (!spoken.front().isLetterOrNumber())
             faults << d::describe(w) + QStringLiteral(": the name \"%1\" starts with a symbol").arg(spoken);
+    }
+    return faults;
+}
+
+namespace keyboard_checks_detail {
+
+// How many listen to an action's `triggered`: only a QObject may ask, so this one asks for it.
+struct TriggeredListeners : QObject {
+    static int of(const QAction* action) {
+        return (action->*(&TriggeredListeners::receivers))(SIGNAL(triggered(bool)));
+    }
+};
+
+// The listeners Qt itself gives an action shown inside a field (its icon button's own), which
+// do nothing the field's developer asked for: counted on a field of its own.
+int listenersOfAShownMark() {
+    static const int count = [] {
+        QLineEdit probe;
+        return TriggeredListeners::of(probe.addAction(QIcon(), QLineEdit::TrailingPosition));
+    }();
+    return count;
+}
+
+// Whether the action shows inside the field, as the button Qt draws for it there.
+bool shownInside(const QAction* action, const QLineEdit* field) {
+    const QList<QObject*> shown = action->associatedObjects();
+    return std::any_of(shown.cbegin(), shown.cend(), [field](const QObject* o) {
+        auto* w = qobject_cast<const QWidget*>(o);
+        return w && w != field && w->parentWidget() == field && w->isVisible();
+    });
+}
+
+// The words a person sees for the action: its tooltip, else its text.
+QString actionWords(const QAction* action) {
+    const QString words = action->toolTip().trimmed();
+    return words.isEmpty() ? action->text().trimmed() : words;
+}
+
+}  // namespace keyboard_checks_detail
+
+QStringList mouseOnlyControls(QWidget* root) {
+    namespace d = keyboard_checks_detail;
+    QStringList faults;
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    for (QWidget* w : all) {
+        if (!w->isVisible()) continue;
+        if (auto* field = qobject_cast<QLineEdit*>(w)) {
+            for (QAction* action : field->actions()) {
+                if (!action->isVisible() || !action->isEnabled() || !d::shownInside(action, field)) continue;
+                if (action->objectName() == QStringLiteral("_q_qlineeditclearaction")) continue;
+                // A mark that only shows what the field is for does nothing when clicked.
+                if (d::TriggeredListeners::of(action) <= d::listenersOfAShownMark()) continue;
+                if (!action->shortcut().isEmpty()) continue;
+                faults << d::describe(w) + QStringLiteral(": \"%1\" opens only from the mouse")
+                                               .arg(d::actionWords(action));
+            }
+            continue;
+        }
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || !label->text().contains(QStringLiteral("<a "), Qt::CaseInsensitive)) continue;
+        if (label->textFormat() == Qt::PlainText) continue;
+        if (!(label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
+            faults << d::describe(w) + QStringLiteral(": the link in \"%1\" opens only from the mouse")
+                                           .arg(label->text().simplified().left(40));
     }
     return faults;
 }

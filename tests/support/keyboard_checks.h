@@ -60,4 +60,10 @@ QString enterFault(QDialog* dialog, QAbstractButton* primary);
 // with a symbol ("+", "⊕") read aloud before the words.
 QStringList unnamedControls(QWidget* root);
 
+// Every visible control under root that only the mouse can work: an action inside a text field
+// (a picker's icon, a search, a clear) that does something when clicked and has no key of its
+// own (Qt's own clear button aside: the keys clear a field anyway), and a label whose links the
+// keys cannot reach.
+QStringList mouseOnlyControls(QWidget* root);
+
 }  // namespace vk::test

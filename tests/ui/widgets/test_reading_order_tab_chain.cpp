@@ -1,5 +1,6 @@
 #include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/accessible_role.h"
+#include "presentation/widgets/field_action_key.h"
 #include "presentation/widgets/focus_in_view.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "support/app_look.h"
@@ -8,6 +9,7 @@
 #include "support/ui_driver.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -387,6 +390,54 @@ class ReadingOrderTabChainTest : public QObject {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(strip);
         QCOMPARE(face->role(), QAccessible::Button);
         QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Ver materiais"));
+    }
+
+    // A field's action that does something needs a key of its own; a mark that only shows what
+    // the field is for does not, nor does Qt's own clear button. A link the keys cannot reach is
+    // refused too.
+    void fieldActionsAndLinksNeedAKey() {
+        QWidget root;
+        auto* row = new QHBoxLayout(&root);
+        const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView);
+        auto* driver = new QLineEdit(&root);
+        driver->setAccessibleName(QStringLiteral("Motorista"));
+        QAction* picker = driver->addAction(icon, QLineEdit::TrailingPosition);
+        picker->setToolTip(QStringLiteral("Selecionar motorista"));
+        int opened = 0;
+        QObject::connect(picker, &QAction::triggered, &root, [&opened] { ++opened; });
+        auto* search = new QLineEdit(&root);
+        search->setAccessibleName(QStringLiteral("Buscar"));
+        search->addAction(icon, QLineEdit::LeadingPosition)->setText(QStringLiteral("Buscar"));
+        search->setClearButtonEnabled(true);
+        search->setText(QStringLiteral("ferro"));
+        auto* link = new QLabel(QStringLiteral("<a href=\"#termos\">Ver termos</a>"), &root);
+        for (QWidget* w : std::initializer_list<QWidget*>{driver, search, link}) row->addWidget(w);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const QStringList refused = test::mouseOnlyControls(&root);
+        const QStringList expected{
+            QStringLiteral("QLineEdit: \"Selecionar motorista\" opens only from the mouse"),
+            QStringLiteral(
+                "QLabel: the link in \"<a href=\"#termos\">Ver termos</a>\" opens only from the mouse")};
+        QVERIFY2(refused == expected, qPrintable(refused.join(QLatin1Char('\n'))));
+
+        link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        giveFieldActionKey(picker, QStringLiteral("Selecionar motorista"), kFieldPickerKey);
+        QCOMPARE(picker->toolTip(), QStringLiteral("Selecionar motorista (F4)"));
+        const QStringList faults = test::mouseOnlyControls(&root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // The key works the action only while its field has the focus.
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClick(search, Qt::Key_F4);
+        QCOMPARE(opened, 0);
+        driver->setFocus();
+        QTRY_VERIFY(driver->hasFocus());
+        QTest::keyClick(driver, Qt::Key_F4);
+        QCOMPARE(opened, 1);
     }
 };
 

@@ -347,7 +347,7 @@ class AdministracaoScreenTest : public QObject {
         clock.advance(1);
         QVERIFY(vk::test::waitFor([&] { return server.auditLoads() == 4; }));
         QCOMPARE(server.lastAudit().query.queryItemValue("registro_id"), QStringLiteral("3200"));
-        QCOMPARE(audit->numeroEndAction()->toolTip(), QStringLiteral("Limpar número"));
+        QCOMPARE(audit->numeroEndAction()->toolTip(), QStringLiteral("Limpar número (Esc)"));
         QVERIFY(vk::test::waitFor([&] { return !screen->auditoria().state().carregando; }));
         {
             vk::test::ScopedAppLook look;

@@ -266,11 +266,24 @@ class ProductionScreenTest : public QObject {
         QToolButton* clear =
             production_screen_test_detail::actionButton(search->field(), search->clearAction());
         QVERIFY(clear);
-        QCOMPARE(clear->toolTip(), QStringLiteral("Limpar"));
+        QCOMPARE(clear->toolTip(), QStringLiteral("Limpar (Esc)"));
         QTest::mouseClick(clear, Qt::LeftButton);
         QVERIFY(!chosen);
         QCOMPARE(search->field()->text(), QString());
         QVERIFY(!told.last());
+        // From the keys: with the suggestions open the first Escape closes them, the next clears.
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        pickWithKeys(search, QStringLiteral("cob"));
+        QVERIFY(chosen);
+        QTest::mouseClick(search->field(), Qt::LeftButton);
+        QVERIFY(search->isOpen());
+        QTest::keyClick(search->field(), Qt::Key_Escape);
+        QVERIFY(!search->isOpen());
+        QVERIFY(chosen);
+        QTest::keyClick(search->field(), Qt::Key_Escape);
+        QVERIFY(!chosen);
+        QCOMPARE(search->field()->text(), QString());
     }
 
     void pictureFallsBackToTheIcon() {

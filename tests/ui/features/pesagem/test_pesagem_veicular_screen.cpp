@@ -6,6 +6,7 @@
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/state/load_state.h"
+#include "presentation/widgets/field_action_key.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "services/balanca/balanca_preferences.h"
@@ -13,7 +14,9 @@
 #include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/dialog_table_checks.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/pty_pair.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -292,11 +295,23 @@ class PesagemVeicularScreenTest : public QObject {
         };
         QAction* buscar = acao(screen.motoristaField(), QStringLiteral("pesagemBuscarMotorista"));
         QVERIFY(buscar);
-        QCOMPARE(buscar->toolTip(), QStringLiteral("Buscar motorista"));
+        QCOMPARE(buscar->toolTip(), QStringLiteral("Buscar motorista (F4)"));
         QVERIFY(acao(screen.motoristaField(), QStringLiteral("pesagemCadastrarMotorista")));
-        buscar->trigger();
+        // Every icon in the fields works from the keys too; one without its key would be refused.
+        const QStringList mouseOnly = test::mouseOnlyControls(&screen);
+        QVERIFY2(mouseOnly.isEmpty(), qPrintable(mouseOnly.join(QLatin1Char('\n'))));
+        buscar->setShortcut(QKeySequence());
+        QCOMPARE(test::mouseOnlyControls(&screen).size(), 1);
+        buscar->setShortcut(kFieldPickerKey);
+        // F4 in the driver's field opens the picker, as a click on its magnifier does.
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.motoristaField()->setFocus();
+        QTRY_VERIFY(screen.motoristaField()->hasFocus());
+        QTest::keyClick(screen.motoristaField(), Qt::Key_F4);
         SelectionDialog* picker = nullptr;
         QVERIFY(test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; }));
+        QVERIFY(test::shownDialogTitled(QStringLiteral("Selecionar motorista")) == picker);
         QVERIFY(test::waitFor(
             [&] { return picker->controller().state().labels.contains(QStringLiteral("Ana Souza — 123")); }));
         picker->chooseItem(0);

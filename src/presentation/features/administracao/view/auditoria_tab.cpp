@@ -27,6 +27,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "presentation/widgets/field_action_key.h"
 
 namespace vk {
 
@@ -435,9 +436,10 @@ void AuditoriaTab::render() {
         m_ignorarDigitacao = false;
     }
     const bool temNumero = !s.numero.trimmed().isEmpty();
-    const QString acao = temNumero ? QStringLiteral("Limpar número") : QStringLiteral("Buscar número");
-    m_numeroAcao->setToolTip(acao);
-    m_numeroAcao->setText(acao);
+    if (temNumero)
+        giveFieldActionKey(m_numeroAcao, QStringLiteral("Limpar número"), kFieldClearKey);
+    else
+        giveFieldActionKey(m_numeroAcao, QStringLiteral("Buscar número"), kFieldPickerKey);
     m_numeroAcao->setIcon(
         appIcon(temNumero ? AppIcon::close : AppIcon::search, themeOf(this).colors.onSurfaceVariant, 18));
     m_dataInicial->setText(s.dataInicial ? s.dataInicial->toString(QStringLiteral("dd/MM/yyyy"))

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
+#include "presentation/widgets/field_action_key.h"
 
 namespace vk {
 
@@ -33,8 +34,7 @@ ProducaoMaterialSearch::ProducaoMaterialSearch(QString label, bool showStock, QW
     const QColor ink = palette().color(QPalette::PlaceholderText);
     new SearchFieldIcon(m_field, appIcon(AppIcon::search, ink, 18));
     m_clear = m_field->addAction(appIcon(AppIcon::close, ink, 18), QLineEdit::TrailingPosition);
-    m_clear->setText(QStringLiteral("Limpar"));
-    m_clear->setToolTip(QStringLiteral("Limpar"));
+    giveFieldActionKey(m_clear, QStringLiteral("Limpar"), kFieldClearKey);
     m_clear->setVisible(false);
     m_field->installEventFilter(this);
     column->addWidget(m_field);
@@ -171,6 +171,12 @@ bool ProducaoMaterialSearch::eventFilter(QObject* watched, QEvent* event) {
                     setTextInternally(ProducaoMaterialSearchRules::format(*m_selected, m_showStock));
                 refresh();
             });
+        } else if (event->type() == QEvent::ShortcutOverride) {
+            // While the suggestions show, Escape closes them first (below); the next one clears.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_open) {
+                event->accept();
+                return true;
+            }
         } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!m_shown.isEmpty() && m_list->isVisible()) {

@@ -50,6 +50,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "presentation/widgets/field_action_key.h"
 
 #include <algorithm>
 
@@ -85,12 +86,12 @@ QString corBalanca(const QWidget* context, bool online) {
     return online ? QStringLiteral("#2e7d32") : QStringLiteral("#bf360c");
 }
 
-// A button inside a field's end, named by its tooltip.
-QAction* acaoNoCampo(QLineEdit* field, AppIcon icon, const QString& texto, const QString& nome) {
+// A button inside a field's end, named by its tooltip, worked from the field by its key.
+QAction* acaoNoCampo(QLineEdit* field, AppIcon icon, const QString& texto, const QString& nome,
+                     const QKeySequence& tecla) {
     QAction* action = field->addAction(appIcon(icon, field->palette().color(QPalette::Text), 18),
                                        QLineEdit::TrailingPosition);
-    action->setText(texto);
-    action->setToolTip(texto);
+    giveFieldActionKey(action, texto, tecla);
     action->setObjectName(nome);
     return action;
 }
@@ -336,12 +337,12 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     m_cliente->setReadOnly(true);
     QAction* buscarMotorista =
         d::acaoNoCampo(m_motorista, AppIcon::search, QStringLiteral("Buscar motorista"),
-                       QStringLiteral("pesagemBuscarMotorista"));
+                       QStringLiteral("pesagemBuscarMotorista"), kFieldPickerKey);
     QAction* cadastrarMotorista =
         d::acaoNoCampo(m_motorista, AppIcon::personAdd, QStringLiteral("Cadastrar motorista"),
-                       QStringLiteral("pesagemCadastrarMotorista"));
+                       QStringLiteral("pesagemCadastrarMotorista"), kFieldNewKey);
     QAction* buscarCliente = d::acaoNoCampo(m_cliente, AppIcon::search, QStringLiteral("Selecionar cliente"),
-                                            QStringLiteral("pesagemBuscarCliente"));
+                                            QStringLiteral("pesagemBuscarCliente"), kFieldPickerKey);
     auto* identificacao = new QWidget;
     m_identificacao = new QGridLayout(identificacao);
     m_identificacao->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "presentation/widgets/field_action_key.h"
 
 namespace vk {
 
@@ -533,7 +534,7 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
     new SearchFieldIcon(busca, appIcon(AppIcon::search, financePaletteOf(host).textSecondary, 18));
     QAction* limparBusca = busca->addAction(appIcon(AppIcon::close, financePaletteOf(host).textSecondary, 18),
                                             QLineEdit::TrailingPosition);
-    limparBusca->setToolTip(QStringLiteral("Limpar busca"));
+    giveFieldActionKey(limparBusca, QStringLiteral("Limpar busca"), kFieldClearKey);
     limparBusca->setVisible(!busca->text().trimmed().isEmpty());
     filtrosLayout->addWidget(busca);
     auto* datasHost = new QWidget;

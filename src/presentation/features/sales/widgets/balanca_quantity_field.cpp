@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -29,6 +30,9 @@ BalancaQuantityField::BalancaQuantityField(Options options, QWidget* parent)
     m_icone->setObjectName(QStringLiteral("quantidadeBalancaIcone"));
     m_icone->setVisible(false);
     // The scale's mark is a button too: a click does what F6 does, with the focus on the field.
+    // Its key is F6, which the field takes itself (below), repeats included; its name says it.
+    m_icone->setShortcut(QKeySequence(Qt::Key_F6));
+    m_icone->setShortcutContext(Qt::WidgetShortcut);
     connect(m_icone, &QAction::triggered, this, &BalancaQuantityField::teclaF6);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, &BalancaQuantityField::aoMudarTexto);
@@ -127,6 +131,15 @@ bool BalancaQuantityField::eventFilter(QObject* watched, QEvent* event) {
             if (m_field->isReadOnly()) {
                 if (event->type() == QEvent::MouseButtonPress) m_field->setFocus(Qt::MouseFocusReason);
                 m_field->deselect();
+                return true;
+            }
+            break;
+        case QEvent::ShortcutOverride:
+            // F6 reaches the field as a key press, never a shortcut: a form's own F6 for the
+            // whole window would otherwise be ambiguous with the mark's while the field has the
+            // focus, and neither would fire.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F6) {
+                event->accept();
                 return true;
             }
             break;

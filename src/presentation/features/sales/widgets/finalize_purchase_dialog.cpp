@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "presentation/widgets/field_action_key.h"
 
 #include <algorithm>
 
@@ -280,8 +281,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     mark->setText(QStringLiteral("Beneficiário"));
     QAction* buscar = m_search->addAction(
         payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18), QLineEdit::TrailingPosition);
-    buscar->setText(QStringLiteral("Buscar"));
-    buscar->setToolTip(QStringLiteral("Buscar"));
+    giveFieldActionKey(buscar, QStringLiteral("Buscar"), kFieldPickerKey);
     searchLabel->setBuddy(m_search);
     searchColumn->addWidget(m_search);
     m_searchBar = d::thinBar(QStringLiteral("payeeSearchProgress"));

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "presentation/widgets/field_action_key.h"
 
 #include <memory>
 
@@ -576,8 +577,7 @@ PurchasePaymentSelectionDialog::PurchasePaymentSelectionDialog(PurchasePaymentCo
     mark->setText(QStringLiteral("Beneficiário"));
     QAction* buscar = m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, color, 18),
                                           QLineEdit::TrailingPosition);
-    buscar->setToolTip(QStringLiteral("Buscar"));
-    buscar->setText(QStringLiteral("Buscar"));
+    giveFieldActionKey(buscar, QStringLiteral("Buscar"), kFieldPickerKey);
     label->setBuddy(m_search);
     layout->addWidget(m_search);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
