@@ -8,7 +8,11 @@ void giveFieldActionKey(QAction* action, const QString& words, const QKeySequenc
     action->setShortcut(key);
     action->setShortcutContext(Qt::WidgetShortcut);
     action->setText(words);
-    action->setToolTip(QStringLiteral("%1 (%2)").arg(words, key.toString(QKeySequence::NativeText)));
+    // The arrows by their marks: Qt spells them in English.
+    QString written = key.toString(QKeySequence::NativeText);
+    written.replace(QStringLiteral("Down"), QStringLiteral("↓"))
+        .replace(QStringLiteral("Up"), QStringLiteral("↑"));
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(words, written));
 }
 
 }  // namespace vk

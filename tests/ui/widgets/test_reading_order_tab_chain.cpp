@@ -423,7 +423,7 @@ class ReadingOrderTabChainTest : public QObject {
 
         link->setTextInteractionFlags(Qt::TextBrowserInteraction);
         giveFieldActionKey(picker, QStringLiteral("Selecionar motorista"), kFieldPickerKey);
-        QCOMPARE(picker->toolTip(), QStringLiteral("Selecionar motorista (F4)"));
+        QCOMPARE(picker->toolTip(), QStringLiteral("Selecionar motorista (Alt+↓)"));
         const QStringList faults = test::mouseOnlyControls(&root);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
@@ -432,11 +432,11 @@ class ReadingOrderTabChainTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&root));
         search->setFocus();
         QTRY_VERIFY(search->hasFocus());
-        QTest::keyClick(search, Qt::Key_F4);
+        QTest::keyClick(search, Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(opened, 0);
         driver->setFocus();
         QTRY_VERIFY(driver->hasFocus());
-        QTest::keyClick(driver, Qt::Key_F4);
+        QTest::keyClick(driver, Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(opened, 1);
     }
 };

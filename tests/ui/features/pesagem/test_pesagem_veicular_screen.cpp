@@ -295,7 +295,7 @@ class PesagemVeicularScreenTest : public QObject {
         };
         QAction* buscar = acao(screen.motoristaField(), QStringLiteral("pesagemBuscarMotorista"));
         QVERIFY(buscar);
-        QCOMPARE(buscar->toolTip(), QStringLiteral("Buscar motorista (F4)"));
+        QCOMPARE(buscar->toolTip(), QStringLiteral("Buscar motorista (Alt+↓)"));
         QVERIFY(acao(screen.motoristaField(), QStringLiteral("pesagemCadastrarMotorista")));
         // Every icon in the fields works from the keys too; one without its key would be refused.
         const QStringList mouseOnly = test::mouseOnlyControls(&screen);
@@ -303,12 +303,13 @@ class PesagemVeicularScreenTest : public QObject {
         buscar->setShortcut(QKeySequence());
         QCOMPARE(test::mouseOnlyControls(&screen).size(), 1);
         buscar->setShortcut(kFieldPickerKey);
-        // F4 in the driver's field opens the picker, as a click on its magnifier does.
+        // Alt+Down in the driver's field opens the picker, as a click on its magnifier does (F4
+        // stays the program's key for the orders).
         screen.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         screen.motoristaField()->setFocus();
         QTRY_VERIFY(screen.motoristaField()->hasFocus());
-        QTest::keyClick(screen.motoristaField(), Qt::Key_F4);
+        QTest::keyClick(screen.motoristaField(), Qt::Key_Down, Qt::AltModifier);
         SelectionDialog* picker = nullptr;
         QVERIFY(test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; }));
         QVERIFY(test::shownDialogTitled(QStringLiteral("Selecionar motorista")) == picker);
