@@ -40,8 +40,8 @@ inline QStringList roomFaults(QWidget* window, QSize screen) {
 
 // Every fault of a page shown in its window on a screen whose area is `screen`: a page that needs
 // more than it, controls cut or under one another, labels cut, unnamed controls, and the Tab walk
-// over the page's reading regions (a page with nothing to operate, a splash or an empty list, has
-// no stop to walk).
+// over the page's reading regions and the buttons in its lists' rows (a page with nothing to
+// operate, a splash or an empty list, has no stop to walk).
 inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
     QStringList faults = roomFaults(window, screen) + misplacedControls(window) + cutLabels(window) +
                          unnamedControls(page) + mouseOnlyControls(page);
@@ -49,7 +49,7 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
     });
-    if (operable) faults += tabChainFaults(page, readingRegions(page));
+    if (operable) faults += tabChainFaults(page, readingRegions(page)) + unreachableRowButtons(page);
     return faults;
 }
 

@@ -303,6 +303,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
+    faults += unreachableRowButtons(dialog);
     faults += defaultButtonFaults(dialog, opened.primary, opened.enterTakesNothing);
     faults += escapeFaults(opened);
     verifyRowFaults(name, faults, knownFault);
@@ -354,6 +355,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     faults += misplacedControls(surface) + cutLabels(surface) + unnamedControls(surface) +
               mouseOnlyControls(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
+    if (surface) faults += unreachableRowButtons(surface);
     if (extras.afterWalk && surface) faults += extras.afterWalk(surface);
     if (surface) {
         QWidget* focus = QApplication::focusWidget();

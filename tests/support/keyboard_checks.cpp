@@ -3,6 +3,7 @@
 #include "core/theme/contrast.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
@@ -12,20 +13,28 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace vk::test {
 
@@ -113,6 +122,77 @@ QList<QRect> placeInReading(const QWidget* w) {
         place << QRect(level->mapTo(frame, QPoint(0, 0)), level->size());
     }
     return place;
+}
+
+// The words a person knows a row's button by: its text, its accessible name, its tip.
+QStringList buttonNames(const QAbstractButton* button) {
+    QStringList names;
+    for (QString name : {button->text(), button->accessibleName(), button->toolTip()}) {
+        name = name.remove(QLatin1Char('&')).simplified();
+        if (!name.isEmpty() && !names.contains(name)) names << name;
+    }
+    return names;
+}
+
+// A menu's entries as read, without their mnemonic marks and the key shown after a tab; those of
+// its submenus too.
+void collectEntries(const QMenu* menu, QStringList& entries) {
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        if (action->menu()) collectEntries(action->menu(), entries);
+        QString text = action->text();
+        text = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).simplified();
+        if (!text.isEmpty()) entries << text;
+    }
+}
+
+// The entries of the popup menu that `press` opens, closed again after reading. A menu run with
+// exec() is read from inside its own loop; one shown with popup() once the key is handled.
+QStringList entriesOfMenuOpenedBy(const std::function<void()>& press) {
+    QStringList entries;
+    bool read = false;
+    const auto readOpen = [&] {
+        if (read) return;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            read = true;
+            collectEntries(menu, entries);
+            menu->close();
+        }
+    };
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, readOpen);
+    probe.start();
+    press();
+    for (int i = 0; i < 10 && !read; ++i) {
+        QCoreApplication::processEvents();
+        readOpen();
+    }
+    return entries;
+}
+
+// Whether `key` on the view's current row clicks the button. A modal window or a menu the key
+// opens is closed at once, so that the check never waits on a question of the screen's.
+bool keyClicks(QAbstractItemView* view, QAbstractButton* button, Qt::Key key) {
+    QPointer<QAbstractButton> watched(button);
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
+    QTimer guard;
+    guard.setInterval(0);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != modalBefore) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    guard.start();
+    QTest::keyClick(view, key);
+    for (int i = 0; i < 10 && clicked.isEmpty(); ++i) QCoreApplication::processEvents();
+    return watched && !clicked.isEmpty();
 }
 
 }  // namespace keyboard_checks_detail
@@ -428,6 +508,82 @@ QStringList mouseOnlyControls(QWidget* root) {
         if (!(label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
             faults << d::describe(w) + QStringLiteral(": the link in \"%1\" opens only from the mouse")
                                            .arg(label->text().simplified().left(40));
+    }
+    return faults;
+}
+
+QStringList unreachableRowButtons(QWidget* root) {
+    using namespace keyboard_checks_detail;
+    QStringList faults;
+    const QList<QAbstractItemView*> views = root->findChildren<QAbstractItemView*>();
+    for (const QPointer<QAbstractItemView> view : views) {
+        if (!view || !view->isVisible()) continue;
+        QWidget* viewport = view->viewport();
+        QSet<QString> judged;
+        const QList<QAbstractButton*> buttons = viewport->findChildren<QAbstractButton*>();
+        for (const QPointer<QAbstractButton> button : buttons) {
+            if (!view || !button || !button->isVisible() || !button->isEnabled()) continue;
+            if (button->focusPolicy() & Qt::TabFocus) continue;
+            // Its row: where the cell that holds it lies in the viewport.
+            QWidget* cell = button;
+            while (cell->parentWidget() && cell->parentWidget() != viewport) cell = cell->parentWidget();
+            if (cell->parentWidget() != viewport) continue;
+            const QModelIndex index = view->indexAt(cell->geometry().center());
+            if (!index.isValid()) continue;
+            const QStringList names = buttonNames(button);
+            const QString shown = names.value(0, describe(button));
+            if (judged.contains(shown)) continue;
+            judged.insert(shown);
+            const QString where =
+                describe(view) + QStringLiteral(": the row's \"") + shown + QLatin1Char('"');
+            if (!(view->focusPolicy() & Qt::TabFocus)) {
+                faults << where + QStringLiteral(" is reached by no key (the list is no Tab stop)");
+                continue;
+            }
+            QPointer<QWidget> focusBefore = QApplication::focusWidget();
+            QPointer<QWidget> window = view->window();
+            const bool wasActive = window->isActiveWindow();
+            const QPersistentModelIndex currentBefore(view->currentIndex());
+            const QItemSelection selectedBefore =
+                view->selectionModel() ? view->selectionModel()->selection() : QItemSelection();
+            view->setCurrentIndex(index);
+            view->setFocus(Qt::TabFocusReason);
+            QStringList entries = entriesOfMenuOpenedBy([&] { QTest::keyClick(view, Qt::Key_Menu); });
+            if (entries.isEmpty() && view)
+                entries =
+                    entriesOfMenuOpenedBy([&] { QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier); });
+            bool reached = std::any_of(names.cbegin(), names.cend(),
+                                       [&](const QString& name) { return entries.contains(name); });
+            // A row whose own key is Enter or Space (as a tap on it) may do the button's work.
+            if (!reached && view && button) {
+                view->setCurrentIndex(index);
+                reached = keyClicks(view, button, Qt::Key_Return);
+            }
+            if (!reached && view && button) {
+                view->setCurrentIndex(index);
+                reached = keyClicks(view, button, Qt::Key_Space);
+            }
+            if (!reached)
+                faults << where + QStringLiteral(
+                                      " is reached by no key (no Tab stop, not in the row's menu, "
+                                      "not Enter's or Space's)");
+            if (view && view->selectionModel()) {
+                view->selectionModel()->select(selectedBefore, QItemSelectionModel::ClearAndSelect);
+                view->selectionModel()->setCurrentIndex(currentBefore, QItemSelectionModel::NoUpdate);
+            }
+            // A closed menu hands the activation back to the window a moment later.
+            if (wasActive && window) {
+                (void)QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); });
+                if (!window->isActiveWindow()) window->activateWindow();
+                (void)QTest::qWaitForWindowActive(window);
+            }
+            if (focusBefore) {
+                focusBefore->setFocus(Qt::OtherFocusReason);
+                if (wasActive)
+                    (void)QTest::qWaitFor(
+                        [&] { return !focusBefore || QApplication::focusWidget() == focusBefore; });
+            }
+        }
     }
     return faults;
 }

@@ -66,4 +66,12 @@ QStringList unnamedControls(QWidget* root);
 // keys cannot reach.
 QStringList mouseOnlyControls(QWidget* root);
 
+// Every button drawn inside a visible list's rows (an index widget, a row widget of a list) that
+// is no Tab stop and that the keys do not reach from its row: the row's menu, opened by the menu
+// key (or Shift+F10) on the row made current, holds no entry of the button's name (its text, its
+// accessible name or its tip), and neither Enter nor Space on the row clicks it. One line per
+// list and name. The check makes each such row current in turn and gives the focus back after;
+// what a delegate paints and catches itself it cannot see.
+QStringList unreachableRowButtons(QWidget* root);
+
 }  // namespace vk::test

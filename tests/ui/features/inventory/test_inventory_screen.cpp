@@ -391,6 +391,50 @@ class InventoryScreenTest : public QObject {
         QCOMPARE(screen.stockTab()->kpiCards().first()->valueLabel()->text(), QStringLiteral("32,50 KG"));
     }
 
+    // The row's painted trace button has its entry in the row menu the keys open, in its own
+    // words; a row with no stock to trace offers it disabled, as the button is.
+    void traceFromTheRowMenuByKeys_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<bool>("traced");
+        QTest::newRow("com estoque") << 4.0 << true;
+        QTest::newRow("zerado") << 0.0 << false;
+    }
+    void traceFromTheRowMenuByKeys() {
+        QFETCH(double, quantity);
+        QFETCH(bool, traced);
+        QStringList asked;
+        InventoryListPanel::Options options;
+        options.onTrace = [&asked](InventoryItem item) { asked << item.name; };
+        InventoryListPanel panel(options);
+        InventoryItem item;
+        item.code = QStringLiteral("M0");
+        item.name = QStringLiteral("Cobre");
+        item.unit = QStringLiteral("KG");
+        item.quantity = quantity;
+        panel.setItems({item});
+        panel.resize(900, 500);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QTest::keyClick(panel.searchField(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), panel.listView());
+        QTest::keyClick(panel.listView(), Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(test::waitFor([&] { return panel.openMenu() && panel.openMenu()->isVisible(); }));
+        QAction* trace = panel.openMenu()->findChild<QAction*>(QStringLiteral("inventoryRowTrace"));
+        QVERIFY(trace);
+        QCOMPARE(trace->text(), QStringLiteral("Rastrear origem do estoque (FIFO)"));
+        QCOMPARE(trace->isEnabled(), traced);
+        // The last entry is the first the Up key meets.
+        QTest::keyClick(panel.openMenu(), Qt::Key_Up);
+        QTest::keyClick(panel.openMenu(), Qt::Key_Return);
+        if (traced)
+            QVERIFY(test::waitFor([&] { return asked == QStringList{QStringLiteral("Cobre")}; }));
+        else
+            QTRY_VERIFY(!panel.openMenu() || !panel.openMenu()->isVisible());
+        if (!traced) QVERIFY(asked.isEmpty());
+    }
+
     // The page at the design size in both looks: nothing cut, readable, every button reachable.
     void looksAtDesignSize_data() {
         QTest::addColumn<bool>("dark");

@@ -4,6 +4,7 @@
 #include "presentation/features/sales/controller/batch_insert_controller.h"
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/running_task.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
@@ -12,15 +13,18 @@
 #include "utils/sales_mobile_special_preferences.h"
 #include "utils/scanner_enter_guard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 using namespace vk;
 
@@ -150,6 +154,44 @@ class BatchInsertDialogTest : public QObject {
         QVERIFY(m_running->done);
         QCOMPARE(*m_running->result,
                  (std::optional<QList<BatchInsertLine>>(QList<BatchInsertLine>{{9, 3.2}, {2, 4.1}})));
+    }
+
+    // The rows' edit and remove icons are the mouse's; the keys reach the same two actions from
+    // the row: Tab to the list, the arrows, the menu key or Shift+F10.
+    void rowActionsFromTheKeys() {
+        BatchInsertDialog* d = open(3.2, false);
+        QVERIFY(d);
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        typeWeight(d->quantityField(), QStringLiteral("12,5"));
+        typeWeight(d->quantityField(), QStringLiteral("8"));
+        typeWeight(d->quantityField(), QStringLiteral("1.234"));
+        QCOMPARE(quantities(d), (QList<double>{12.5, 8, 1234}));
+        QVERIFY(test::unreachableRowButtons(d).isEmpty());
+        QTest::keyClick(d->quantityField(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->entriesView()));
+        QCOMPARE(d->entriesView()->currentIndex().row(), 0);
+        QTest::keyClick(d->entriesView(), Qt::Key_Down);
+        QCOMPARE(d->entriesView()->currentIndex().row(), 1);
+        test::grabToPng(d, QStringLiteral("batch_insert_row_by_keys"));
+        QTest::keyClick(d->entriesView(), Qt::Key_Menu);
+        QTRY_VERIFY(d->rowMenu() && d->rowMenu()->isVisible());
+        QStringList entries;
+        for (const QAction* a : d->rowMenu()->actions()) entries << a->text();
+        QCOMPARE(entries, (QStringList{QStringLiteral("Editar item"), QStringLiteral("Remover item")}));
+        QTest::keyClick(d->rowMenu(), Qt::Key_Up);
+        QTest::keyClick(d->rowMenu(), Qt::Key_Return);
+        QTRY_COMPARE(quantities(d), (QList<double>{12.5, 1234}));
+        // The keys stay on the list, on the row that took the removed one's place.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->entriesView()));
+        QCOMPARE(d->entriesView()->currentIndex().row(), 1);
+        QTest::keyClick(d->entriesView(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(d->rowMenu() && d->rowMenu()->isVisible());
+        QTest::keyClick(d->rowMenu(), Qt::Key_Down);
+        QTest::keyClick(d->rowMenu(), Qt::Key_Return);
+        QTRY_COMPARE(d->controller().state().editingIndex, std::optional<int>(1));
+        QCOMPARE(d->quantityField()->text(), QStringLiteral("1234,00"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->quantityField()));
     }
 
     void cancelDiscardsEverything() {

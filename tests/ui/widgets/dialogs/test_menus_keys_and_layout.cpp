@@ -24,10 +24,12 @@
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/sales/balanceiro_fake_server.h"
+#include "presentation/features/sales/controller/batch_insert_controller.h"
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/widgets/balanceiro_operacoes_panel.h"
+#include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/settings/controller/ponto_dispositivos_controllers.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
@@ -426,6 +428,19 @@ const QList<QPair<QString, Opener>>& menus() {
              }
              table->setRows(rows);
              return rowMenuOf("linesTableActions", table->listView());
+         }},
+        {QStringLiteral("Itens em lote"),
+         [](Desk&, QWidget* host) {
+             auto* dialog =
+                 new BatchInsertDialog(QStringLiteral("Cobre mel"), QStringLiteral("kg"), 38.5, false, host);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             for (const QString& weight : {QStringLiteral("12,5"), QStringLiteral("8")}) {
+                 dialog->controller().setQuantityText(weight);
+                 (void)dialog->controller().submit();
+             }
+             (void)QTest::qWaitForWindowExposed(dialog);
+             return rowMenuOf("batchInsertRowMenu", dialog->entriesView());
          }},
         {QStringLiteral("Ações do pedido"),
          [](Desk& desk, QWidget* host) {

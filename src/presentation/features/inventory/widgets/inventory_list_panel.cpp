@@ -369,6 +369,18 @@ void InventoryListPanel::openRowMenu(int row, QPoint viewportPos) {
             if (m_options.onAction) m_options.onAction(item, action);
         });
     }
+    // The row's trace button, painted in the row, is here too with its own words, so the keys
+    // reach it; off where the button is.
+    if (m_options.onTrace) {
+        menu->addSeparator();
+        QAction* trace = menu->addAction(appIcon(AppIcon::visibility, iconColour, 20),
+                                         inventory_list_panel_detail::kTraceTip);
+        trace->setObjectName(QStringLiteral("inventoryRowTrace"));
+        trace->setEnabled(InventoryRowDelegate::traceEnabled(item));
+        connect(trace, &QAction::triggered, this, [this, item] {
+            if (m_options.onTrace) m_options.onTrace(item);
+        });
+    }
     m_menu = menu;
     menu->popup(m_list->viewport()->mapToGlobal(viewportPos));
 }

@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/models/record_list_model.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/dialog_owner.h"
 #include "core/ui/theme_apply.h"
@@ -18,18 +19,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -48,8 +55,15 @@ class EntryDelegate : public QStyledItemDelegate {
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* model = static_cast<const RecordListModel<BatchInsertLine>*>(index.model());
         const BatchInsertLine* line = model->recordAtIndex(index);
-        if (!line || index.column() != 0) return;
+        if (!line) return;
         const ResolvedTheme theme = themeOf(option.widget);
+        // The row the keys are on, across both cells, while the list has the focus.
+        if (option.state & QStyle::State_Selected && option.state & QStyle::State_HasFocus) {
+            QColor mark = theme.colors.primary;
+            mark.setAlphaF(0.14);
+            p->fillRect(option.rect, mark);
+        }
+        if (index.column() != 0) return;
         p->save();
         const QRect r = option.rect.adjusted(12, 6, -4, -6);
         QFont title = option.font;
@@ -241,11 +255,18 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     m_entries->horizontalHeader()->resizeSection(1, 84);
     m_entries->verticalHeader()->setDefaultSectionSize(d::kRowHeight);
     m_entries->setShowGrid(false);
-    m_entries->setSelectionMode(QAbstractItemView::NoSelection);
-    m_entries->setFocusPolicy(Qt::NoFocus);
+    // The rows' icons are the mouse's; the keys reach a row (Tab, the arrows) and its menu holds
+    // the same two actions (the menu key or Shift+F10).
+    m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_entries->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entries->setFocusPolicy(Qt::StrongFocus);
+    m_entries->setAccessibleName(QStringLiteral("Itens adicionados"));
+    m_entries->installEventFilter(this);
     m_entries->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_entries->setFrameShape(QFrame::NoFrame);
-    m_entries->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+    m_entries->setStyleSheet(QStringLiteral("QTableView { background: transparent; }") +
+                             focusRingRule(QStringLiteral("QTableView"), theme.colors.surface));
     column->addWidget(m_entries);
 
     column->addSpacing(16);
@@ -299,7 +320,57 @@ void BatchInsertDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool BatchInsertDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_entries && event->type() == QEvent::FocusIn && !m_entries->currentIndex().isValid() &&
+        m_model->rowCount() > 0)
+        m_entries->setCurrentIndex(m_model->index(0, 0));
+    if (watched == m_entries && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool menuKey =
+            key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier);
+        const int row = m_entries->currentIndex().row();
+        if (menuKey && row >= 0 && row < m_model->rowCount()) {
+            // Under the row's icons, as a click on them sits.
+            const QRect icons = m_entries->visualRect(m_model->index(row, 1));
+            openRowMenu(row, m_entries->viewport()->mapToGlobal(icons.bottomLeft()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BatchInsertDialog::openRowMenu(int row, const QPoint& globalPos) {
+    if (m_menu) m_menu->close();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("batchInsertRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor iconColor = themeOf(this).colors.onSurfaceVariant;
+    QAction* edit = menu->addAction(appIcon(AppIcon::edit, iconColor, 20), QStringLiteral("Editar item"));
+    QAction* remove = menu->addAction(batch_insert_dialog_detail::binIcon(iconColor, devicePixelRatioF()),
+                                      QStringLiteral("Remover item"));
+    // As the row's icons do; the rows are rebuilt once the menu has let go.
+    connect(edit, &QAction::triggered, this, [this, row] {
+        m_controller->edit(row);
+        m_quantity->setFocus();
+    });
+    connect(remove, &QAction::triggered, this, [this, row] {
+        m_controller->remove(row);
+        if (m_model->rowCount() > 0) {
+            m_entries->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), 0));
+            m_entries->setFocus();
+        } else {
+            m_quantity->setFocus();
+        }
+    });
+    m_menu = menu;
+    menu->popup(globalPos);
+}
+
 BatchInsertDialog::~BatchInsertDialog() = default;
+
+QMenu* BatchInsertDialog::rowMenu() const {
+    return m_menu;
+}
 
 QToolButton* BatchInsertDialog::editButton(int row) const {
     return findChild<QToolButton*>(QStringLiteral("batchInsertEdit%1").arg(row));

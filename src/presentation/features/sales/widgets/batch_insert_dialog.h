@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,8 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -50,14 +53,18 @@ class BatchInsertDialog : public QDialog {
     // The row's "Editar item" / "Remover item" buttons.
     QToolButton* editButton(int row) const;
     QToolButton* removeButton(int row) const;
+    // The row menu while it is open.
+    QMenu* rowMenu() const;
 
     void reject() override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void render();
+    void openRowMenu(int row, const QPoint& globalPos);
     void addOrUpdate();
     void finish();
 
@@ -75,6 +82,7 @@ class BatchInsertDialog : public QDialog {
     QPushButton* m_cancel = nullptr;
     QVariantAnimation* m_scroll = nullptr;
     int m_shownLines = -1;
+    QPointer<QMenu> m_menu;
 };
 
 // Opens the dialog over the tab and waits: the entries in their order, or none when cancelled.
