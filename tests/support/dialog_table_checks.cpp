@@ -298,6 +298,8 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     settleLayouts(dialog);
     grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
+    // What it opens to say shows as it opens, before the Tab walk moves the focus.
+    faults += openingTextsOutOfView(dialog);
     faults +=
         misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.

@@ -58,8 +58,9 @@ QStringList rowNames(const Table& table) {
 }
 
 // One row of a dialog table: opens the dialog with `open` over a window of a 1366 x 768 screen
-// at `scale` % in `look`, and verifies that it fits the screen, that no control is cut or under
-// another, no label is cut, every control is named, every Tab stop shows its ring in reading
+// at `scale` % in `look`, and verifies that it fits the screen, that what it opens to say (its
+// title and message, test::openingTextsOutOfView) shows whole as it opens, that no control is cut
+// or under another, no label is cut, every control is named, every Tab stop shows its ring in reading
 // order (the regions the dialog marks, test::readingRegions, one after the other), the default
 // button is the primary action and Escape answers as the way out. The dialog is grabbed
 // (test::grabAtScale) as "dialogo_<name>_<look>_<scale>". A row whose dialog has `knownFault` is

@@ -1,6 +1,7 @@
 #include "support/screen_checks.h"
 
 #include "core/theme/contrast.h"
+#include "core/ui/varken_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
@@ -28,6 +30,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QTreeView>
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace vk::test {
 
@@ -536,6 +540,106 @@ QStringList cutLabels(QWidget* root, const QString& mustShowWhole) {
         if (!why.isEmpty()) faults << d::describe(label, label->text()) + QStringLiteral(": ") + why;
     }
     faults += cutItemTexts(root, mustShowWhole);
+    return faults;
+}
+
+namespace screen_checks_detail {
+
+// Where the label draws its text, in the label: what its wrapped lines take of its contents (a
+// label stretched taller than its text centres it), all of the contents for rich text.
+QRect drawnText(const QLabel* label) {
+    const QRect contents = label->contentsRect();
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return contents;
+    const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return label->fontMetrics().boundingRect(contents, flags, label->text()).intersected(contents);
+}
+
+// Where the widget lies in the dialog with every scroll area above it at its start: the order in
+// which the dialog is read, however far an area scrolled.
+QPoint unscrolledPlace(const QWidget* w, const QWidget* dialog) {
+    QPoint at;
+    for (; w && w != dialog; w = w->parentWidget()) {
+        const auto* area = w->parentWidget()
+                               ? qobject_cast<const QAbstractScrollArea*>(w->parentWidget()->parentWidget())
+                               : nullptr;
+        const bool content = area && area->viewport() == w->parentWidget();
+        if (!content) at += w->pos();
+    }
+    return at;
+}
+
+// A dialog's first heading: of its shown labels in a font at least a fifth larger than the
+// dialog's, the topmost as read (the leftmost of those as high).
+QLabel* firstHeading(QWidget* dialog) {
+    const int plain = QFontInfo(dialog->font()).pixelSize();
+    QLabel* first = nullptr;
+    QPoint firstAt;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->window() != dialog || !label->isVisibleTo(dialog) || label->text().trimmed().isEmpty())
+            continue;
+        // A word at least: a letter in a round avatar is no heading.
+        if (label->text().trimmed().size() < 3 || QFontInfo(label->font()).pixelSize() * 5 < plain * 6)
+            continue;
+        const QPoint at = unscrolledPlace(label, dialog);
+        if (!first || at.y() < firstAt.y() || (at.y() == firstAt.y() && at.x() < firstAt.x())) {
+            first = label;
+            firstAt = at;
+        }
+    }
+    return first;
+}
+
+// Why the label's text does not show whole in the dialog as it stands; empty when it does.
+QString outOfView(const QLabel* label, const QWidget* dialog, std::optional<int> readFrom) {
+    const QRect text = drawnText(label);
+    if (text.isEmpty()) return QStringLiteral("has no room for its text");
+    QRect shown = text.translated(label->mapTo(dialog, QPoint(0, 0)));
+    const QRect whole = shown;
+    // What its parents leave in view: a text taller than that, or than the texts read before it
+    // (from `readFrom`, their top, all shown whole) leave it, shows as far as it can, from its
+    // start down to the bottom of the view; the rest is read by scrolling.
+    QRect view = dialog->rect();
+    for (const QWidget* parent = label->parentWidget(); parent; parent = parent->parentWidget()) {
+        view = view.intersected(QRect(parent->mapTo(dialog, QPoint(0, 0)), parent->size()));
+        if (parent == dialog) break;
+    }
+    shown = shown.intersected(view);
+    if (shown == whole) return {};
+    const int from = readFrom.value_or(whole.top());
+    if (whole.bottom() - from + 1 > view.height() && !shown.isEmpty() && shown.top() == whole.top() &&
+        shown.bottom() == view.bottom())
+        return {};
+    if (shown.isEmpty()) return QStringLiteral("is out of view as the dialog opens");
+    return QStringLiteral("shows %1 of its %2 px of height as the dialog opens")
+        .arg(shown.height())
+        .arg(whole.height());
+}
+
+}  // namespace screen_checks_detail
+
+QStringList openingTextsOutOfView(QWidget* dialog) {
+    namespace d = screen_checks_detail;
+    QStringList faults;
+    if (!dialog) return faults;
+    QList<QLabel*> texts;
+    if (auto* house = qobject_cast<VarkenDialog*>(dialog)) {
+        texts << house->titleLabel() << house->messageLabel();
+    } else {
+        texts << d::firstHeading(dialog);
+    }
+    // Read in order: the message may run past the fold under a title shown whole.
+    std::optional<int> readFrom;
+    for (const QLabel* label : texts) {
+        if (!label || !label->isVisibleTo(dialog) || label->text().trimmed().isEmpty()) continue;
+        const QString why = d::outOfView(label, dialog, readFrom);
+        if (!why.isEmpty()) faults << d::describe(label, label->text()) + QStringLiteral(": ") + why;
+        if (!why.isEmpty())
+            readFrom.reset();
+        else if (!readFrom)
+            readFrom = label->mapTo(dialog, d::drawnText(label).topLeft()).y();
+    }
     return faults;
 }
 

@@ -39,6 +39,14 @@ QStringList cutLabels(QWidget* root, const QString& mustShowWhole = QString());
 // The item views' part of cutLabels: every cell in view and header section under root whose
 // text the delegate (or the header's style) needs more room for than the cell has.
 QStringList cutItemTexts(QWidget* root, const QString& mustShowWhole = QString());
+
+// The texts a dialog opens to be read, each that does not show whole inside the dialog's visible
+// area as it stands, not merely once scrolled to: the house dialog's title and message; another
+// dialog's first heading (its topmost label of a word or more in a font larger than the dialog's),
+// if it has one. A body scrolled at opening to a control further down must not have taken them out
+// of view; a text taller than the view it lies in shows from its start, filling the view.
+QStringList openingTextsOutOfView(QWidget* dialog);
+
 // Why a box in the viewport of area (in the viewport's coordinates) does not show whole there;
 // empty when it does, or when what is hidden can be scrolled into view. An axis scrolls only while
 // its bar shows: a box past the edge of an area whose bar is off, or that a visible bar lies over,

@@ -10,9 +10,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -24,11 +24,15 @@
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpacerItem>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <coroutine>
 #include <functional>
+#include <memory>
 
 namespace vk {
 
@@ -98,10 +102,24 @@ class BodyScroll : public PageScrollArea {
         return QSize(width, heightForWidth(width));
     }
 
+    // The text the dialog opens to say (its title, the message under it), kept in view with the
+    // focused control while the two fit in the view together.
+    void keepInView(QWidget* heading) {
+        m_heading = heading;
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { showFocus(now); });
+    }
+
   protected:
     void resizeEvent(QResizeEvent* event) override {
+        settleBar();
         QScrollArea::resizeEvent(event);
-        showWhole(QApplication::focusWidget());
+        showFocus(QApplication::focusWidget());
+    }
+    // Qt scrolls a Tab's stop into view with margins of its own, which may take the title off.
+    bool focusNextPrevChild(bool next) override {
+        const bool moved = QScrollArea::focusNextPrevChild(next);
+        showFocus(QApplication::focusWidget());
+        return moved;
     }
 
   public:
@@ -115,17 +133,49 @@ class BodyScroll : public PageScrollArea {
     // field takes the focus before the dialog has its size, and the details may give way after:
     // the focused control is shown again once what holds it has its size.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            settleBar();
+        }
         const bool handled = QScrollArea::eventFilter(watched, event);
         // A widget's layout has placed its children before its filters hear the event.
         const QEvent::Type type = event->type();
         if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest)
-            showWhole(QApplication::focusWidget());
+            showFocus(QApplication::focusWidget());
         return handled;
     }
 
   private:
+    // No bar where what it holds fits the view at its whole width. Once shown, a bar would keep
+    // itself: the text it narrows wraps to one line more, which the view, as tall as the text
+    // needs at the whole width, no longer holds.
+    void settleBar() {
+        if (!widget()) return;
+        const Qt::ScrollBarPolicy policy =
+            contentHeightForWidth(width()) <= height() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+        if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+    }
+
+    // Shows the whole focused control; then, of the places that show it with the heading, the one
+    // nearest to where it stands. The view scrolled for a shorter view while the dialog laid itself
+    // out (its icon still shown, its details not yet given way) would otherwise keep the title
+    // above the top. Where the two cannot show together, the focused control wins.
+    void showFocus(QWidget* focused) {
+        showWhole(focused);
+        QWidget* body = widget();
+        if (!focused || !body || !body->isAncestorOf(focused) || !m_heading || m_heading->isHidden()) return;
+        // What showWhole leaves around the control.
+        static constexpr int kAround = 8;
+        const int top = m_heading->mapTo(body, QPoint(0, 0)).y();
+        const int bottom = focused->mapTo(body, QPoint(0, focused->height())).y() + kAround;
+        const int view = viewport()->height();
+        if (bottom - top > view || focused->mapTo(body, QPoint(0, 0)).y() < top) return;
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(std::clamp(bar->value(), bottom - view, top));
+    }
+
     std::function<int()> m_room;
+    QPointer<QWidget> m_heading;
 };
 
 // The details' own scroll area, at most `most` tall (the dialog's `detailsMaxHeight`) and at
@@ -200,6 +250,14 @@ constexpr int kCardRadius = 28;
 const QMargins kCardMargins(28, 32, 28, 24);
 constexpr int kIconGap = 22;
 constexpr int kActionsGap = 22;
+// On a window too short for the body, once the icon went.
+const QMargins kCompactCardMargins(28, 14, 28, 12);
+constexpr int kCompactActionsGap = 12;
+// Actions one under the other, and side by side.
+constexpr int kStackedGap = 10;
+constexpr int kRowGap = 12;
+// A screen narrower than this stacks even two actions.
+constexpr int kStackBelowWidth = 520;
 const QColor kGreen(0x22, 0xC5, 0x5E);
 const QColor kRed(0xDC, 0x26, 0x26);
 
@@ -333,7 +391,7 @@ VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent, DeferBu
 }
 
 bool VarkenDialog::stackActions(int screenWidth, int actionCount) {
-    return actionCount > 2 || screenWidth < 520;
+    return actionCount > 2 || screenWidth < kStackBelowWidth;
 }
 
 int VarkenDialog::iconSize(VarkenDialogType type) {
@@ -502,60 +560,110 @@ void VarkenDialog::build() {
     }
 
     QWidget* actions = buildActions(m_options.primaryActionColor.value_or(m_accent));
-    // Choices that alone are taller than a short window (a menu of actions at 200 %) scroll
-    // with the texts above them, each shown whole as the keys reach it.
+    // Choices that alone are taller than a short window, or a column of them that leaves it no room
+    // for the title and message above (a menu of actions at 150 %), scroll with those texts, each
+    // shown whole as the keys reach it. Three that a line holds are measured on one line, as they
+    // stand when the window is short.
+    const int textWidth = width() - kCardMargins.left() - kCardMargins.right();
+    int texts = m_title->heightForWidth(textWidth);
+    if (m_chip) texts += 12 + m_chip->sizeHint().height();
+    if (m_message) texts += 16 + m_message->heightForWidth(textWidth);
+    const bool lineHolds =
+        m_stacked && varkenHostWidth(parentWidget()) >= kStackBelowWidth && actionsWidth(false) <= textWidth;
+    const int actionsTall = lineHolds ? actionsHeight(false) : actions->sizeHint().height();
+    const bool menu = m_stacked && !lineHolds && m_options.actions.size() > 2;
+    const int outside = kCardMargins.top() + kCardMargins.bottom() + kActionsGap + actionsTall;
     const bool actionsScroll =
-        maximumHeight() < QWIDGETSIZE_MAX &&
-        kCardMargins.top() + kCardMargins.bottom() + kActionsGap + actions->sizeHint().height() >
-            maximumHeight();
+        maximumHeight() < QWIDGETSIZE_MAX && outside + (menu ? texts : 0) > maximumHeight();
     if (actionsScroll) {
         column->addSpacing(kActionsGap);
         column->addWidget(actions);
     }
-    // What the dialog's height leaves its body beside its margins and actions.
-    const auto room = [this, actions, actionsScroll] {
+    // What the dialog's height leaves its body beside its margins and actions: with the card's
+    // margins and the gap above the actions as they stand, or as wide as they are where the window
+    // has the height (`full`).
+    auto compactNow = std::make_shared<bool>(false);
+    const auto roomWith = [this, actions, actionsScroll, cardColumn, compactNow](bool full) {
         if (maximumHeight() >= QWIDGETSIZE_MAX) return QWIDGETSIZE_MAX;
-        const int below = actionsScroll ? 0 : kActionsGap + actions->sizeHint().height();
-        return maximumHeight() - kCardMargins.top() - kCardMargins.bottom() - below;
+        const QMargins margins = full ? kCardMargins : cardColumn->contentsMargins();
+        const int gap = full || !*compactNow ? kActionsGap : kCompactActionsGap;
+        const int below = actionsScroll ? 0 : gap + actions->sizeHint().height();
+        return maximumHeight() - margins.top() - margins.bottom() - below;
     };
+    const auto room = [roomWith] { return roomWith(false); };
     auto* scroll = new varken_dialog_detail::BodyScroll(body, room, card);
+    scroll->keepInView(m_title);
     if (m_detailsScroll) {
         scroll->watchArea(m_detailsScroll);
         scroll->watchArea(m_options.details);
     }
     cardColumn->addWidget(scroll, 1);
+    QSpacerItem* actionsGap = nullptr;
     if (!actionsScroll) {
         cardColumn->addSpacing(kActionsGap);
+        actionsGap = cardColumn->itemAt(cardColumn->count() - 1)->spacerItem();
         cardColumn->addWidget(actions);
     }
-    installEventFilter(new varken_dialog_detail::WrappedHeightFitter(this, [this, scroll, room] {
-        // The icon is shown only while everything fits with it and the details at their full
-        // height; then the details give way to what the rest leaves them.
-        const int width = this->width() - kCardMargins.left() - kCardMargins.right();
-        const int iconHeight = m_iconBox->sizeHint().height();
-        const int detailsNow = m_detailsScroll ? m_detailsScroll->sizeHint().height() : 0;
-        const int detailsWanted = m_detailsScroll ? m_detailsScroll->wantedHeight() : 0;
-        const int withIcon = scroll->contentHeightForWidth(width) + (m_iconBox->isHidden() ? iconHeight : 0);
-        const int space = room();
-        const bool fits = withIcon - detailsNow + detailsWanted <= space;
-        const bool iconChanged = m_iconBox->isHidden() == fits;
-        if (iconChanged) m_iconBox->setVisible(fits);
-        if (m_detailsScroll) {
-            const int rest = withIcon - detailsNow - (fits ? 0 : iconHeight);
-            m_detailsScroll->setRoom(space >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : space - rest);
-        }
-        // The height the body asks for is measured again now, not from before the change.
-        if (iconChanged || (m_detailsScroll && m_detailsScroll->sizeHint().height() != detailsNow))
-            scroll->updateGeometry();
-    }));
+    // Three choices and more stand one under the other, unless the window is too short for them
+    // so and the texts above (the icon dropped): then they share a line when it holds them, so the
+    // body keeps the room for what the dialog says.
+    const bool rowWhenShort =
+        m_stacked && !actionsScroll && varkenHostWidth(parentWidget()) >= kStackBelowWidth;
+    installEventFilter(new varken_dialog_detail::WrappedHeightFitter(
+        this, [this, scroll, room, roomWith, rowWhenShort, cardColumn, actionsGap, compactNow] {
+            const int width = this->width() - kCardMargins.left() - kCardMargins.right();
+            const int iconHeight = m_iconBox->sizeHint().height();
+            // What the body wants without the icon, its details at their full height.
+            const int wanted =
+                scroll->contentHeightForWidth(width) - (m_iconBox->isHidden() ? 0 : iconHeight) -
+                (m_detailsScroll ? m_detailsScroll->sizeHint().height() - m_detailsScroll->wantedHeight()
+                                 : 0);
+            if (rowWhenShort && maximumHeight() < QWIDGETSIZE_MAX) {
+                const int roomStacked = maximumHeight() - kCardMargins.top() - kCardMargins.bottom() -
+                                        kActionsGap - actionsHeight(true);
+                arrangeActions(wanted <= roomStacked || actionsWidth(false) > width);
+            }
+            // Then, where the texts and the details at their full height want more than the window
+            // leaves them without the icon, the card's margins and the gap above the actions narrow.
+            if (maximumHeight() < QWIDGETSIZE_MAX) {
+                const bool compact = wanted > roomWith(true);
+                if (compact != *compactNow) {
+                    *compactNow = compact;
+                    cardColumn->setContentsMargins(compact ? kCompactCardMargins : kCardMargins);
+                    if (actionsGap) {
+                        const int gap = compact ? kCompactActionsGap : kActionsGap;
+                        actionsGap->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+                    }
+                    cardColumn->invalidate();
+                }
+            }
+            // The icon is shown only while everything fits with it and the details at their full
+            // height; then the details give way to what the rest leaves them.
+            const int detailsNow = m_detailsScroll ? m_detailsScroll->sizeHint().height() : 0;
+            const int detailsWanted = m_detailsScroll ? m_detailsScroll->wantedHeight() : 0;
+            const int withIcon =
+                scroll->contentHeightForWidth(width) + (m_iconBox->isHidden() ? iconHeight : 0);
+            const int space = room();
+            const bool fits = withIcon - detailsNow + detailsWanted <= space;
+            const bool iconChanged = m_iconBox->isHidden() == fits;
+            if (iconChanged) m_iconBox->setVisible(fits);
+            if (m_detailsScroll) {
+                const int rest = withIcon - detailsNow - (fits ? 0 : iconHeight);
+                m_detailsScroll->setRoom(space >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : space - rest);
+            }
+            // The height the body asks for is measured again now, not from before the change.
+            if (iconChanged || (m_detailsScroll && m_detailsScroll->sizeHint().height() != detailsNow))
+                scroll->updateGeometry();
+        }));
 }
 
 QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("varkenDialogActions"));
-    QBoxLayout* layout = m_stacked ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
+    auto* layout = new QBoxLayout(m_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, box);
+    m_actionsLayout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(m_stacked ? 10 : 12);
+    layout->setSpacing(m_stacked ? kStackedGap : kRowGap);
     const QColor error = errorColor();
     const QColor outline = palette().color(QPalette::Mid);
     const QColor primary = palette().color(QPalette::Highlight);
@@ -604,6 +712,30 @@ QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
         m_buttons.append(button);
     }
     return box;
+}
+
+int VarkenDialog::actionsHeight(bool stacked) const {
+    int height = 0;
+    for (const QPushButton* button : m_buttons)
+        height =
+            stacked ? height + button->sizeHint().height() : std::max(height, button->sizeHint().height());
+    return height + (stacked ? kStackedGap * std::max(0, static_cast<int>(m_buttons.size()) - 1) : 0);
+}
+
+int VarkenDialog::actionsWidth(bool stacked) const {
+    int width = 0;
+    for (const QPushButton* button : m_buttons)
+        width = stacked ? std::max(width, button->sizeHint().width()) : width + button->sizeHint().width();
+    return width + (stacked ? 0 : kRowGap * std::max(0, static_cast<int>(m_buttons.size()) - 1));
+}
+
+void VarkenDialog::arrangeActions(bool stacked) {
+    if (stacked == m_stacked || !m_actionsLayout) return;
+    m_stacked = stacked;
+    m_actionsLayout->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_actionsLayout->setSpacing(stacked ? kStackedGap : kRowGap);
+    // In a line each takes an equal share of the width, as far as its text leaves it.
+    for (int i = 0; i < m_actionsLayout->count(); ++i) m_actionsLayout->setStretch(i, stacked ? 0 : 1);
 }
 
 QPushButton* VarkenDialog::actionButton(const QString& label) const {

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QBoxLayout;
 class QPushButton;
 
 namespace vk {
@@ -104,7 +105,9 @@ class VarkenDialog : public QDialog {
     // when there is none.
     int cancelActionIndex() const;
 
-    // One button per line below 520 px of screen width or with more than two actions.
+    // One button per line below 520 px of screen width or with more than two actions. More than two
+    // still share a line, where it holds them, over a window too short for them stacked under the
+    // dialog's texts (see actionsStacked()).
     static bool stackActions(int screenWidth, int actionCount);
     static int iconSize(VarkenDialogType type);
     static QColor defaultAccent(VarkenDialogType type, const QPalette& palette);
@@ -126,6 +129,10 @@ class VarkenDialog : public QDialog {
 
   private:
     QWidget* buildActions(const QColor& buttonColor);
+    // What the actions take stacked or side by side, by their buttons' size hints.
+    int actionsHeight(bool stacked) const;
+    int actionsWidth(bool stacked) const;
+    void arrangeActions(bool stacked);
     void triggerAction(int index);
 
     VarkenDialogOptions m_options;
@@ -136,6 +143,7 @@ class VarkenDialog : public QDialog {
     QVariant m_chosenValue;
     QColor m_accent;
     QList<QPushButton*> m_buttons;
+    QBoxLayout* m_actionsLayout = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_chip = nullptr;

@@ -1,9 +1,13 @@
 #include "core/ui/page_scroll_area.h"
+#include "core/ui/varken_dialog.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,6 +163,91 @@ class ScreenChecksTest : public QObject {
         QVERIFY2(controls.first().startsWith(QStringLiteral("QPushButton#confirmarButton")),
                  qPrintable(controls.first()));
         QVERIFY2(controls.first().contains(under), qPrintable(controls.first()));
+    }
+
+    // A house dialog whose field lies below a body taller than a short window starts with the focus
+    // there, its body scrolled to it and the title out of view: what it opens to say is not read.
+    // Over a window with the room for all of it the same dialog shows its title and message.
+    void aDialogsTitleShowsAsItOpens_data() {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<bool>("outOfView");
+        QTest::newRow("the room for all of it") << 1000 << false;
+        QTest::newRow("a body that scrolls to its field") << 368 << true;
+    }
+    void aDialogsTitleShowsAsItOpens() {
+        QFETCH(int, windowHeight);
+        QFETCH(bool, outOfView);
+        QWidget window;
+        window.resize(683, windowHeight);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* details = new QWidget;
+        auto* column = new QVBoxLayout(details);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* notes = new QLabel(QStringLiteral("Itens da pesagem"));
+        notes->setMinimumHeight(300);
+        column->addWidget(notes);
+        auto* code = new QLineEdit;
+        code->setObjectName(QStringLiteral("codigoField"));
+        code->setAccessibleName(QStringLiteral("Código"));
+        column->addWidget(code);
+        VarkenDialogOptions options;
+        options.title = QStringLiteral("Excluir cadastro");
+        options.message = QStringLiteral("Digite o código para confirmar.");
+        options.details = details;
+        options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), {}, false, false},
+                           VarkenDialogAction{QStringLiteral("Excluir"), {}, true, false}};
+        VarkenDialog dialog(options, &window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(QApplication::focusWidget(), code);
+        test::settleLayouts(&dialog);
+        const QStringList faults = test::openingTextsOutOfView(&dialog);
+        if (!outOfView) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QVERIFY2(!faults.isEmpty(), "the title scrolled out of view went unseen");
+        QVERIFY2(faults.first().startsWith(QStringLiteral("QLabel#varkenDialogTitle \"Excluir cadastro\"")),
+                 qPrintable(faults.first()));
+    }
+
+    // Another dialog is read from its first heading: the topmost label in a larger font.
+    void aPlainDialogsHeadingShowsAsItOpens_data() {
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("at the top") << false;
+        QTest::newRow("scrolled out of view") << true;
+    }
+    void aPlainDialogsHeadingShowsAsItOpens() {
+        QFETCH(bool, scrolled);
+        QDialog dialog;
+        auto* outer = new QVBoxLayout(&dialog);
+        auto* scroll = new PageScrollArea(Qt::Vertical, &dialog);
+        outer->addWidget(scroll);
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        auto* heading = new QLabel(QStringLiteral("Conferência da carga"));
+        heading->setObjectName(QStringLiteral("tituloLabel"));
+        QFont big = heading->font();
+        big.setPixelSize(QFontInfo(dialog.font()).pixelSize() * 2);
+        heading->setFont(big);
+        column->addWidget(heading);
+        auto* filler = new QLabel(QStringLiteral("Itens"));
+        filler->setMinimumHeight(600);
+        column->addWidget(filler);
+        scroll->setWidget(body);
+        dialog.resize(360, 240);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        test::settleLayouts(&dialog);
+        if (scrolled) scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const QStringList faults = test::openingTextsOutOfView(&dialog);
+        if (!scrolled) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(QStringLiteral("QLabel#tituloLabel")), qPrintable(faults.first()));
     }
 };
 

@@ -450,6 +450,73 @@ class VarkenDialogTest : public QObject {
         QVERIFY(details->verticalScrollBar()->maximum() > 0);
     }
 
+    // Three actions stand one under the other where the window has the height; on a window too
+    // short for them so under the texts they share a line, which holds them, and the body needs
+    // no scrolling; seven never fit a line and stay stacked.
+    void threeActionsShareALineOnAShortWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("1366x768") << QSize(1366, 768) << true;
+        QTest::newRow("1366x768 at 200 %") << QSize(683, 368) << false;
+    }
+    void threeActionsShareALineOnAShortWindow() {
+        QFETCH(QSize, window);
+        QFETCH(bool, stacked);
+        m_window->resize(window);
+        VarkenDialogOptions o = options(3);
+        o.title = QStringLiteral("Operacao Finalizada");
+        auto* details =
+            new QLabel(QStringLiteral("Cliente:\nReciclagem Conceição\nCodigo da operacao:\nBAL027\n\n"
+                                      "Use o codigo do balanceiro para vincular no pedido."));
+        o.details = details;
+        VarkenDialog dialog(o, m_window.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(test::waitFor([&] { return dialog.actionsStacked() == stacked; }));
+        const auto buttons = dialog.actionButtons();
+        const QPoint first = buttons[0]->mapTo(&dialog, QPoint(0, 0));
+        const QPoint third = buttons[2]->mapTo(&dialog, QPoint(0, 0));
+        if (stacked) {
+            QCOMPARE(first.x(), third.x());
+        } else {
+            QCOMPARE(first.y(), third.y());
+            for (QPushButton* button : buttons) QVERIFY(button->width() >= button->sizeHint().width());
+        }
+        auto* body = dialog.findChild<QScrollArea*>(QStringLiteral("varkenDialogBody"));
+        QVERIFY(body);
+        QVERIFY(test::waitFor([&] { return body->verticalScrollBar()->maximum() == 0; }));
+        QVERIFY(details->visibleRegion().boundingRect().size() == details->size());
+    }
+
+    // The first field lies above notes a short window cannot show with the rest: the body scrolls,
+    // shows the field and keeps the title in view above it, where the two fit together.
+    void theTitleStaysInViewAboveTheFirstField() {
+        m_window->resize(683, 368);
+        auto* details = new QWidget;
+        auto* column = new QVBoxLayout(details);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* code = new QLabel(QStringLiteral("1 7 0 8"));
+        code->setMinimumHeight(60);
+        column->addWidget(code);
+        auto* field = new QLineEdit;
+        field->setAccessibleName(QStringLiteral("Digite o código"));
+        column->addWidget(field);
+        auto* notes = new QLabel(QStringLiteral("O cadastro sai da lista de pagamentos."));
+        notes->setMinimumHeight(200);
+        column->addWidget(notes);
+        VarkenDialogOptions o = options();
+        o.title = QStringLiteral("Excluir cadastro");
+        o.message = QStringLiteral("Para excluir o cadastro de \"MARIA SOUZA\", digite o código abaixo:");
+        o.details = details;
+        VarkenDialog dialog(o, m_window.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(test::waitFor([&] { return field->visibleRegion().boundingRect().size() == field->size(); }));
+        QLabel* title = dialog.titleLabel();
+        QVERIFY(test::waitFor([&] { return title->visibleRegion().boundingRect().size() == title->size(); }));
+    }
+
     // A menu of seven choices stays under them on a tall window; on a short one the choices
     // scroll with the title, the dialog stays within its window and Tab shows each one whole.
     void manyChoicesScrollOnAShortWindow_data() {
