@@ -300,8 +300,8 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     grabAtScale(dialog, QStringLiteral("dialogo_%1_%2_%3").arg(name, look).arg(scale), scale);
     // What it opens to say shows as it opens, before the Tab walk moves the focus.
     faults += openingTextsOutOfView(dialog);
-    faults +=
-        misplacedControls(dialog) + cutLabels(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
+    faults += misplacedControls(dialog) + sidewaysScrolledLists(dialog) + textsRunTogether(dialog) +
+              cutLabels(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
@@ -354,8 +354,8 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     QStringList faults;
     if (extras.asOpened) faults += extras.asOpened(&host, surface);
     grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
-    faults += misplacedControls(surface) + cutLabels(surface) + unnamedControls(surface) +
-              mouseOnlyControls(surface);
+    faults += misplacedControls(surface) + sidewaysScrolledLists(surface) + textsRunTogether(surface) +
+              cutLabels(surface) + unnamedControls(surface) + mouseOnlyControls(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
     if (surface) faults += unreachableRowButtons(surface);
     if (extras.afterWalk && surface) faults += extras.afterWalk(surface);

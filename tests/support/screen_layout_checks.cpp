@@ -10,16 +10,26 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMovie>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vk::test {
@@ -190,6 +200,127 @@ QStringList textsUnderControls(QWidget* window) {
 
 QStringList misplacedControls(QWidget* window) {
     return controlsOutsideWindow(window) + overlappingControls(window) + textsUnderControls(window);
+}
+
+QStringList sidewaysScrolledLists(QWidget* window) {
+    namespace d = screen_layout_checks_detail;
+    settleLayouts(window);
+    QStringList faults;
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisibleTo(window) || area->width() <= 0 || area->height() <= 0) continue;
+        // Tables and trees scroll their columns sideways by design; a text area wraps or pans.
+        if (qobject_cast<QTableView*>(area) || qobject_cast<QTreeView*>(area) ||
+            qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area) ||
+            qobject_cast<QGraphicsView*>(area))
+            continue;
+        if (auto* list = qobject_cast<QListView*>(area); list && list->flow() == QListView::LeftToRight)
+            continue;
+        if (area->property("vkScrollsSideways").toBool()) continue;
+        if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) continue;
+        const QScrollBar* bar = area->horizontalScrollBar();
+        if (!bar || !bar->isVisibleTo(window) || bar->maximum() <= 0) continue;
+        faults << QStringLiteral("%1 scrolls sideways by %2 px: its content is wider than its view")
+                      .arg(d::describe(area))
+                      .arg(bar->maximum());
+    }
+    return faults;
+}
+
+namespace screen_layout_checks_detail {
+
+// Where a one-line label draws its text, in window's coordinates; an empty box for a label that
+// draws no single line of plain or rich text, or that shows none of it.
+QRect inkOf(const QLabel* label, const QWidget* window) {
+    if (label->wordWrap() || label->text().trimmed().isEmpty() || label->text().contains(QLatin1Char('\n')))
+        return {};
+    if (!label->pixmap().isNull() || label->movie()) return {};
+    const QRect shown = label->visibleRegion().boundingRect();
+    if (shown.isEmpty()) return {};
+    QRect box = label->contentsRect();
+    const int margin = label->margin();
+    box.adjust(margin, margin, -margin, -margin);
+    const QFontMetrics metrics(label->font());
+    int indent = label->indent();
+    if (indent < 0) indent = label->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    if (align & Qt::AlignLeft) box.setLeft(box.left() + indent);
+    if (align & Qt::AlignRight) box.setRight(box.right() - indent);
+    int width = 0;
+    if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) {
+        QTextDocument doc;
+        doc.setDefaultFont(label->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(label->text());
+        width = static_cast<int>(std::ceil(doc.idealWidth()));
+    } else {
+        width = metrics.horizontalAdvance(label->text());
+    }
+    width = std::min(width, box.width());
+    const int height = std::min(metrics.height(), box.height());
+    int x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.right() + 1 - width;
+    else if (align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - width) / 2;
+    int y = box.top() + (box.height() - height) / 2;
+    if (align & Qt::AlignTop)
+        y = box.top();
+    else if (align & Qt::AlignBottom)
+        y = box.bottom() + 1 - height;
+    const QRect ink = QRect(x, y, width, height).intersected(shown);
+    if (ink.isEmpty()) return {};
+    return QRect(label->mapTo(window, ink.topLeft()), ink.size());
+}
+
+}  // namespace screen_layout_checks_detail
+
+QStringList textsRunTogether(QWidget* window) {
+    namespace d = screen_layout_checks_detail;
+    settleLayouts(window);
+    struct Ink {
+        QLabel* label;
+        QRect box;
+        int space;
+        int pixels;
+    };
+    QList<Ink> inks;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->width() <= 0 || label->height() <= 0) continue;
+        const QRect box = d::inkOf(label, window);
+        if (box.isEmpty()) continue;
+        inks.append({label, box, QFontMetrics(label->font()).horizontalAdvance(QLatin1Char(' ')),
+                     QFontInfo(label->font()).pixelSize()});
+    }
+    QStringList faults;
+    for (qsizetype i = 0; i < inks.size(); ++i) {
+        for (qsizetype j = i + 1; j < inks.size(); ++j) {
+            const Ink& a = inks[i];
+            const Ink& b = inks[j];
+            if (a.label->isAncestorOf(b.label) || b.label->isAncestorOf(a.label)) continue;
+            // On one line: each text's middle lies within the other's height.
+            const int shared =
+                std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top()) + 1;
+            if (shared * 2 < std::min(a.box.height(), b.box.height())) continue;
+            const Ink& left = a.box.left() <= b.box.left() ? a : b;
+            const Ink& right = &left == &a ? b : a;
+            const int gap = right.box.left() - (left.box.right() + 1);
+            // Texts of one size closer than a space read as one phrase; a text of another size (a
+            // login set as a superscript after its name) reads apart by its size, unless over it.
+            const int least = std::min(left.space, right.space);
+            if (gap >= least || (gap >= 0 && left.pixels != right.pixels)) continue;
+            const auto named = [](const QLabel* label) -> QString {
+                QString name = QString::fromLatin1(label->metaObject()->className());
+                if (!label->objectName().isEmpty()) name += QLatin1Char('#') + label->objectName();
+                return name + QStringLiteral(" \"") + label->text().simplified().left(40) +
+                       QStringLiteral("\"");
+            };
+            faults << (gap < 0 ? QStringLiteral("%1 over %2 (%3 px)")
+                               : QStringLiteral("%1 runs into %2 (%3 px apart)"))
+                          .arg(named(left.label), named(right.label))
+                          .arg(std::abs(gap));
+        }
+    }
+    return faults;
 }
 
 QString grabAtScale(QWidget* window, const QString& name, int percent) {

@@ -32,6 +32,21 @@ QStringList textsUnderControls(QWidget* window);
 // All three of the above.
 QStringList misplacedControls(QWidget* window);
 
+// Every visible list or scroll area under window that scrolls up and down and also sideways: its
+// rows (or its content) are wider than its view, so their ends (a row's amount, its chevron) lie
+// past the view's right edge, out of sight until the operator drags a second bar. A table or a
+// tree, a text area, and an area whose sideways scrolling is its design (a strip of cards, marked
+// `setProperty("vkScrollsSideways", true)`) are left out.
+QStringList sidewaysScrolledLists(QWidget* window);
+
+// Every pair of visible one-line texts (labels) of one size under window whose inks lie on one
+// line closer than a space, and every pair of any size over each other: two captions side by side
+// ("Peso Total" and "Itens") then read as one ("Peso Total Itens"), and a figure over a caption
+// reads as neither. A text of another size (a superscript after a name) reads apart by its size. Each text is
+// placed where its label draws it (its alignment, its margin and indent, its shown text's width, no wider
+// than its box).
+QStringList textsRunTogether(QWidget* window);
+
 // Saves the window as "<name>.png" in VK_SCREENSHOT_DIR, drawn at that scale (percent) as a
 // screen at that scale shows it; nothing when the variable is unset. Answers the path.
 QString grabAtScale(QWidget* window, const QString& name, int percent);

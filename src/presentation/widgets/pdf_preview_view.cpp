@@ -232,8 +232,9 @@ void PdfPreviewView::showError(const QString& text) {
 double PdfPreviewView::shownPageWidth() const {
     if (m_options.pageWidth) return *m_options.pageWidth;
     const QMargins& m = m_options.pageMargin;
-    // The viewport less the page margins and room for a scroll bar.
-    double room = std::max(1, m_stack->width() - m.left() - m.right() - 16);
+    // The viewport less the page margins, room for a scroll bar and the ring's clear border on
+    // both sides: a page any wider would scroll sideways by a few pixels.
+    double room = std::max(1, m_stack->width() - m.left() - m.right() - 16 - 2 * 2);
     if (m_options.maxPageWidth > 0) room = std::min(room, m_options.maxPageWidth);
     return room;
 }

@@ -12,8 +12,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -21,6 +24,23 @@
 #include <memory>
 
 using namespace vk;
+
+namespace test_screen_checks_detail {
+
+// Rows of a list of cards, as wide as the delegate says: the view's width as it was when the row
+// was first measured (before the vertical bar came), or 1 where the list stretches each row.
+class RowDelegate : public QStyledItemDelegate {
+  public:
+    RowDelegate(bool ownWidth, QObject* parent) : QStyledItemDelegate(parent), m_ownWidth(ownWidth) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {m_ownWidth ? option.rect.width() : 1, 48};
+    }
+
+  private:
+    bool m_ownWidth;
+};
+
+}  // namespace test_screen_checks_detail
 
 // cutLabels reads a field's value and a button's text as it reads a label's: a weight scrolled
 // half out of a narrow field, or a button squeezed under its label, is a cut text. Both it and
@@ -248,6 +268,98 @@ class ScreenChecksTest : public QObject {
         }
         QCOMPARE(faults.size(), 1);
         QVERIFY2(faults.first().startsWith(QStringLiteral("QLabel#tituloLabel")), qPrintable(faults.first()));
+    }
+
+    // A list of cards that scrolls up and down and also sideways puts each row's end (its amount)
+    // past the view's edge: a delegate that keeps the width the view had before its vertical bar
+    // came does it; one that lets the list stretch its rows does not, nor does a strip of cards
+    // that scrolls sideways by design.
+    void aListScrolledSidewaysIsFound_data() {
+        QTest::addColumn<bool>("ownWidth");
+        QTest::addColumn<bool>("sidewaysByDesign");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("rows as wide as the view once was") << true << false << true;
+        QTest::newRow("rows the list stretches") << false << false << false;
+        QTest::newRow("a strip that scrolls sideways by design") << true << true << false;
+    }
+    void aListScrolledSidewaysIsFound() {
+        QFETCH(bool, ownWidth);
+        QFETCH(bool, sidewaysByDesign);
+        QFETCH(bool, found);
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        auto* list = new QListView(&window);
+        list->setObjectName(QStringLiteral("pagamentosLista"));
+        list->setAccessibleName(QStringLiteral("Pagamentos"));
+        list->setUniformItemSizes(true);
+        list->setItemDelegate(new test_screen_checks_detail::RowDelegate(ownWidth, list));
+        if (sidewaysByDesign) list->setProperty("vkScrollsSideways", true);
+        auto* model = new QStandardItemModel(list);
+        for (int i = 0; i < 30; ++i)
+            model->appendRow(new QStandardItem(QStringLiteral("R$ 4.567,%1").arg(i)));
+        list->setModel(model);
+        outer->addWidget(list);
+        window.resize(360, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        const QStringList faults = test::sidewaysScrolledLists(&window);
+        if (!found) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(
+                     QStringLiteral("QListView#pagamentosLista \"Pagamentos\" scrolls sideways")),
+                 qPrintable(faults.first()));
+    }
+
+    // Two captions side by side in cells that hold them whole and no wider read as one when
+    // nothing more than a space parts them ("Peso Total" and "Itens"); a gap wider than a space parts them,
+    // as does a caption on a line of its own. A caption drawn over another is found too.
+    void textsRunTogetherAreFound_data() {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<QString>("expected");  // a part of the fault, empty for none
+        QTest::newRow("touching") << 0 << false
+                                  << QStringLiteral(
+                                         "QLabel#pesoCaption \"Peso Total\" runs into QLabel#itensCaption");
+        QTest::newRow("over each other")
+            << -12 << false << QStringLiteral("QLabel#pesoCaption \"Peso Total\" over QLabel#itensCaption");
+        QTest::newRow("two pixels apart, less than a space")
+            << 2 << false
+            << QStringLiteral("QLabel#pesoCaption \"Peso Total\" runs into QLabel#itensCaption");
+        QTest::newRow("parted by more than a space") << 8 << false << QString();
+        QTest::newRow("one under the other") << 0 << true << QString();
+    }
+    void textsRunTogetherAreFound() {
+        QFETCH(int, gap);
+        QFETCH(bool, stacked);
+        QFETCH(QString, expected);
+        QWidget window;
+        auto* peso = new QLabel(QStringLiteral("Peso Total"), &window);
+        peso->setObjectName(QStringLiteral("pesoCaption"));
+        auto* itens = new QLabel(QStringLiteral("Itens"), &window);
+        itens->setObjectName(QStringLiteral("itensCaption"));
+        for (QLabel* caption : {peso, itens}) {
+            caption->setAlignment(Qt::AlignCenter);
+            caption->resize(caption->sizeHint());
+        }
+        peso->move(10, 10);
+        if (stacked)
+            itens->move(10, 10 + peso->height() + 4);
+        else
+            itens->move(peso->geometry().right() + 1 + gap, 10);
+        window.resize(400, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList faults = test::textsRunTogether(&window);
+        if (expected.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(expected), qPrintable(faults.first()));
     }
 };
 

@@ -52,11 +52,12 @@ class CartaoDelegate : public QStyledItemDelegate {
     CartaoDelegate(const RecordListModel<AuditoriaCartao>& model, QWidget* view)
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const AuditoriaCartao* cartao = m_model.recordAtIndex(index);
         int altura = kPadding + 20 + 4 + 16 + 2 + 16 + kPadding;
         if (cartao && !cartao->resumo.isEmpty()) altura += 4 + 18;
-        return {option.rect.width(), altura + 8};
+        // The list stretches every card to its view (a width of its own scrolls it sideways).
+        return {1, altura + 8};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

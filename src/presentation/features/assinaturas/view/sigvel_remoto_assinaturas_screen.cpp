@@ -68,8 +68,9 @@ class CartaoDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), kAltura + kEspaco);
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        // The list stretches every card to its view (a width of its own scrolls it sideways).
+        return QSize(1, kAltura + kEspaco);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

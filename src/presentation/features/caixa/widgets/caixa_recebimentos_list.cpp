@@ -155,12 +155,10 @@ bool CaixaRecebimentosTableDelegate::editorEvent(QEvent* event, QAbstractItemMod
 CaixaRecebimentoCardDelegate::CaixaRecebimentoCardDelegate(CaixaRecebimentosModel* model, QObject* parent)
     : QStyledItemDelegate(parent), m_model(model) {}
 
-QSize CaixaRecebimentoCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    // One card per line, as wide as the list.
-    int width = 320;
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
-        width = std::max(240, view->viewport()->width());
-    return QSize(width, kCardHeight + kGap);
+QSize CaixaRecebimentoCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // One card per line: the list stretches it to its view. A width of its own (the view's, read
+    // before the vertical bar came) would scroll the cards sideways under that bar.
+    return QSize(1, kCardHeight + kGap);
 }
 
 QRect CaixaRecebimentoCardDelegate::buttonsArea(const QRect& item) {

@@ -41,8 +41,10 @@ class EmployeeRowDelegate : public QStyledItemDelegate {
     EmployeeRowDelegate(RecordListModel<Employee>& rows, QObject* parent)
         : QStyledItemDelegate(parent), m_rows(rows) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), 60);
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        // The list stretches every row to its view; a width of its own would outlast the
+        // vertical bar's arrival and scroll the rows sideways under it.
+        return QSize(1, 60);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -21,8 +21,10 @@ class PaymentRowDelegate : public QStyledItemDelegate {
   public:
     PaymentRowDelegate(PaymentRowsList* list) : QStyledItemDelegate(list), m_list(list) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), kAltura};
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        // The list stretches every row to its view; a width of its own would outlast the
+        // vertical bar's arrival and push the amount past the view's edge.
+        return {1, kAltura};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -131,7 +131,8 @@ AuditItemDelegate::AuditItemDelegate(RecordListModel<InventoryAuditItem>* model,
 
 QSize AuditItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const int line = QFontMetrics(option.font).height();
-    return {option.rect.width(), std::max(46, 2 * line + 18) + audit_parts_detail::kRowGap};
+    // The list stretches every row to its view (a width of its own scrolls it sideways).
+    return {1, std::max(46, 2 * line + 18) + audit_parts_detail::kRowGap};
 }
 
 void AuditItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -224,7 +225,8 @@ QString AuditMovementDelegate::subtitle(const InventoryAuditMovement& m, bool co
 
 QSize AuditMovementDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const int line = QFontMetrics(option.font).height();
-    return {option.rect.width(), (m_compact ? 3 : 2) * line + (m_compact ? 16 : 14) + 1};
+    // The list stretches every row to its view (a width of its own scrolls it sideways).
+    return {1, (m_compact ? 3 : 2) * line + (m_compact ? 16 : 14) + 1};
 }
 
 void AuditMovementDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,

@@ -288,6 +288,7 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
             auto* frame = new QScrollArea(body);  // own-scroll-area: a zoomed image the arrows pan
             frame->setObjectName(QStringLiteral("attachmentImageFrame"));
             frame->setAlignment(Qt::AlignCenter);
+            frame->setProperty("vkScrollsSideways", true);  // a picture larger than its frame pans
             frame->setAccessibleName(QStringLiteral("Imagem do comprovante"));
             // The arrows pan it, so it is a stop of its own: the ring takes over a clear edge.
             frame->setStyleSheet(

@@ -559,6 +559,9 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
     auto* scroll = new PageScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The grid keeps its eight columns at every width: on a narrow window the page scrolls
+    // sideways to its last column too.
+    scroll->setProperty("vkScrollsSideways", true);
     m_scroll = scroll;
     auto* page = new QWidget(scroll);
     auto* column = new QVBoxLayout(page);

@@ -180,6 +180,8 @@ constexpr int kStripHeight = 48;
 constexpr int kNameLineHeight = 36;
 // The strip's inner margin at its sides, and the one it keeps when even its figures lack room.
 constexpr int kStripSide = 14;
+// Between two figures of the strip, so their captions never touch.
+constexpr int kFigureGap = 8;
 constexpr int kNarrowStripSide = 6;
 
 // On a strip too narrow for the counterparty's name beside the figures (a large scale on a small
@@ -508,11 +510,15 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     styled(weight, prominentWeightText(m_fields.totalWeight), readableOn(kWeightBlue, page), 800);
     weight->setToolTip(QString());
     cell(QStringLiteral("Peso Total"), weight, Qt::AlignHCenter, 2);
+    // The cells hold their captions whole and no wider when the strip is tight: without a gap
+    // "Peso Total" and "Itens" would touch and read as one caption.
+    row->addSpacing(kFigureGap);
 
     auto* items = new ElidedPaintLabel(strip);
     items->setObjectName(QStringLiteral("summaryItemsValue"));
     styled(items, QString::number(m_fields.itemCount), theme.colors.onSurface, 800, 18);
     cell(QStringLiteral("Itens"), items, Qt::AlignHCenter, 1);
+    row->addSpacing(kFigureGap);
 
     QLabel* totalLabel = nullptr;
     if (m_fields.showTotal) {
