@@ -40,12 +40,13 @@ inline QStringList roomFaults(QWidget* window, QSize screen) {
 
 // Every fault of a page shown in its window on a screen whose area is `screen`: a page that needs
 // more than it, controls cut or under one another, a list scrolled sideways, texts run together,
-// labels cut, unnamed controls, and the Tab walk over the page's reading regions and the buttons in
-// its lists' rows (a page with nothing to operate, a splash or an empty list, has no stop to walk).
+// labels cut, figures cut short with an ellipsis, unnamed controls, and the Tab walk over the
+// page's reading regions and the buttons in its lists' rows (a page with nothing to operate, a
+// splash or an empty list, has no stop to walk).
 inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
     QStringList faults = roomFaults(window, screen) + misplacedControls(window) +
                          sidewaysScrolledLists(window) + textsRunTogether(window) + cutLabels(window) +
-                         unnamedControls(page) + mouseOnlyControls(page);
+                         elidedFigures(window) + unnamedControls(page) + mouseOnlyControls(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();

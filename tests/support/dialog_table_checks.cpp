@@ -301,7 +301,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     // What it opens to say shows as it opens, before the Tab walk moves the focus.
     faults += openingTextsOutOfView(dialog);
     faults += misplacedControls(dialog) + sidewaysScrolledLists(dialog) + textsRunTogether(dialog) +
-              cutLabels(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
+              cutLabels(dialog) + elidedFigures(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
@@ -355,7 +355,8 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     if (extras.asOpened) faults += extras.asOpened(&host, surface);
     grabAtScale(&host, QStringLiteral("folha_%1_%2_%3").arg(name, look).arg(scale), scale);
     faults += misplacedControls(surface) + sidewaysScrolledLists(surface) + textsRunTogether(surface) +
-              cutLabels(surface) + unnamedControls(surface) + mouseOnlyControls(surface);
+              cutLabels(surface) + elidedFigures(surface) + unnamedControls(surface) +
+              mouseOnlyControls(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
     if (surface) faults += unreachableRowButtons(surface);
     if (extras.afterWalk && surface) faults += extras.afterWalk(surface);

@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -639,6 +640,25 @@ QStringList openingTextsOutOfView(QWidget* dialog) {
             readFrom.reset();
         else if (!readFrom)
             readFrom = label->mapTo(dialog, d::drawnText(label).topLeft()).y();
+    }
+    return faults;
+}
+
+QStringList elidedFigures(QWidget* root) {
+    namespace d = screen_checks_detail;
+    // Digits with what a figure holds beside them: separators, a sign, a time's colon, a date's
+    // slash, the currency before and a unit after.
+    static const QRegularExpression figure(
+        QStringLiteral("^(R\\$\\s*)?[-+−]?[\\d][\\d.,:/\\s-]*(\\s*(kg|KG|Kg|g|t|%|m³|un))?$"));
+    QStringList faults;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->width() <= 0) continue;
+        const QString shown = label->text().trimmed();
+        if (!shown.endsWith(QChar(0x2026)) && !shown.endsWith(QStringLiteral("..."))) continue;
+        QString whole = label->toolTip().trimmed();
+        if (whole.isEmpty()) whole = label->accessibleName().trimmed();
+        if (whole.isEmpty() || whole == shown || !figure.match(whole).hasMatch()) continue;
+        faults << d::describe(label, shown) + QStringLiteral(": a figure cut short, whole \"%1\"").arg(whole);
     }
     return faults;
 }

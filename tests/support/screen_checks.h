@@ -47,6 +47,12 @@ QStringList cutItemTexts(QWidget* root, const QString& mustShowWhole = QString()
 // of view; a text taller than the view it lies in shows from its start, filling the view.
 QStringList openingTextsOutOfView(QWidget* dialog);
 
+// Every visible label under root that shows a figure (an amount, a weight, a date, a count: digits
+// with their separators, currency and unit) cut short with an ellipsis, its whole text in its
+// tooltip or accessible name: a label that elides itself fits its box, so cutLabels finds
+// nothing, but "15/01/2026 1…" tells the operator no time. Names may be cut so; figures not.
+QStringList elidedFigures(QWidget* root);
+
 // Why a box in the viewport of area (in the viewport's coordinates) does not show whole there;
 // empty when it does, or when what is hidden can be scrolled into view. An axis scrolls only while
 // its bar shows: a box past the edge of an area whose bar is off, or that a visible bar lies over,

@@ -361,6 +361,48 @@ class ScreenChecksTest : public QObject {
         QCOMPARE(faults.size(), 1);
         QVERIFY2(faults.first().startsWith(expected), qPrintable(faults.first()));
     }
+
+    // A label that cuts its own text with an ellipsis fits its box, so only what it cut tells: a
+    // figure (a date and time, an amount) cut short is a fault, a name cut so is not, nor a figure
+    // shown whole.
+    void figuresCutShortAreFound_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("a date and time cut")
+            << QStringLiteral("15/01/2026 1…") << QStringLiteral("15/01/2026 10:00") << true;
+        QTest::newRow("an amount cut")
+            << QStringLiteral("R$ 1.080.89…") << QStringLiteral("R$ 1.080.890,12") << true;
+        QTest::newRow("a weight cut")
+            << QStringLiteral("29.640,0…") << QStringLiteral("29.640,00 KG") << true;
+        QTest::newRow("a name cut") << QStringLiteral("Metalúrgica São Cristóvão Indú…")
+                                    << QStringLiteral("Metalúrgica São Cristóvão Indústria e Comércio")
+                                    << false;
+        QTest::newRow("a figure shown whole")
+            << QStringLiteral("15/01/2026 10:00") << QStringLiteral("15/01/2026 10:00") << false;
+    }
+    void figuresCutShortAreFound() {
+        QFETCH(QString, shown);
+        QFETCH(QString, whole);
+        QFETCH(bool, found);
+        QWidget window;
+        auto* value = new QLabel(shown, &window);
+        value->setObjectName(QStringLiteral("dataValor"));
+        value->setToolTip(whole);
+        value->move(10, 10);
+        window.resize(400, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList faults = test::elidedFigures(&window);
+        if (!found) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(
+                     QStringLiteral("QLabel#dataValor \"%1\": a figure cut short").arg(shown)),
+                 qPrintable(faults.first()));
+    }
 };
 
 VK_TEST_CLASS(ScreenChecksTest)

@@ -102,8 +102,12 @@ class ResumoValor : public QLabel {
         m_full = text;
         setToolTip(text);
         setAccessibleName(text);
+        // A figure (a code, a weight, a date) is read whole or not at all: its cell keeps its
+        // width and the names beside it give way.
+        if (m_whole) setMinimumWidth(fontMetrics().horizontalAdvance(text) + 1);
         elide();
     }
+    void keepWhole() { m_whole = true; }
     QString full() const { return m_full; }
 
   protected:
@@ -115,6 +119,7 @@ class ResumoValor : public QLabel {
   private:
     void elide() { QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()))); }
     QString m_full;
+    bool m_whole = false;
 };
 
 // One summary cell: the caption above, the value below on one line.
@@ -646,17 +651,18 @@ void EntradaSaidaCargaTab::buildRightPanel() {
     auto* first = new QHBoxLayout;
     first->setContentsMargins(0, 0, 0, 0);
     first->setSpacing(0);
-    cell(first, QStringLiteral("Operação"), 2);
+    cell(first, QStringLiteral("Operação"), 2)->keepWhole();
     cell(first, QStringLiteral("Cliente"), 4);
     cell(first, QStringLiteral("Sentido"), 2);
     auto* divider = new QFrame(card);
     divider->setFrameShape(QFrame::VLine);
     first->addWidget(divider);
     d::ResumoValor* peso = cell(first, QStringLiteral("Peso Total"), 3);
+    peso->keepWhole();
     QPalette blue = peso->palette();
     blue.setColor(QPalette::WindowText, QColor(0x1E, 0x88, 0xE5));
     peso->setPalette(blue);
-    cell(first, QStringLiteral("Itens"), 1, Qt::AlignCenter);
+    cell(first, QStringLiteral("Itens"), 1, Qt::AlignCenter)->keepWhole();
     auto* firstBox = new QWidget(card);
     firstBox->setLayout(first);
     firstBox->setFixedHeight(48);
@@ -669,7 +675,7 @@ void EntradaSaidaCargaTab::buildRightPanel() {
     second->setSpacing(0);
     cell(second, QStringLiteral("Caminhão"), 4);
     cell(second, QStringLiteral("Motorista"), 4);
-    cell(second, QStringLiteral("Data"), 3);
+    cell(second, QStringLiteral("Data"), 3)->keepWhole();
     m_alterarData = new QToolButton(card);
     m_alterarData->setObjectName(QStringLiteral("cargaAlterarData"));
     setButtonAppIcon(m_alterarData, AppIcon::event, QStringLiteral("Alterar data/hora"));

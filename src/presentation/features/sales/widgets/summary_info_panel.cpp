@@ -180,8 +180,10 @@ constexpr int kStripHeight = 48;
 constexpr int kNameLineHeight = 36;
 // The strip's inner margin at its sides, and the one it keeps when even its figures lack room.
 constexpr int kStripSide = 14;
-// Between two figures of the strip, so their captions never touch.
-constexpr int kFigureGap = 8;
+// Between the weight and the count, so their captions never touch (the total after them is
+// aligned to the strip's end, its caption well apart); no wider, as the desk's summary at 200 %
+// has no room to spare.
+constexpr int kFigureGap = 6;
 constexpr int kNarrowStripSide = 6;
 
 // On a strip too narrow for the counterparty's name beside the figures (a large scale on a small
@@ -518,7 +520,6 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     items->setObjectName(QStringLiteral("summaryItemsValue"));
     styled(items, QString::number(m_fields.itemCount), theme.colors.onSurface, 800, 18);
     cell(QStringLiteral("Itens"), items, Qt::AlignHCenter, 1);
-    row->addSpacing(kFigureGap);
 
     QLabel* totalLabel = nullptr;
     if (m_fields.showTotal) {
