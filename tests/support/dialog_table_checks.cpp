@@ -33,6 +33,11 @@
 
 namespace vk::test {
 
+RowVerdict rowVerdict(const QStringList& faults, const KnownFault& known, const QString& look, int scale) {
+    if (!known.covers(look, scale)) return faults.isEmpty() ? RowVerdict::passes : RowVerdict::fails;
+    return faults.isEmpty() ? RowVerdict::nowPasses : RowVerdict::failsAsKnown;
+}
+
 QAbstractButton* buttonTitled(QWidget* dialog, const QString& text) {
     if (!dialog || text.isEmpty()) return nullptr;
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
@@ -115,14 +120,22 @@ QStringList escapeFaults(const Opened& opened) {
 }
 
 // A row's faults against its table's list of known ones.
-void verifyRowFaults(const QString& name, const QStringList& faults, const QString& knownFault) {
-    if (!knownFault.isEmpty()) {
-        if (faults.isEmpty())
-            qInfo("%s now passes: take it off the list of known faults", qPrintable(name));
-        else {
+void verifyRowFaults(const QString& name, const QString& look, int scale, const QStringList& faults,
+                     const KnownFault& known) {
+    switch (rowVerdict(faults, known, look, scale)) {
+        case RowVerdict::nowPasses:
+            QFAIL(qPrintable(QStringLiteral("%1 now passes in the %2 look at %3 %: take it off the list of "
+                                            "known faults (or narrow its entry)")
+                                 .arg(name, look)
+                                 .arg(scale)));
+            return;
+        case RowVerdict::failsAsKnown:
             qInfo("%s", qPrintable(faults.join(QLatin1Char('\n'))));
-            QEXPECT_FAIL("", qPrintable(QStringLiteral("not mended yet: ") + knownFault), Abort);
-        }
+            QEXPECT_FAIL("", qPrintable(QStringLiteral("not mended yet: ") + known.why), Abort);
+            break;
+        case RowVerdict::passes:
+        case RowVerdict::fails:
+            break;
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
@@ -241,7 +254,7 @@ void recordJudged(const char* kind, const QWidget* surface, const QWidget* host)
 }  // namespace
 
 void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& open, const QString& look,
-                   int scale, const QString& knownFault) {
+                   int scale, const KnownFault& knownFault) {
     ScopedAppLook restore;
     applyLook(look);
     const QSize screen = windowAtScale(scale);
@@ -266,11 +279,11 @@ void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& o
     grabAtScale(menu, QStringLiteral("menu_%1_%2_%3").arg(name, look).arg(scale), scale);
     faults += menuEntryFaults(menu);
     faults += menuKeyFaults(menu);
-    verifyRowFaults(name, faults, knownFault);
+    verifyRowFaults(name, look, scale, faults, knownFault);
 }
 
 void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>& open, const QString& look,
-                     int scale, const QString& knownFault) {
+                     int scale, const KnownFault& knownFault) {
     ScopedAppLook restore;
     applyLook(look);
     const QSize screen = windowAtScale(scale);
@@ -308,7 +321,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     faults += unreachableRowButtons(dialog);
     faults += defaultButtonFaults(dialog, opened.primary, opened.enterTakesNothing);
     faults += escapeFaults(opened);
-    verifyRowFaults(name, faults, knownFault);
+    verifyRowFaults(name, look, scale, faults, knownFault);
 }
 
 namespace {
@@ -334,7 +347,7 @@ struct SheetRowExtras {
 // ring in reading order, and Escape from the focus in it (or from the surface) closes it; `extras`
 // adds its own checks at each step.
 void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPointer<QWidget>&)>& open,
-                     const QString& look, int scale, const QString& knownFault,
+                     const QString& look, int scale, const KnownFault& knownFault,
                      const SheetRowExtras& extras) {
     ScopedAppLook restore;
     applyLook(look);
@@ -370,7 +383,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
         else if (extras.afterClose)
             faults += extras.afterClose();
     }
-    verifyRowFaults(name, faults, knownFault);
+    verifyRowFaults(name, look, scale, faults, knownFault);
 }
 
 QString controlName(const QWidget* w) {
@@ -398,7 +411,7 @@ QStringList focusTrapFaults(QWidget* surface) {
 }  // namespace
 
 void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& open, const QString& look,
-                    int scale, const QString& knownFault) {
+                    int scale, const KnownFault& knownFault) {
     verifySheetBody(name,
                     [&](QWidget* host, QPointer<QWidget>& sheet) {
                         sheet = open(host);
@@ -409,7 +422,7 @@ void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>
 }
 
 void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& place,
-                          const QString& look, int scale, const QString& knownFault, Qt::Key key) {
+                          const QString& look, int scale, const KnownFault& knownFault, Qt::Key key) {
     QPointer<QWidget> opener;
     SheetRowExtras extras;
     extras.column = true;

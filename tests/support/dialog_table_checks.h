@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QMenu;
 class QWidget;
@@ -27,6 +29,32 @@ struct Opened {
     bool enterTakesNothing = false;
     bool escapeKeepsIt = false;
 };
+
+// A fault a table's row is known to have and not mended yet: why, and the looks and scales (in %)
+// where it shows (none named: every one). A row it does not cover is checked as any other, so a
+// fault known at 200 % never hides what the same dialog does at 100 %; a row it covers that passes
+// fails, to take the entry off (or narrow it). A table's plain reason stands for every row of the
+// name, as before.
+struct KnownFault {
+    QString why;
+    QList<int> scales;
+    QStringList looks;
+
+    KnownFault() = default;
+    KnownFault(const QString& reason) : why(reason) {}  // NOLINT(google-explicit-constructor)
+    KnownFault(const QString& reason, QList<int> atScales, QStringList inLooks = {})
+        : why(reason), scales(std::move(atScales)), looks(std::move(inLooks)) {}
+
+    bool covers(const QString& look, int scale) const {
+        return !why.isEmpty() && (scales.isEmpty() || scales.contains(scale)) &&
+               (looks.isEmpty() || looks.contains(look));
+    }
+};
+
+// What a row's faults come to against its known fault: it passes, fails, fails as expected (the
+// known fault covers it) or fails because it now passes where a known fault covers it.
+enum class RowVerdict { passes, fails, failsAsKnown, nowPasses };
+RowVerdict rowVerdict(const QStringList& faults, const KnownFault& known, const QString& look, int scale);
 
 // The visible button under dialog that shows `text`, or null.
 QAbstractButton* buttonTitled(QWidget* dialog, const QString& text);
@@ -64,17 +92,17 @@ QStringList rowNames(const Table& table) {
 // order (the regions the dialog marks, test::readingRegions, one after the other), the default
 // button is the primary action and Escape answers as the way out. The dialog is grabbed
 // (test::grabAtScale) as "dialogo_<name>_<look>_<scale>". A row whose dialog has `knownFault` is
-// an expected failure that prints what it found; one that passes says so, to take it off its
-// table's list.
+// an expected failure that prints what it found, where the entry covers the row's look and scale;
+// one that passes there fails, to take it off its table's list.
 void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>& open, const QString& look,
-                     int scale, const QString& knownFault);
+                     int scale, const KnownFault& knownFault);
 
 // One row of a menu table: pops the menu up with `open` over a window of a 1366 x 768 screen at
 // `scale` % in `look`, and verifies that it fits the screen, that every entry is named by words
 // and shows whole, that the arrows reach every entry that can be chosen and that Escape closes
 // it. Grabbed as "menu_<name>_<look>_<scale>"; `knownFault` as for a dialog.
 void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& open, const QString& look,
-                   int scale, const QString& knownFault);
+                   int scale, const KnownFault& knownFault);
 
 // One row of a table of sheets (a panel that slides up over the window, a BottomSheet): opens
 // it with `open` over a window of a 1366 x 768 screen at `scale` % in `look`, and verifies what
@@ -82,7 +110,7 @@ void verifyMenuRow(const QString& name, const std::function<QMenu*(QWidget*)>& o
 // control named, every Tab stop shows its ring in reading order, and Escape closes the sheet.
 // Grabbed as "folha_<name>_<look>_<scale>"; `knownFault` as for a dialog.
 void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& open, const QString& look,
-                    int scale, const QString& knownFault);
+                    int scale, const KnownFault& knownFault);
 
 // One row of a table of the BottomSheets a narrow screen opens from a handle or a button: the
 // screen as a person at the keys meets it. Builds the screen with `place` in the layout of a
@@ -94,7 +122,7 @@ void verifySheetRow(const QString& name, const std::function<QWidget*(QWidget*)>
 // it is open (it is modal); Escape closes it and the focus goes back to what opened it.
 // Grabbed as "folha_<name>_<look>_<scale>" (the window with the sheet); `knownFault` as for a dialog.
 void verifyBottomSheetRow(const QString& name, const std::function<QWidget*(QWidget*)>& place,
-                          const QString& look, int scale, const QString& knownFault,
+                          const QString& look, int scale, const KnownFault& knownFault,
                           Qt::Key key = Qt::Key_Space);
 
 }  // namespace vk::test

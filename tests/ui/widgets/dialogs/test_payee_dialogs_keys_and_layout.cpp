@@ -662,14 +662,15 @@ const QList<QPair<QString, Opener>>& dialogs() {
     return all;
 }
 
-// The dialogs this table found faults on that are not mended yet, and what stays. A failing row
-// of theirs is an expected failure that prints the faults; one that passes says so, to take the
-// dialog off the list. The list only shrinks.
-QString knownFaults(const QString& dialog) {
-    static const QHash<QString, QString> known = {
+// The dialogs this table found faults on that are not mended yet, and what stays, with the scales
+// where they show. A failing row of theirs is an expected failure that prints the faults; one that
+// passes fails, to take the dialog off the list. The list only shrinks.
+test::KnownFault knownFaults(const QString& dialog) {
+    static const QHash<QString, test::KnownFault> known = {
         {QStringLiteral("Adicionar conta bancária"),
-         QStringLiteral("the field where the focus starts and the title do not fit the body together at 200 "
-                        "%: the field, where the keys go, wins")},
+         {QStringLiteral("the field where the focus starts and the title do not fit the body together at 200 "
+                         "%: the field, where the keys go, wins"),
+          {200}}},
     };
     return known.value(dialog);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/auth/perfis_data_source.h"
+#include "presentation/features/user_management/view/perfil_editor_dialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@ class QTableView;
 namespace vk {
 
 class LoadStateView;
-class PerfilEditorDialog;
 class PerfisDataSource;
 class PerfisPermissoesController;
 template <class T>
