@@ -2,6 +2,8 @@
 
 // What the keys-and-layout tables judge on a shown page, shared by the table over the route
 // pages and the one over the desk's views and the settings pages.
+#include "support/field_mark_checks.h"
+#include "support/focus_frame_checks.h"
 #include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
@@ -47,10 +49,12 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
     QStringList faults = roomFaults(window, screen) + misplacedControls(window) +
                          sidewaysScrolledLists(window) + textsRunTogether(window) + cutLabels(window) +
                          elidedFigures(window) + unnamedControls(page) + mouseOnlyControls(page);
+    faults += repeatedFieldMarks(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
     });
+    if (operable) faults += doubleFocusFrames(page);
     if (operable) faults += tabChainFaults(page, readingRegions(page)) + unreachableRowButtons(page);
     return faults;
 }

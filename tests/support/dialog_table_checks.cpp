@@ -4,6 +4,8 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/app_look.h"
+#include "support/field_mark_checks.h"
+#include "support/focus_frame_checks.h"
 #include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
@@ -315,6 +317,8 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     faults += openingTextsOutOfView(dialog);
     faults += misplacedControls(dialog) + sidewaysScrolledLists(dialog) + textsRunTogether(dialog) +
               cutLabels(dialog) + elidedFigures(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
+    faults += repeatedFieldMarks(dialog);
+    faults += doubleFocusFrames(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
@@ -370,6 +374,8 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     faults += misplacedControls(surface) + sidewaysScrolledLists(surface) + textsRunTogether(surface) +
               cutLabels(surface) + elidedFigures(surface) + unnamedControls(surface) +
               mouseOnlyControls(surface);
+    faults += repeatedFieldMarks(surface);
+    faults += doubleFocusFrames(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
     if (surface) faults += unreachableRowButtons(surface);
     if (extras.afterWalk && surface) faults += extras.afterWalk(surface);

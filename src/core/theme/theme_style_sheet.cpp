@@ -204,6 +204,11 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
     // on the window and on the control's own fill.
     const QColor surround = c.scaffoldBackground;
     w.raw(focusRingSheet(QString(), surround));
+    // That ring is the control's one sign of the focus: Fusion's own focus frame, which it draws
+    // inside a control once the keys moved the focus, would be a second ring within the first.
+    // A list keeps it on its current row, the row the arrows are on.
+    w.rule(QStringLiteral("QAbstractButton, QTabBar, QSlider, QGroupBox, QComboBox, QAbstractSpinBox"),
+           {{"outline", "none"}});
 
     // Inputs.
     const QString inputs = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "presentation/widgets/flow_layout.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +36,18 @@ void FlowLayout::setGeometry(const QRect& rect) {
     arrange(rect, true);
 }
 
+// Where an item shorter than its row sits in it: where it was told to, else a text or a control
+// of a set height (a chip, a button, a field) on the row's middle line, level with the chips
+// beside it as a row laid out by a box layout shows them; a card that may grow keeps the top.
+Qt::Alignment FlowLayout::rowAlignment(const QLayoutItem* item) {
+    const Qt::Alignment told = item->alignment() & Qt::AlignVertical_Mask;
+    if (told) return told;
+    const QWidget* w = item->widget();
+    if (!w) return Qt::AlignTop;
+    const bool grows = w->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag;
+    return qobject_cast<const QLabel*>(w) || !grows ? Qt::AlignVCenter : Qt::AlignTop;
+}
+
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
@@ -45,9 +58,16 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     QList<QPair<QLayoutItem*, QRect>> row;
     const auto placeRow = [&] {
         if (apply)
-            for (const auto& [item, place] : row)
-                item->setGeometry(m_uniformRows ? QRect(place.topLeft(), QSize(place.width(), rowHeight))
-                                                : place);
+            for (const auto& [item, place] : row) {
+                if (m_uniformRows) {
+                    item->setGeometry(QRect(place.topLeft(), QSize(place.width(), rowHeight)));
+                    continue;
+                }
+                const int room = rowHeight - place.height();
+                const Qt::Alignment align = rowAlignment(item);
+                const int drop = align & Qt::AlignBottom ? room : align & Qt::AlignVCenter ? room / 2 : 0;
+                item->setGeometry(place.translated(0, drop));
+            }
         row.clear();
     };
     for (QLayoutItem* item : m_items) {

@@ -6,7 +6,9 @@
 namespace vk {
 
 // Lays its items left to right and wraps them onto new rows when the width runs out, `spacing`
-// apart both ways. Hidden widgets take no room; an item wider than the row is narrowed to it.
+// apart both ways. Hidden widgets take no room; an item wider than the row is narrowed to it. An
+// item shorter than its row sits on the row's middle line when it is a text or has a set height
+// (a caption between chips), at the top when it may grow (a card), or where its alignment says.
 class FlowLayout : public QLayout {
   public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 10);
@@ -26,6 +28,7 @@ class FlowLayout : public QLayout {
     void setUniformRowHeight(bool on) { m_uniformRows = on; }
 
   private:
+    static Qt::Alignment rowAlignment(const QLayoutItem* item);
     int arrange(const QRect& rect, bool apply) const;
 
     QList<QLayoutItem*> m_items;

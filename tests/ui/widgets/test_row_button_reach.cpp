@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+using namespace vk;
+
 namespace row_button_reach_test_detail {
 
 // What the row's keys do in a planted list.

@@ -15,6 +15,7 @@
 #include "presentation/features/sales/utils/sale_line_rules.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/cadastro_dialog_frame.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
@@ -279,8 +280,9 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
         payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18), QLineEdit::LeadingPosition);
     // The field's marks are buttons to a screen reader: each says in words what it is.
     mark->setText(QStringLiteral("Beneficiário"));
-    QAction* buscar = m_search->addAction(
-        payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18), QLineEdit::TrailingPosition);
+    // The person marks what the field holds; the lens at its end is the search it runs.
+    QAction* buscar =
+        m_search->addAction(appIcon(AppIcon::search, iconColor, 18), QLineEdit::TrailingPosition);
     giveFieldActionKey(buscar, QStringLiteral("Buscar"), kFieldPickerKey);
     searchLabel->setBuddy(m_search);
     searchColumn->addWidget(m_search);

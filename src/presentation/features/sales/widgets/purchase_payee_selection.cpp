@@ -575,8 +575,8 @@ PurchasePaymentSelectionDialog::PurchasePaymentSelectionDialog(PurchasePaymentCo
                                         QLineEdit::LeadingPosition);
     // The field's marks are buttons to a screen reader: each says in words what it is.
     mark->setText(QStringLiteral("Beneficiário"));
-    QAction* buscar = m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, color, 18),
-                                          QLineEdit::TrailingPosition);
+    // The person marks what the field holds; the lens at its end is the search it runs.
+    QAction* buscar = m_search->addAction(appIcon(AppIcon::search, color, 18), QLineEdit::TrailingPosition);
     giveFieldActionKey(buscar, QStringLiteral("Buscar"), kFieldPickerKey);
     label->setBuddy(m_search);
     layout->addWidget(m_search);
