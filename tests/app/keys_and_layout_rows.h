@@ -2,6 +2,8 @@
 
 // What the keys-and-layout tables judge on a shown page, shared by the table over the route
 // pages and the one over the desk's views and the settings pages.
+#include "support/cut_combo_checks.h"
+#include "support/elided_title_checks.h"
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
 #include "support/keyboard_checks.h"
@@ -50,6 +52,7 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
                          sidewaysScrolledLists(window) + textsRunTogether(window) + cutLabels(window) +
                          elidedFigures(window) + unnamedControls(page) + mouseOnlyControls(page);
     faults += repeatedFieldMarks(page);
+    faults += cutComboTexts(window) + elidedTextsWithRoom(window);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();

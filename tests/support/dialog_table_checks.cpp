@@ -4,6 +4,8 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/app_look.h"
+#include "support/cut_combo_checks.h"
+#include "support/elided_title_checks.h"
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
 #include "support/keyboard_checks.h"
@@ -319,6 +321,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
               cutLabels(dialog) + elidedFigures(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     faults += repeatedFieldMarks(dialog);
     faults += doubleFocusFrames(dialog);
+    faults += cutComboTexts(dialog) + elidedTextsWithRoom(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
@@ -376,6 +379,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
               mouseOnlyControls(surface);
     faults += repeatedFieldMarks(surface);
     faults += doubleFocusFrames(surface);
+    faults += cutComboTexts(surface) + elidedTextsWithRoom(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
     if (surface) faults += unreachableRowButtons(surface);
     if (extras.afterWalk && surface) faults += extras.afterWalk(surface);

@@ -22,7 +22,20 @@ void ElidingLabel::setFullText(const QString& text) {
     m_full = text;
     setToolTip(text);
     setAccessibleName(text);
+    capWidth();
     refit();
+}
+
+void ElidingLabel::setAtMostItsText(bool atMost) {
+    m_atMostText = atMost;
+    if (!atMost) setMaximumWidth(QWIDGETSIZE_MAX);
+    capWidth();
+}
+
+void ElidingLabel::capWidth() {
+    if (!m_atMostText) return;
+    const QMargins m = contentsMargins();
+    setMaximumWidth(fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2 * margin() + 1);
 }
 
 void ElidingLabel::setMaxLines(int lines) {
@@ -39,7 +52,10 @@ void ElidingLabel::resizeEvent(QResizeEvent* event) {
 
 void ElidingLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refit();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        capWidth();
+        refit();
+    }
 }
 
 void ElidingLabel::refit() {

@@ -13,6 +13,10 @@ namespace vk {
 // reads its text (a check of cut texts) reads what the eye does. It takes the room its layout
 // gives it (its width is no wish of its own).
 //
+// Told to take at most its whole text's width (`setAtMostItsText(true)`), it stops growing there:
+// on a row shared with a stretch it takes the room it needs first, and the stretch what is left,
+// instead of the two halving what there is while the text is cut.
+//
 // Given more lines (`setMaxLines(2)`), it wraps at words over at most that many and cuts the last
 // one; its height then follows its width.
 class ElidingLabel : public QLabel {
@@ -23,6 +27,7 @@ class ElidingLabel : public QLabel {
     const QString& fullText() const { return m_full; }
     void setMaxLines(int lines);
     int maxLines() const { return m_maxLines; }
+    void setAtMostItsText(bool atMost);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -30,9 +35,12 @@ class ElidingLabel : public QLabel {
 
   private:
     void refit();
+    // The widest it takes when it takes at most its whole text.
+    void capWidth();
 
     QString m_full;
     int m_maxLines = 1;
+    bool m_atMostText = false;
 };
 
 }  // namespace vk

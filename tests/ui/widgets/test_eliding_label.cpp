@@ -2,7 +2,9 @@
 #include "support/test_registry.h"
 
 #include <QChar>
+#include <QFont>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -75,6 +77,51 @@ class ElidingLabelTest : public QObject {
         QTRY_VERIFY(label.text().endsWith(QChar(0x2026)));
         label.resize(4000, 60);
         QTRY_COMPARE(label.text(), d::kLongName);
+    }
+
+    // Told to take at most its text, a title on a row with a stretch takes the room it needs
+    // first and leaves the stretch the rest: cut only when the row has nothing left for it.
+    void atMostItsTextLeavesTheRestToTheStretch_data() {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("room for the title and more") << 3 << false;
+        QTest::newRow("room for a third of the title") << 0 << true;
+    }
+    void atMostItsTextLeavesTheRestToTheStretch() {
+        QFETCH(int, room);
+        QFETCH(bool, cut);
+        const QString title = QStringLiteral("Varkendal — Modo offline");
+        QWidget host;
+        auto* row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* label = new ElidingLabel(title);
+        label->setMinimumWidth(20);
+        label->setAtMostItsText(true);
+        row->addWidget(label, 1);
+        auto* tabs = new QWidget;
+        tabs->setFixedWidth(100);
+        row->addWidget(tabs);
+        row->addStretch(0);
+        QFont big = host.font();
+        big.setPixelSize(22);
+        label->setFont(big);
+        const int whole = QFontMetrics(big).horizontalAdvance(title);
+        host.resize(100 + (room > 0 ? whole * room / 2 : whole / 3), 40);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_COMPARE(label->text().endsWith(QChar(0x2026)), cut);
+        if (cut) {
+            // All the row has goes to the title.
+            QCOMPARE(tabs->x(), label->width());
+            QCOMPARE(tabs->geometry().right() + 1, host.width());
+        } else {
+            // The title whole, the tabs right after it, the rest to the stretch.
+            QCOMPARE(label->text(), title);
+            QVERIFY2(label->width() <= whole + 2, qPrintable(QString::number(label->width())));
+            QCOMPARE(tabs->x(), label->width());
+            QVERIFY(tabs->geometry().right() + 1 < host.width());
+        }
     }
 };
 

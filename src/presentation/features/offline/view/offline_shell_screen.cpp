@@ -63,11 +63,14 @@ OfflineShellScreen::OfflineShellScreen(Services services, QWidget* parent)
     title->setProperty("vkText", QStringLiteral("titleLarge"));
     title->setMinimumWidth(60);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The title takes the room it needs first; the gap before the badge gets what is left.
+    title->setAtMostItsText(true);
     bar->addWidget(title, 1);
     bar->addSpacing(12);
     m_headerTabs = new OfflineHeaderTabBar(m_tabs, header);
     bar->addWidget(m_headerTabs);
-    bar->addStretch(1);
+    bar->addSpacing(12);
+    bar->addStretch(0);
     bar->addWidget(new OfflineModeBadge(header));
     bar->addSpacing(8);
     auto* leave = new QPushButton(QStringLiteral("Sair"), header);

@@ -13,6 +13,7 @@
 #include "presentation/widgets/accessible_role.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/eliding_combo_box.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/search_field_icon.h"
 
@@ -190,7 +191,8 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
 
     const auto combo = [&](const QString& label, const char* name) {
         campos->addWidget(rotuloCacambas(label));
-        auto* c = new QComboBox;
+        // A long address ends in an ellipsis, whole on the tooltip and in the list.
+        auto* c = new ElidingComboBox;
         c->setObjectName(QLatin1String(name));
         c->setAccessibleName(label);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

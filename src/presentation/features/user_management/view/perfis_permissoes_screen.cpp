@@ -106,6 +106,10 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(std::shared_ptr<PerfisDataSource>
 
 PerfisPermissoesScreen::~PerfisPermissoesScreen() = default;
 
+PerfilEditorDialog* PerfisPermissoesScreen::editor() const {
+    return m_editor.data();
+}
+
 void PerfisPermissoesScreen::load() {
     spawn(this, m_controller->load());
 }

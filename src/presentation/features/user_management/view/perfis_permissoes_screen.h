@@ -36,7 +36,7 @@ class PerfisPermissoesScreen : public QWidget {
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* newButton() const { return m_new; }
     // The editor while it is open.
-    PerfilEditorDialog* editor() const { return m_editor.data(); }
+    PerfilEditorDialog* editor() const;
 
     void load();
     // Asks before deleting the chosen profile; system profiles are refused without asking.

@@ -1,0 +1,135 @@
+#include "presentation/widgets/eliding_label.h"
+#include "support/elided_title_checks.h"
+#include "support/test_registry.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+using namespace vk;
+
+namespace test_elided_title_checks_detail {
+
+// A label that keeps its whole text and elides it as it paints, on one line.
+class PaintedElidingLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
+const QString kTitulo = QStringLiteral("Varkendal — Modo offline");
+
+}  // namespace test_elided_title_checks_detail
+
+// elidedTextsWithRoom finds a label shown short of its whole text while a stretch on its row
+// stands empty with room for what it lacks: the row shares its width wrongly. A label with no
+// room beside it, or capped on purpose, may give way.
+class ElidedTitleChecksTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void titlesCutBesideRoomAreFound_data() {
+        QTest::addColumn<QString>("kase");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("an eliding title sharing its row with a stretch") << QStringLiteral("shared") << true;
+        QTest::newRow("an eliding title given the row's room") << QStringLiteral("given") << false;
+        QTest::newRow("an eliding title with no room beside it") << QStringLiteral("no room") << false;
+        QTest::newRow("a title capped on purpose") << QStringLiteral("capped") << false;
+        QTest::newRow("a title in a column of a row with a stretch") << QStringLiteral("column") << true;
+        QTest::newRow("a title cut in the middle") << QStringLiteral("middle") << true;
+        QTest::newRow("a label eliding as it paints") << QStringLiteral("painted") << true;
+        QTest::newRow("a label eliding as it paints, given the room")
+            << QStringLiteral("painted given") << false;
+        QTest::newRow("a text that ends in an ellipsis of its own")
+            << QStringLiteral("own ellipsis") << false;
+    }
+    void titlesCutBesideRoomAreFound() {
+        namespace d = test_elided_title_checks_detail;
+        QFETCH(QString, kase);
+        QFETCH(bool, found);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(8, 8, 8, 8);
+        row->setSpacing(0);
+        QFont big = window.font();
+        big.setPixelSize(22);
+        QLabel* title = nullptr;
+        if (kase.startsWith(QStringLiteral("painted"))) {
+            title = new d::PaintedElidingLabel(d::kTitulo);
+            title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else if (kase == QStringLiteral("middle")) {
+            title = new QLabel;
+            title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            title->setAccessibleName(d::kTitulo);
+        } else if (kase == QStringLiteral("own ellipsis")) {
+            title = new QLabel(QStringLiteral("Carregando..."));
+            title->setToolTip(QStringLiteral("Carregando"));
+            title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
+            title = new ElidingLabel(d::kTitulo);
+        }
+        title->setObjectName(QStringLiteral("tituloCabecalho"));
+        title->setFont(big);
+        const int whole = QFontMetrics(big).horizontalAdvance(d::kTitulo);
+        if (kase == QStringLiteral("capped")) title->setMaximumWidth(whole / 2);
+        const bool given = kase.endsWith(QStringLiteral("given"));
+        if (kase == QStringLiteral("column")) {
+            auto* box = new QWidget;
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(title);
+            column->addWidget(new QLabel(QStringLiteral("Compras sem conexão")));
+            box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            row->addWidget(box, 1);
+        } else {
+            row->addWidget(title, 1);
+        }
+        row->addSpacing(12);
+        auto* tabs = new QPushButton(QStringLiteral("Pedidos"));
+        tabs->setFixedWidth(100);
+        row->addWidget(tabs);
+        if (!given && kase != QStringLiteral("no room")) row->addStretch(1);
+        auto* leave = new QPushButton(QStringLiteral("Sair"));
+        leave->setFixedWidth(80);
+        row->addWidget(leave);
+        // Room for the title's whole text and a third of it again, shared by the title and the stretch
+        // (the title alone where it is given the room, or where nothing stands beside it).
+        const int rest = 8 + 8 + 12 + 100 + 80;
+        const int room = kase == QStringLiteral("no room") ? whole * 2 / 3 : whole * 4 / 3;
+        window.resize(rest + room, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (kase == QStringLiteral("middle")) {
+            title->setText(
+                QFontMetrics(big).elidedText(d::kTitulo, Qt::ElideMiddle, title->contentsRect().width()));
+            QVERIFY(title->text().contains(QChar(0x2026)));
+        }
+        const QStringList faults = test::elidedTextsWithRoom(&window);
+        if (!found) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(QStringLiteral("%1#tituloCabecalho")
+                                               .arg(QString::fromLatin1(title->metaObject()->className()))) &&
+                     faults.first().contains(QStringLiteral("stand empty on its row")),
+                 qPrintable(faults.first()));
+    }
+};
+
+VK_TEST_CLASS(ElidedTitleChecksTest)
+#include "test_elided_title_checks.moc"
