@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace vk::test {
 
@@ -102,6 +103,11 @@ int emptyRoom(const QBoxLayout* row, const QObject* branch) {
         if (!it || it->widget() == branch || it->layout() == branch) continue;
         if (QSpacerItem* spacer = it->spacerItem())
             room += std::max(0, spacer->geometry().width() - spacer->sizeHint().width());
+        // A plain widget holding nothing, put in to push the rest aside, is a stretch too.
+        else if (const QWidget* w = it->widget(); w && typeid(*w) == typeid(QWidget) &&
+                                                  w->children().isEmpty() && w->isVisible() &&
+                                                  !w->autoFillBackground())
+            room += std::max(0, w->width() - std::max(0, w->sizeHint().width()));
     }
     return room;
 }

@@ -102,7 +102,13 @@ class ElidedTitleChecksTest : public QObject {
         auto* tabs = new QPushButton(QStringLiteral("Pedidos"));
         tabs->setFixedWidth(100);
         row->addWidget(tabs);
-        if (!given && kase != QStringLiteral("no room")) row->addStretch(1);
+        if (kase == QStringLiteral("pusher")) {
+            auto* pusher = new QWidget;
+            pusher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            row->addWidget(pusher, 1);
+        } else if (!given && kase != QStringLiteral("no room")) {
+            row->addStretch(1);
+        }
         auto* leave = new QPushButton(QStringLiteral("Sair"));
         leave->setFixedWidth(80);
         row->addWidget(leave);
