@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace vk::test {
+
+// Every visible list under root whose rows the mouse works and the keys do not, one line per
+// list, empty when there is none.
+//
+// The mouse works a row when a press, a click or a double click on it has listeners (the view's
+// pressed/clicked/doubleClicked, a list, tree or table widget's item and cell ones, however they
+// were connected), or when the row's delegate takes a press or a release at some point of it
+// (a click across most of the row works the row; at a few points, a button it paints). The keys
+// work it when the view's activated (its Enter) has listeners, or an action or shortcut of the
+// list itself has Enter, or the delegate takes Space or the menu key on the row, or the menu key
+// or Shift+F10 on the current row opens a menu. A click on the row needs Enter or Space; a
+// painted button needs any of them. A list that is no Tab stop is reached by no key. A view Qt
+// makes inside a widget of its own (a calendar's days) gets its keys from that widget.
+//
+// The check observes: it counts listeners without emitting, hands the delegate a copy of the
+// row (a throwaway model, with the delegate's and the view's signals blocked), and presses the
+// menu keys on the list alone (never on what holds it), closing at once any menu or window they
+// open; the current row, the selection and the focus are put back. It cannot see a filter or an
+// event handler of the screen's that acts on a click or on Enter: Qt lists neither, and only
+// running them would tell.
+QStringList mouseOnlyRows(QWidget* root);
+
+}  // namespace vk::test
