@@ -7,6 +7,7 @@
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
 #include "support/keyboard_checks.h"
+#include "support/row_click_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 
@@ -59,6 +60,7 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
     });
     if (operable) faults += doubleFocusFrames(page);
     if (operable) faults += tabChainFaults(page, readingRegions(page)) + unreachableRowButtons(page);
+    if (operable) faults += mouseOnlyRows(page);
     return faults;
 }
 

@@ -9,6 +9,7 @@
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
 #include "support/keyboard_checks.h"
+#include "support/row_click_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/ui_driver.h"
@@ -326,6 +327,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
     faults += unreachableRowButtons(dialog);
+    faults += mouseOnlyRows(dialog);
     faults += defaultButtonFaults(dialog, opened.primary, opened.enterTakesNothing);
     faults += escapeFaults(opened);
     verifyRowFaults(name, look, scale, faults, knownFault);
@@ -382,6 +384,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     faults += cutComboTexts(surface) + elidedTextsWithRoom(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
     if (surface) faults += unreachableRowButtons(surface);
+    if (surface) faults += mouseOnlyRows(surface);
     if (extras.afterWalk && surface) faults += extras.afterWalk(surface);
     if (surface) {
         QWidget* focus = QApplication::focusWidget();

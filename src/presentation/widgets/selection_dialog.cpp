@@ -11,6 +11,7 @@
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/rounded_dialog_card.h"
+#include "presentation/widgets/row_activation.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QApplication>
@@ -233,6 +234,12 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
                                         palette().color(QPalette::Window), QColor(), QString(), 10));
     connect(m_list, &QListView::pressed, this, [this](const QModelIndex& index) {
         if (const SelectionRow* row = m_model->recordAtIndex(index)) chooseItem(row->item);
+    });
+    // Enter on the list is its activation, and chooses the highlighted row (the keys' own, which
+    // the arrows move) as the list's filter did; a double click's activation is the press's.
+    keepEnterOnRows(m_list);
+    connect(m_list, &QListView::activated, this, [this] {
+        if (activatedByEnter(m_list)) selectHighlighted();
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTrailing(); });
     m_list->viewport()->installEventFilter(this);

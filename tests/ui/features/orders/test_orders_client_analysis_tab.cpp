@@ -6,6 +6,7 @@
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/row_click_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
@@ -108,6 +110,26 @@ class OrdersClientAnalysisTabTest : public QObject {
         test::typeText(m_tab->filterField(), QStringLiteral("zé"));
         QCOMPARE(m_tab->list()->model()->rowCount(), 1);
         QCOMPARE(m_fx->server.requestsTo("GET", "/api/orders/by-payment-range").size(), reads);
+    }
+
+    // Enter on the current row shows the client as a tap does; the list has no row only the
+    // mouse works.
+    void enterShowsTheCurrentClient() {
+        PermissionService::setFromLogin(false, {QStringLiteral("pedidos.ver_outros_usuarios")}, true,
+                                        QStringLiteral("gerente"));
+        open();
+        m_tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_tab.get()));
+        const QStringList mouseOnly = test::mouseOnlyRows(m_tab.get());
+        QVERIFY2(mouseOnly.isEmpty(), qPrintable(mouseOnly.join(QLatin1Char('\n'))));
+        QListView* list = m_tab->list();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Zé"))); }));
+        QCOMPARE(labelText(dialog, QStringLiteral("analysisOrders")), QStringLiteral("Pedidos no filtro: 1"));
+        test::click(dialog->actionButton(QStringLiteral("Fechar")));
     }
 
     // The analysis keeps to the list's limits: own orders only, and masked values in the

@@ -16,6 +16,7 @@
 #include "support/fake_file_picker.h"
 #include "support/pdf_reader.h"
 #include "support/recording_url_launcher.h"
+#include "support/row_click_checks.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -470,6 +472,27 @@ class OrdersExportsTest : public QObject {
         QCOMPARE(m_picker->suggestedNames.size(), 2);
         QCOMPARE(int(m_fx->server.requestsTo("POST", "/api/orders/items-batch").size()), batches);
         QVERIFY(!test::openDialog<PdfPreviewScreen>());
+    }
+
+    // Enter on the current row does what a tap on its body does: opens the order, or marks it
+    // while marking; the list has no row only the mouse works.
+    void enterOpensOrMarksTheCurrentRow() {
+        open(QSize(1366, 768));
+        QListView* list = m_screen->listView();
+        const QStringList mouseOnly = test::mouseOnlyRows(m_screen.get());
+        QVERIFY2(mouseOnly.isEmpty(), qPrintable(mouseOnly.join(QLatin1Char('\n'))));
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(m_navigator->pushed, QStringList{QStringLiteral("/sales/orders/pedido?numero=100")});
+        m_navigator->pushed.clear();
+        test::click(shown<QPushButton>(QStringLiteral("ordersMarkButton")));
+        QVERIFY(m_screen->markingMode());
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(m_screen->markedOrderList(), QStringList{QStringLiteral("99")});
+        QVERIFY(m_navigator->pushed.isEmpty());
     }
 
     void exportChoice() {

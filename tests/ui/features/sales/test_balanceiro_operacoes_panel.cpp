@@ -15,6 +15,7 @@
 #include "support/close_dialogs.h"
 #include "support/fake_print_service.h"
 #include "support/fake_raw_spooler.h"
+#include "support/row_click_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -364,6 +365,25 @@ class BalanceiroOperacoesPanelTest : public QObject {
         QCOMPARE(launched.first().usuarioLogin, QStringLiteral("gerente1"));
         QCOMPARE(launched.first().itens.size(), 2);
         QCOMPARE(launched.first().itens.first().imagens.size(), 3);
+        backToTheWindow();
+    }
+
+    // Enter on a load's row opens its detail, as a tap on it does; no row of the list is worked
+    // by the mouse alone.
+    void enterOpensALoadsDetail() {
+        build();
+        findByPlate();
+        const QStringList mouseOnly = test::mouseOnlyRows(m_window.get());
+        QVERIFY2(mouseOnly.isEmpty(), qPrintable(mouseOnly.join(QLatin1Char('\n'))));
+        QListView* list = panel()->listView();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(panel()->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        DetalheOperacaoCargaDialog* detail = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (detail = test::openDialog<DetalheOperacaoCargaDialog>()) != nullptr; }));
+        QCOMPARE(detail->windowTitle(), QStringLiteral("Operação GC-7"));
+        detail->reject();
         backToTheWindow();
     }
 

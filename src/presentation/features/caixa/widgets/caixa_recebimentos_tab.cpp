@@ -16,8 +16,10 @@
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/widgets/elided_cell_tips.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/row_activation.h"
 #include "utils/pix_txid.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
@@ -238,6 +240,15 @@ void CaixaRecebimentosTab::build() {
     m_list->addWidget(m_cards);
     root->addWidget(m_listArea, 1);
     m_listArea->installEventFilter(this);
+    // Enter on the current row opens its details (Ctrl+Enter, which receives, is the lists'
+    // filter's); a double click's activation is no button's.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_table), static_cast<QAbstractItemView*>(m_cards)}) {
+        keepEnterOnRows(view);
+        connect(view, &QAbstractItemView::activated, this, [this, view](const QModelIndex& index) {
+            if (activatedByEnter(view)) detalhesRow(index.row());
+        });
+    }
 
     m_model = new CaixaRecebimentosModel(caixa_recebimentos::tableColumns(false), this);
     m_shownDark = false;
@@ -443,12 +454,9 @@ bool CaixaRecebimentosTab::eventFilter(QObject* watched, QEvent* event) {
         const QAbstractItemView* view =
             watched == m_table ? static_cast<QAbstractItemView*>(m_table) : m_cards;
         const QModelIndex current = view->currentIndex();
-        if (current.isValid() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            // Enter opens the details; Ctrl+Enter receives.
-            if (key->modifiers() & Qt::ControlModifier)
-                receiveRow(current.row());
-            else
-                detalhesRow(current.row());
+        if (current.isValid() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() & Qt::ControlModifier) {
+            receiveRow(current.row());
             return true;
         }
     }

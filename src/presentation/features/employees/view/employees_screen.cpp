@@ -13,6 +13,7 @@
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/row_activation.h"
 #include "presentation/widgets/search_field_icon.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
@@ -240,9 +241,15 @@ QWidget* EmployeesScreen::buildRegisterTab() {
     });
     connect(novo, &QPushButton::clicked, this, [this] { openEmployeeForm(); });
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, &EmployeesScreen::maybeLoadMore);
-    connect(m_lista, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const auto openDetails = [this](const QModelIndex& index) {
         if (const Employee* e = m_rows->recordAtIndex(index); e && m_services.openDetails)
             m_services.openDetails(*this, *e);
+    };
+    connect(m_lista, &QListView::clicked, this, openDetails);
+    // Enter on the current row opens it too; a double click's activation is the click's.
+    keepEnterOnRows(m_lista);
+    connect(m_lista, &QListView::activated, this, [this, openDetails](const QModelIndex& index) {
+        if (activatedByEnter(m_lista)) openDetails(index);
     });
     connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!m_lista) return;
@@ -270,8 +277,7 @@ bool EmployeesScreen::eventFilter(QObject* watched, QEvent* event) {
     if (m_lista && watched == m_lista && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Employee* e = m_rows->recordAtIndex(m_lista->currentIndex());
-        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                           (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier);
+        const bool opens = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
         const bool menu =
             key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier);
         if (e && opens && m_services.openDetails) {

@@ -15,6 +15,7 @@
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
+#include "presentation/widgets/row_activation.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QComboBox>
@@ -139,7 +140,7 @@ void InventoryAuditTab::resizeEvent(QResizeEvent* event) {
 bool InventoryAuditTab::eventFilter(QObject* watched, QEvent* event) {
     if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (key == Qt::Key_Space) {
             if (const InventoryAuditItem* item = m_model->recordAtIndex(m_list->currentIndex())) {
                 openHistory(*item);
                 return true;
@@ -419,6 +420,13 @@ QWidget* InventoryAuditTab::buildMaterialsList(QWidget* parent) {
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (const InventoryAuditItem* item = m_model->recordAtIndex(index)) openHistory(*item);
+    });
+    // Enter on the current row opens its history too (Space is the list's filter's); a double
+    // click's activation is the click's.
+    keepEnterOnRows(m_list);
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) {
+        if (!activatedByEnter(m_list)) return;
         if (const InventoryAuditItem* item = m_model->recordAtIndex(index)) openHistory(*item);
     });
     m_empty = new QLabel(m_listPages);

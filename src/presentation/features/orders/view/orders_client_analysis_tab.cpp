@@ -12,6 +12,7 @@
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/row_activation.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -143,9 +144,15 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
     m_list->setAccessibleName(QStringLiteral("Clientes do período"));
     m_list->setModel(m_model);
     m_list->setSpacing(2);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const auto showRow = [this](const QModelIndex& index) {
         if (index.row() < 0 || index.row() >= m_visible.size()) return;
         showClientDetails(m_visible.at(index.row()));
+    };
+    connect(m_list, &QListView::clicked, this, showRow);
+    // Enter on the current row shows the client too; a double click's activation is the click's.
+    keepEnterOnRows(m_list);
+    connect(m_list, &QListView::activated, this, [this, showRow](const QModelIndex& index) {
+        if (activatedByEnter(m_list)) showRow(index);
     });
     bodyColumn->addWidget(m_list, 1);
     m_empty = new QLabel(QStringLiteral("Nenhum cliente encontrado para o filtro informado."), body);

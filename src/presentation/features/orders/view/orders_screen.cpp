@@ -34,6 +34,7 @@
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/row_activation.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/coupon_preferences.h"
@@ -618,20 +619,23 @@ QWidget* OrdersScreen::buildOrdersTab() {
             return look;
         },
         m_list));
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+    // A tap on a row's body, or Enter on the current row, marks it while marking, else opens it.
+    const auto workRow = [this](int row) {
+        if (m_markingMode) return toggleOrderMark(m_visible.at(row).orderNumber);
+        openDetails(m_visible.at(row).orderNumber);
+    };
+    connect(m_list, &QListView::clicked, this, [this, workRow](const QModelIndex& index) {
         if (index.row() < 0 || index.row() >= m_visible.size()) return;
-        const QRect rect = m_list->visualRect(index);
-        const QRect menuButton = d::OrderRowDelegate::menuButtonRect(rect);
-        if (menuButton.contains(m_lastPress)) {
-            // The menu opens under its "⋮", not at the row's far left.
-            showRowMenu(index.row(), m_list->viewport()->mapToGlobal(menuButton.bottomLeft()));
-            return;
-        }
-        if (m_markingMode) {
-            toggleOrderMark(m_visible.at(index.row()).orderNumber);
-            return;
-        }
-        openDetails(m_visible.at(index.row()).orderNumber);
+        const QRect menuButton = d::OrderRowDelegate::menuButtonRect(m_list->visualRect(index));
+        // The menu opens under its "⋮", not at the row's far left.
+        if (menuButton.contains(m_lastPress))
+            return showRowMenu(index.row(), m_list->viewport()->mapToGlobal(menuButton.bottomLeft()));
+        workRow(index.row());
+    });
+    keepEnterOnRows(m_list);
+    connect(m_list, &QListView::activated, this, [this, workRow](const QModelIndex& index) {
+        if (activatedByEnter(m_list) && index.row() >= 0 && index.row() < m_visible.size())
+            workRow(index.row());
     });
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = m_list->indexAt(pos);

@@ -10,6 +10,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/row_activation.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
@@ -302,10 +303,16 @@ BalanceiroOperacoesPanel::BalanceiroOperacoesPanel(BalanceiroSectionController& 
             &BalanceiroOperacoesPanel::showMenu);
     // From the keyboard the menu key (or Shift+F10) opens the current row's "Ações".
     m_list->installEventFilter(this);
-    connect(delegate, &BalanceiroOperacaoRowDelegate::rowActivated, this, [this](int row) {
+    // A tap on a load's row opens its detail, and Enter on the current row does the same.
+    const auto openDetail = [this](int row) {
         if (row < 0 || row >= m_model->rowCount()) return;
         if (isCargaOperacaoFinalizada(m_model->recordAt(row))) runOn(row, AcaoOperacaoFinalizada::detail);
+    };
+    connect(delegate, &BalanceiroOperacaoRowDelegate::rowActivated, this, openDetail);
+    connect(m_list, &QListView::activated, this, [this, openDetail](const QModelIndex& index) {
+        if (activatedByEnter(m_list)) openDetail(index.row());
     });
+    keepEnterOnRows(m_list);
     connect(m_controller, &StateControllerBase::stateChanged, this, &BalanceiroOperacoesPanel::render);
     connect(m_section, &StateControllerBase::stateChanged, this, &BalanceiroOperacoesPanel::render);
     render();
