@@ -192,6 +192,6 @@ class DeskViewsKeysAndLayoutDarkTest : public DeskViewsKeysAndLayout {
     DeskViewsKeysAndLayoutDarkTest() : DeskViewsKeysAndLayout("dark") {}
 };
 
-VK_TEST_CLASS(DeskViewsKeysAndLayoutLightTest)
-VK_TEST_CLASS(DeskViewsKeysAndLayoutDarkTest)
+VK_TEST_CLASS_IN_PARTS(DeskViewsKeysAndLayoutLightTest, 2)
+VK_TEST_CLASS_IN_PARTS(DeskViewsKeysAndLayoutDarkTest, 2)
 #include "test_desk_views_keys_and_layout.moc"

@@ -1153,5 +1153,5 @@ class ScreenLifecycleTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(ScreenLifecycleTest)
+VK_TEST_CLASS_IN_PARTS(ScreenLifecycleTest, 2)
 #include "test_screen_lifecycle.moc"

@@ -2,9 +2,11 @@
 #include "core/ui/theme_apply.h"
 #include "platform/program_module.h"
 #include "support/loopback_guard.h"
+#include "support/test_parts.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -16,7 +18,44 @@ std::map<std::string, TestFactory>& testRegistry() {
 }
 }  // namespace vk::test
 
+namespace {
+
+// The rows of `className` as this runner lists them (QtTest's -datatags), in a child process so
+// that this one's QtTest state stays as it was.
+vk::test::TestRows listedRows(const QString& className) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {className, QStringLiteral("-datatags")});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {
+            {},
+            QStringLiteral("the rows of %1 could not be listed (%2)").arg(className, child.errorString())};
+    return vk::test::parseDataTags(className, child.readAllStandardOutput());
+}
+
+// runner Class --check-parts 1/n .. n/n: the parts the build registered run every row once.
+int checkParts(const QString& className, const QStringList& written) {
+    const vk::test::TestRows listed = listedRows(className);
+    if (!listed.error.isEmpty()) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(listed.error));
+        return 1;
+    }
+    QList<vk::test::TestPart> parts;
+    for (const QString& text : written) parts << vk::test::parseTestPart(text);
+    const QStringList faults = vk::test::partFaults(listed.rows, parts);
+    for (const QString& fault : faults)
+        std::fprintf(stderr, "FAIL: %s: %s\n", qPrintable(className), qPrintable(fault));
+    if (faults.isEmpty())
+        std::printf("%s: its %lld rows run once each in its %lld parts\n", qPrintable(className),
+                    static_cast<long long>(listed.rows.size()), static_cast<long long>(parts.size()));
+    return faults.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
 // Usage: runner [TestClass [QtTest arguments...]]. Without a class, runs every class.
+//   runner TestClass --part i/n [QtTest options...]   runs the i-th of n parts of its rows;
+//   runner TestClass --check-parts 1/n ... n/n        proves those parts run every row once.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -47,9 +86,34 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "unknown test class %s\n", argv[1]);
             return 2;
         }
+        const QString className = QString::fromLocal8Bit(argv[1]);
+        QStringList rest;
+        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
+        if (!rest.isEmpty() && rest.first() == QLatin1String("--check-parts"))
+            return checkParts(className, rest.mid(1));
+        QStringList selected;
+        if (!rest.isEmpty() && rest.first() == QLatin1String("--part")) {
+            const vk::test::TestPart part = vk::test::parseTestPart(rest.value(1));
+            if (!part.valid()) {
+                std::fprintf(stderr, "--part takes i/n, 1 <= i <= n\n");
+                return 2;
+            }
+            const vk::test::TestRows listed = listedRows(className);
+            if (!listed.error.isEmpty()) {
+                std::fprintf(stderr, "FAIL: %s\n", qPrintable(listed.error));
+                return 1;
+            }
+            selected = vk::test::testArguments(vk::test::rowsOfPart(listed.rows, part));
+            // No names would run every row: a part left without rows runs none.
+            if (selected.isEmpty()) {
+                std::printf("%s: part %s has no rows\n", qPrintable(className), qPrintable(rest.value(1)));
+                return 0;
+            }
+            rest = rest.mid(2);
+        }
         auto object = it->second();
         QStringList args{QString::fromLocal8Bit(argv[0])};
-        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        args << rest << selected;
         const int failed = QTest::qExec(object.get(), args);
         return worldReached() ? 1 : failed;
     }

@@ -23,3 +23,9 @@ struct TestRegistrar {
 #define VK_TEST_CLASS(Class)                                        \
     static const ::vk::test::TestRegistrar vkTestRegistrar_##Class( \
         #Class, [] { return std::make_unique<Class>(); });
+
+// As VK_TEST_CLASS, for a table too large for one CTest entry on a loaded machine: the build
+// registers it as `parts` entries <folder>.<Class>.part<i>of<parts>, each running every parts-th
+// row (support/test_parts.h), and <folder>.<Class>.parts, which proves that together they run
+// every row of the class once. Write the number as a plain literal: the build reads it.
+#define VK_TEST_CLASS_IN_PARTS(Class, parts) VK_TEST_CLASS(Class)

@@ -1006,5 +1006,5 @@ class CaixaScreenTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(CaixaScreenTest)
+VK_TEST_CLASS_IN_PARTS(CaixaScreenTest, 2)
 #include "test_caixa_screen.moc"

@@ -887,5 +887,5 @@ class SaleSectionTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(SaleSectionTest)
+VK_TEST_CLASS_IN_PARTS(SaleSectionTest, 3)
 #include "test_sale_section.moc"

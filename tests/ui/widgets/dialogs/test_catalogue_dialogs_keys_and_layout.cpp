@@ -491,5 +491,5 @@ class CatalogueDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(CatalogueDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(CatalogueDialogsKeysAndLayoutTest, 2)
 #include "test_catalogue_dialogs_keys_and_layout.moc"

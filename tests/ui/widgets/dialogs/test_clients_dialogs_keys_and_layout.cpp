@@ -382,6 +382,6 @@ class NoticesDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(ClientsRowDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(ClientsRowDialogsKeysAndLayoutTest, 2)
 VK_TEST_CLASS(NoticesDialogsKeysAndLayoutTest)
 #include "test_clients_dialogs_keys_and_layout.moc"

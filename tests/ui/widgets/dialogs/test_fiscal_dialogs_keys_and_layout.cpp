@@ -425,5 +425,5 @@ class FiscalDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(FiscalDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(FiscalDialogsKeysAndLayoutTest, 2)
 #include "test_fiscal_dialogs_keys_and_layout.moc"

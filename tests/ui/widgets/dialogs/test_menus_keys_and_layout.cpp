@@ -846,5 +846,5 @@ class MoreMenusKeysAndLayoutTest : public QObject {
 };
 
 VK_TEST_CLASS(MenusKeysAndLayoutTest)
-VK_TEST_CLASS(MoreMenusKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(MoreMenusKeysAndLayoutTest, 2)
 #include "test_menus_keys_and_layout.moc"

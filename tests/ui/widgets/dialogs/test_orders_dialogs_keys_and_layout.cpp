@@ -963,5 +963,5 @@ class OrdersDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(OrdersDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(OrdersDialogsKeysAndLayoutTest, 2)
 #include "test_orders_dialogs_keys_and_layout.moc"

@@ -486,5 +486,5 @@ class PaymentDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(PaymentDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(PaymentDialogsKeysAndLayoutTest, 2)
 #include "test_payment_dialogs_keys_and_layout.moc"
