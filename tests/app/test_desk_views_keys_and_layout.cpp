@@ -192,6 +192,6 @@ class DeskViewsKeysAndLayoutDarkTest : public DeskViewsKeysAndLayout {
     DeskViewsKeysAndLayoutDarkTest() : DeskViewsKeysAndLayout("dark") {}
 };
 
-VK_TEST_CLASS_IN_PARTS(DeskViewsKeysAndLayoutLightTest, 2)
-VK_TEST_CLASS_IN_PARTS(DeskViewsKeysAndLayoutDarkTest, 2)
+VK_TEST_CLASS_IN_PARTS(DeskViewsKeysAndLayoutLightTest, 4)
+VK_TEST_CLASS_IN_PARTS(DeskViewsKeysAndLayoutDarkTest, 4)
 #include "test_desk_views_keys_and_layout.moc"

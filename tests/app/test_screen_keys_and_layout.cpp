@@ -62,7 +62,7 @@ class ScreenKeysAndLayoutAt200Test : public ScreenKeysAndLayoutRows {
     ScreenKeysAndLayoutAt200Test() : ScreenKeysAndLayoutRows(200) {}
 };
 
-VK_TEST_CLASS(ScreenKeysAndLayoutAt100Test)
-VK_TEST_CLASS(ScreenKeysAndLayoutAt150Test)
-VK_TEST_CLASS(ScreenKeysAndLayoutAt200Test)
+VK_TEST_CLASS_IN_PARTS(ScreenKeysAndLayoutAt100Test, 2)
+VK_TEST_CLASS_IN_PARTS(ScreenKeysAndLayoutAt150Test, 2)
+VK_TEST_CLASS_IN_PARTS(ScreenKeysAndLayoutAt200Test, 2)
 #include "test_screen_keys_and_layout.moc"

@@ -71,7 +71,7 @@ class FilledScreenKeysAndLayoutAt200Test : public FilledScreenKeysAndLayoutRows 
     FilledScreenKeysAndLayoutAt200Test() : FilledScreenKeysAndLayoutRows(200) {}
 };
 
-VK_TEST_CLASS_IN_PARTS(FilledScreenKeysAndLayoutAt100Test, 3)
-VK_TEST_CLASS_IN_PARTS(FilledScreenKeysAndLayoutAt150Test, 2)
-VK_TEST_CLASS_IN_PARTS(FilledScreenKeysAndLayoutAt200Test, 2)
+VK_TEST_CLASS_IN_PARTS(FilledScreenKeysAndLayoutAt100Test, 4)
+VK_TEST_CLASS_IN_PARTS(FilledScreenKeysAndLayoutAt150Test, 3)
+VK_TEST_CLASS_IN_PARTS(FilledScreenKeysAndLayoutAt200Test, 3)
 #include "test_screen_keys_and_layout_filled.moc"

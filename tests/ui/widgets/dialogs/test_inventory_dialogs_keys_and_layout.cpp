@@ -575,5 +575,5 @@ class InventoryDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS_IN_PARTS(InventoryDialogsKeysAndLayoutTest, 3)
+VK_TEST_CLASS_IN_PARTS(InventoryDialogsKeysAndLayoutTest, 4)
 #include "test_inventory_dialogs_keys_and_layout.moc"

@@ -405,5 +405,5 @@ class MaterialsDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(MaterialsDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(MaterialsDialogsKeysAndLayoutTest, 2)
 #include "test_materials_dialogs_keys_and_layout.moc"

@@ -780,5 +780,5 @@ class PayeeDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS_IN_PARTS(PayeeDialogsKeysAndLayoutTest, 5)
+VK_TEST_CLASS_IN_PARTS(PayeeDialogsKeysAndLayoutTest, 6)
 #include "test_payee_dialogs_keys_and_layout.moc"

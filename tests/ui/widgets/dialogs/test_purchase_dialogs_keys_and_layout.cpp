@@ -327,5 +327,5 @@ class PurchaseDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(PurchaseDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(PurchaseDialogsKeysAndLayoutTest, 2)
 #include "test_purchase_dialogs_keys_and_layout.moc"

@@ -315,5 +315,5 @@ class SettingsDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(SettingsDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(SettingsDialogsKeysAndLayoutTest, 2)
 #include "test_settings_dialogs_keys_and_layout.moc"

@@ -503,5 +503,5 @@ class StockDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS(StockDialogsKeysAndLayoutTest)
+VK_TEST_CLASS_IN_PARTS(StockDialogsKeysAndLayoutTest, 2)
 #include "test_stock_dialogs_keys_and_layout.moc"
