@@ -10,6 +10,7 @@
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/widgets/client_history_panel.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
+#include "presentation/features/inventory/controller/inventory_controller.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
