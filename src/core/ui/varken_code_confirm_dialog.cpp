@@ -1,11 +1,14 @@
 #include "core/ui/varken_code_confirm_dialog.h"
 
+#include <QBoxLayout>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -13,6 +16,13 @@ namespace vk {
 namespace {
 
 const char* const kMismatch = "Código incorreto. Digite exatamente o código.";
+// The code's size and the gaps under it and its hint; smaller on a short window.
+constexpr int kCodePixels = 22;
+constexpr int kCompactCodePixels = 18;
+constexpr int kCodeGap = 12;
+constexpr int kCompactCodeGap = 6;
+constexpr int kHintGap = 4;
+constexpr int kCompactHintGap = 10;
 
 VarkenDialogOptions optionsFor(const VarkenCodeConfirmRequest& request) {
     VarkenDialogOptions options;
@@ -53,18 +63,23 @@ VarkenCodeConfirmDialog::VarkenCodeConfirmDialog(VarkenCodeConfirmRequest reques
     m_codeLabel->setAlignment(Qt::AlignCenter);
     m_codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont codeFont = m_codeLabel->font();
-    codeFont.setPixelSize(22);
+    codeFont.setPixelSize(kCodePixels);
     codeFont.setWeight(QFont::ExtraBold);
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     m_codeLabel->setFont(codeFont);
     column->addWidget(m_codeLabel);
-    column->addSpacing(12);
+    column->addSpacing(kCodeGap);
+    m_codeGap = column->itemAt(column->count() - 1)->spacerItem();
 
-    auto* hint = new QLabel(request.codeHintLabel, content);
-    hint->setObjectName(QStringLiteral("varkenCodeHint"));
-    hint->setTextFormat(Qt::PlainText);
-    column->addWidget(hint);
-    column->addSpacing(4);
+    // The hint over the field; beside it on a short window (tighten).
+    m_entry = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_entry->setContentsMargins(0, 0, 0, 0);
+    m_entry->setSpacing(kHintGap);
+    column->addLayout(m_entry);
+    m_hint = new QLabel(request.codeHintLabel, content);
+    m_hint->setObjectName(QStringLiteral("varkenCodeHint"));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_entry->addWidget(m_hint);
 
     m_field = new QLineEdit(content);
     m_field->setObjectName(QStringLiteral("varkenCodeField"));
@@ -73,7 +88,8 @@ VarkenCodeConfirmDialog::VarkenCodeConfirmDialog(VarkenCodeConfirmRequest reques
     m_field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z\\-]*")), m_field));
     m_field->setMinimumHeight(40);
-    column->addWidget(m_field);
+    m_hint->setBuddy(m_field);
+    m_entry->addWidget(m_field);
 
     m_error = new QLabel(content);
     m_error->setObjectName(QStringLiteral("varkenCodeError"));
@@ -94,6 +110,7 @@ VarkenCodeConfirmDialog::VarkenCodeConfirmDialog(VarkenCodeConfirmRequest reques
     // confirm button is the default a screen reader announces.
     if (QPushButton* confirm = actionButton(request.confirmLabel)) confirm->setDefault(true);
 
+    connect(this, &VarkenDialog::compacted, this, &VarkenCodeConfirmDialog::tighten);
     connect(m_field, &QLineEdit::textChanged, this, [this] { setError(QString()); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });
     setActionHandler([this](const VarkenDialogAction& action) {
@@ -115,6 +132,20 @@ bool VarkenCodeConfirmDialog::confirmed() const {
 void VarkenCodeConfirmDialog::showEvent(QShowEvent* event) {
     VarkenDialog::showEvent(event);
     m_field->setFocus(Qt::OtherFocusReason);
+}
+
+void VarkenCodeConfirmDialog::tighten() {
+    // The code a line of its own, smaller; the hint on the field's line, before it, as a form's
+    // caption: the title above and the field where the keys go show together.
+    QFont codeFont = m_codeLabel->font();
+    codeFont.setPixelSize(kCompactCodePixels);
+    m_codeLabel->setFont(codeFont);
+    m_codeGap->changeSize(0, kCompactCodeGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_entry->setDirection(QBoxLayout::LeftToRight);
+    m_entry->setSpacing(kCompactHintGap);
+    m_entry->setStretch(1, 1);
+    m_entry->setAlignment(m_hint, Qt::AlignVCenter);
+    m_entry->invalidate();
 }
 
 void VarkenCodeConfirmDialog::submit() {

@@ -4,7 +4,9 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLineEdit;
+class QSpacerItem;
 
 namespace vk {
 
@@ -42,12 +44,16 @@ class VarkenCodeConfirmDialog : public VarkenDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void tighten();
     void submit();
     void setError(const QString& text);
 
     QString m_expectedCode;
     QLineEdit* m_field = nullptr;
     QLabel* m_codeLabel = nullptr;
+    QLabel* m_hint = nullptr;
+    QBoxLayout* m_entry = nullptr;  // the hint and the field
+    QSpacerItem* m_codeGap = nullptr;
     QLabel* m_error = nullptr;
 };
 

@@ -12,11 +12,14 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QList>
 #include <QPainter>
 #include <QPoint>
 #include <QPointer>
@@ -33,6 +36,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace vk {
 
@@ -193,24 +197,70 @@ class DetailsScroll : public PageScrollArea {
         setMaximumHeight(most);
     }
 
-    // The height it asks for with all the room it wants.
-    int wantedHeight() const { return std::min(m_most, std::max(QScrollArea::sizeHint().height(), m_least)); }
+    // The height it asks for with all the room it wants, at that width. On a short window
+    // (`measureAtWidth`) wrapped texts are measured at the width they get, not at the narrower one
+    // a label guesses for its size hint, which leaves a detail card a line taller than its texts,
+    // the room spread between them.
+    int wantedHeight(int width) const {
+        const QWidget* details = widget();
+        const int frame = 2 * frameWidth();
+        const int content = m_atWidth && details && details->hasHeightForWidth()
+                                ? details->heightForWidth(width - frame) + frame
+                                : QScrollArea::sizeHint().height();
+        return std::min(m_most, std::max(content, m_least));
+    }
+    void measureAtWidth() {
+        m_atWidth = true;
+        updateGeometry();
+    }
     // The height the dialog's room leaves it; QWIDGETSIZE_MAX for no bound.
     void setRoom(int room) {
         if (room == m_room) return;
         m_room = room;
         updateGeometry();
     }
+    bool hasHeightForWidth() const override { return m_atWidth; }
+    int heightForWidth(int width) const override { return given(wantedHeight(width)); }
     QSize sizeHint() const override {
-        const int wanted = wantedHeight();
-        return {QScrollArea::sizeHint().width(),
-                std::min(wanted, std::max(m_room, std::min(wanted, kFloor)))};
+        const int width = QScrollArea::sizeHint().width();
+        return {width, given(wantedHeight(width))};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        settleBar();
+        QScrollArea::resizeEvent(event);
+    }
+    // Details that grow once read (a list filled) may need the bar again.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() &&
+            (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+            settleBar();
+        return QScrollArea::eventFilter(watched, event);
     }
 
   private:
+    // No bar where the details fit the view at its whole width, as in the body: a bar shown while
+    // the dialog laid itself out would keep itself, the text it narrows wrapping to a line more.
+    void settleBar() {
+        const QWidget* details = widget();
+        if (!details) return;
+        const int frame = 2 * frameWidth();
+        const int needed =
+            std::max(details->hasHeightForWidth() ? details->heightForWidth(width() - frame) : 0,
+                     details->minimumSizeHint().expandedTo(details->minimumSize()).height());
+        const Qt::ScrollBarPolicy policy =
+            needed <= height() - frame ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+        if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+    }
+
+    // What it takes of what it wants: the room it is left, a few lines at least.
+    int given(int wanted) const { return std::min(wanted, std::max(m_room, std::min(wanted, kFloor))); }
+
     int m_most;
     int m_least;
     int m_room = QWIDGETSIZE_MAX;
+    bool m_atWidth = false;
 };
 
 bool isPlainEnter(const QKeyEvent& event) {
@@ -253,6 +303,12 @@ constexpr int kActionsGap = 22;
 // On a window too short for the body, once the icon went.
 const QMargins kCompactCardMargins(28, 14, 28, 12);
 constexpr int kCompactActionsGap = 12;
+// There the gaps between the title, the chip, the message and the details halve, and the title,
+// the chip and a detail card take less height.
+constexpr int kTitlePixels = 24;
+constexpr int kCompactTitlePixels = 20;
+const QMargins kDetailCardMargins(16, 14, 16, 14);
+const QMargins kCompactDetailCardMargins(12, 8, 12, 8);
 // Actions one under the other, and side by side.
 constexpr int kStackedGap = 10;
 constexpr int kRowGap = 12;
@@ -371,8 +427,12 @@ VarkenDialogDetailCard::VarkenDialogDetailCard(const QColor& accent, QWidget* ch
         QStringLiteral("#varkenDetailCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
             .arg(cssColor(fill, 0.45), cssColor(accent, 0.35)));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setContentsMargins(kDetailCardMargins);
     if (child) layout->addWidget(child);
+}
+
+void VarkenDialogDetailCard::tighten() {
+    if (layout()) layout()->setContentsMargins(kCompactDetailCardMargins);
 }
 
 VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent)
@@ -505,15 +565,32 @@ void VarkenDialog::build() {
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     QFont titleFont = m_title->font();
-    titleFont.setPixelSize(24);
+    titleFont.setPixelSize(kTitlePixels);
     titleFont.setWeight(QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     m_title->setFont(titleFont);
     column->addWidget(m_title);
 
+    // The gaps that halve on a short window, with their full height.
+    auto textGaps = std::make_shared<QList<std::pair<QSpacerItem*, int>>>();
+    const auto addGap = [column, textGaps](int gap) {
+        column->addSpacing(gap);
+        textGaps->append({column->itemAt(column->count() - 1)->spacerItem(), gap});
+    };
     const QString chip = m_options.contextChip.trimmed();
+    const auto chipStyle = [pal](const QFont& font, bool tight) {
+        // Style sheets drop a radius larger than half the box; a short pill keeps round ends.
+        const int padding = tight ? 4 : 8;
+        const int pillHeight = QFontMetrics(font).height() + 2 * padding;
+        return QStringLiteral(
+                   "#varkenDialogChip { background: %1; border-radius: %2px; padding: %3px %4px; }")
+            .arg(cssColor(surfaceHighest(pal), 0.55))
+            .arg(std::min(20, pillHeight / 2))
+            .arg(padding)
+            .arg(tight ? 12 : 14);
+    };
     if (!chip.isEmpty()) {
-        column->addSpacing(12);
+        addGap(12);
         m_chip = new QLabel(chip, card);
         m_chip->setObjectName(QStringLiteral("varkenDialogChip"));
         m_chip->setTextFormat(Qt::PlainText);
@@ -521,18 +598,13 @@ void VarkenDialog::build() {
         chipFont.setPixelSize(14);
         chipFont.setWeight(QFont::DemiBold);
         m_chip->setFont(chipFont);
-        // Style sheets drop a radius larger than half the box; a short pill keeps round ends.
-        const int pillHeight = QFontMetrics(chipFont).height() + 2 * 8;
-        m_chip->setStyleSheet(
-            QStringLiteral("#varkenDialogChip { background: %1; border-radius: %2px; padding: 8px 14px; }")
-                .arg(cssColor(surfaceHighest(pal), 0.55))
-                .arg(std::min(20, pillHeight / 2)));
+        m_chip->setStyleSheet(chipStyle(chipFont, false));
         column->addWidget(m_chip, 0, Qt::AlignHCenter);
     }
 
     const QString message = m_options.message.trimmed();
     if (!message.isEmpty()) {
-        column->addSpacing(16);
+        addGap(16);
         m_message = new QLabel(message, card);
         m_message->setObjectName(QStringLiteral("varkenDialogMessage"));
         m_message->setTextFormat(Qt::PlainText);
@@ -548,7 +620,7 @@ void VarkenDialog::build() {
     }
 
     if (m_options.details) {
-        column->addSpacing(16);
+        addGap(16);
         if (m_options.detailsMaxHeight) {
             m_detailsScroll = new varken_dialog_detail::DetailsScroll(
                 *m_options.detailsMaxHeight, m_options.detailsMinHeight.value_or(0), card);
@@ -576,7 +648,7 @@ void VarkenDialog::build() {
     const bool actionsScroll =
         maximumHeight() < QWIDGETSIZE_MAX && outside + (menu ? texts : 0) > maximumHeight();
     if (actionsScroll) {
-        column->addSpacing(kActionsGap);
+        addGap(kActionsGap);
         column->addWidget(actions);
     }
     // What the dialog's height leaves its body beside its margins and actions: with the card's
@@ -610,37 +682,48 @@ void VarkenDialog::build() {
     const bool rowWhenShort =
         m_stacked && !actionsScroll && varkenHostWidth(parentWidget()) >= kStackBelowWidth;
     installEventFilter(new varken_dialog_detail::WrappedHeightFitter(
-        this, [this, scroll, room, roomWith, rowWhenShort, cardColumn, actionsGap, compactNow] {
+        this, [this, scroll, room, roomWith, rowWhenShort, cardColumn, actionsGap, compactNow, textGaps,
+               chipStyle] {
             const int width = this->width() - kCardMargins.left() - kCardMargins.right();
             const int iconHeight = m_iconBox->sizeHint().height();
             // What the body wants without the icon, its details at their full height.
             const int wanted =
                 scroll->contentHeightForWidth(width) - (m_iconBox->isHidden() ? 0 : iconHeight) -
-                (m_detailsScroll ? m_detailsScroll->sizeHint().height() - m_detailsScroll->wantedHeight()
-                                 : 0);
+                (m_detailsScroll
+                     ? m_detailsScroll->heightForWidth(width) - m_detailsScroll->wantedHeight(width)
+                     : 0);
             if (rowWhenShort && maximumHeight() < QWIDGETSIZE_MAX) {
                 const int roomStacked = maximumHeight() - kCardMargins.top() - kCardMargins.bottom() -
                                         kActionsGap - actionsHeight(true);
                 arrangeActions(wanted <= roomStacked || actionsWidth(false) > width);
             }
             // Then, where the texts and the details at their full height want more than the window
-            // leaves them without the icon, the card's margins and the gap above the actions narrow.
-            if (maximumHeight() < QWIDGETSIZE_MAX) {
-                const bool compact = wanted > roomWith(true);
-                if (compact != *compactNow) {
-                    *compactNow = compact;
-                    cardColumn->setContentsMargins(compact ? kCompactCardMargins : kCardMargins);
-                    if (actionsGap) {
-                        const int gap = compact ? kCompactActionsGap : kActionsGap;
-                        actionsGap->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
-                    }
-                    cardColumn->invalidate();
-                }
+            // leaves them without the icon, the card's margins and the gap above the actions narrow,
+            // and so do the gaps between the texts, the title and the details (a subclass's too).
+            // It stays so: the body it tightened would otherwise measure as fitting and loosen again.
+            if (maximumHeight() < QWIDGETSIZE_MAX && !*compactNow && wanted > roomWith(true)) {
+                *compactNow = true;
+                m_compact = true;
+                cardColumn->setContentsMargins(kCompactCardMargins);
+                if (actionsGap)
+                    actionsGap->changeSize(0, kCompactActionsGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+                for (const auto& [gap, height] : std::as_const(*textGaps))
+                    gap->changeSize(0, height / 2, QSizePolicy::Minimum, QSizePolicy::Fixed);
+                QFont titleFont = m_title->font();
+                titleFont.setPixelSize(kCompactTitlePixels);
+                m_title->setFont(titleFont);
+                if (m_chip) m_chip->setStyleSheet(chipStyle(m_chip->font(), true));
+                if (auto* card = qobject_cast<VarkenDialogDetailCard*>(m_options.details)) card->tighten();
+                if (m_detailsScroll) m_detailsScroll->measureAtWidth();
+                Q_EMIT compacted();
+                if (QLayout* bodyLayout = scroll->widget() ? scroll->widget()->layout() : nullptr)
+                    bodyLayout->invalidate();
+                cardColumn->invalidate();
             }
             // The icon is shown only while everything fits with it and the details at their full
             // height; then the details give way to what the rest leaves them.
-            const int detailsNow = m_detailsScroll ? m_detailsScroll->sizeHint().height() : 0;
-            const int detailsWanted = m_detailsScroll ? m_detailsScroll->wantedHeight() : 0;
+            const int detailsNow = m_detailsScroll ? m_detailsScroll->heightForWidth(width) : 0;
+            const int detailsWanted = m_detailsScroll ? m_detailsScroll->wantedHeight(width) : 0;
             const int withIcon =
                 scroll->contentHeightForWidth(width) + (m_iconBox->isHidden() ? iconHeight : 0);
             const int space = room();
@@ -652,7 +735,7 @@ void VarkenDialog::build() {
                 m_detailsScroll->setRoom(space >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : space - rest);
             }
             // The height the body asks for is measured again now, not from before the change.
-            if (iconChanged || (m_detailsScroll && m_detailsScroll->sizeHint().height() != detailsNow))
+            if (iconChanged || (m_detailsScroll && m_detailsScroll->heightForWidth(width) != detailsNow))
                 scroll->updateGeometry();
         }));
 }

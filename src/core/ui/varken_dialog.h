@@ -61,6 +61,8 @@ class VarkenDialogDetailCard : public QFrame {
     Q_OBJECT
   public:
     VarkenDialogDetailCard(const QColor& accent, QWidget* child, QWidget* parent = nullptr);
+    // Narrower margins, as the dialog's own narrow on a short window.
+    void tighten();
 };
 
 // The one dialog design of the program. Choosing an action calls the action handler; the
@@ -97,6 +99,16 @@ class VarkenDialog : public QDialog {
 
     void reject() override;
 
+    // Whether the window proved too short for the body as built: the icon went, the margins, the
+    // gaps and the title narrowed (compacted()).
+    bool compact() const { return m_compact; }
+
+  Q_SIGNALS:
+    // Said once, as the dialog turns compact: its details tighten too (a typed code's caption
+    // beside its field), so the title and the field where the keys go show together as it opens.
+    void compacted();
+
+  public:
     // The action Enter takes when the focus is not on a button: the first primary action that
     // is not destructive; -1 when there is none (a destructive action is never the default).
     int defaultActionIndex() const;
@@ -139,6 +151,7 @@ class VarkenDialog : public QDialog {
     ActionHandler m_handler;
     bool m_barrierDismissible = true;
     bool m_stacked = false;
+    bool m_compact = false;
     bool m_closedByAction = false;
     QVariant m_chosenValue;
     QColor m_accent;

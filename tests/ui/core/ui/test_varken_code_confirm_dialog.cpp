@@ -2,11 +2,16 @@
 #include "dialog_test_helpers.h"
 #include "support/async.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
+#include <QSignalSpy>
+#include <QSize>
 #include <QTest>
 
 using namespace vk;
@@ -158,6 +163,48 @@ class VarkenCodeConfirmDialogTest : public QObject {
         QCOMPARE(d.findChild<QLabel*>(QStringLiteral("varkenCodeHint"))->text(),
                  QStringLiteral("Código do pedido"));
         QVERIFY(!d.barrierDismissible());
+    }
+
+    // On a window too short for the code's card as it stands (1366 x 768 at 200 %) the dialog turns
+    // compact once: the hint stands on the field's line, before it, and the title, the message and
+    // the field where the keys go show together as it opens. A tall window keeps the hint above.
+    void aShortWindowPutsTheHintBesideTheField_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("1366x768") << QSize(1366, 736) << false;
+        QTest::newRow("1366x768 at 200 %") << QSize(683, 368) << true;
+    }
+    void aShortWindowPutsTheHintBesideTheField() {
+        QFETCH(QSize, window);
+        QFETCH(bool, compact);
+        m_window->resize(window);
+        VarkenCodeConfirmRequest request = deleteOrder(QStringLiteral("55"));
+        request.message =
+            QStringLiteral("Digite o código do pedido exibido na tela para confirmar a exclusão.");
+        request.codeHintLabel = QStringLiteral("Digite o código do pedido");
+        VarkenCodeConfirmDialog d(request, m_window.get());
+        QSignalSpy compacted(&d, &VarkenDialog::compacted);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_COMPARE(QApplication::focusWidget(), d.codeField());
+        QTRY_COMPARE(d.compact(), compact);
+        QCOMPARE(compacted.count(), compact ? 1 : 0);
+        auto* hint = d.findChild<QLabel*>(QStringLiteral("varkenCodeHint"));
+        QVERIFY(hint);
+        const QRect field(d.codeField()->mapTo(&d, QPoint(0, 0)), d.codeField()->size());
+        const QRect hintAt(hint->mapTo(&d, QPoint(0, 0)), hint->size());
+        if (compact) {
+            QVERIFY2(hintAt.right() < field.left() && hintAt.bottom() > field.top() &&
+                         hintAt.top() < field.bottom(),
+                     "the hint stands before the field, on its line");
+        } else {
+            QVERIFY2(hintAt.bottom() <= field.top(), "the hint stands over the field");
+        }
+        // The title, the message and the field show whole as it opens.
+        for (QWidget* w : {static_cast<QWidget*>(d.titleLabel()), static_cast<QWidget*>(d.messageLabel()),
+                           static_cast<QWidget*>(d.codeField())})
+            QVERIFY2(test::waitFor([&] { return w->visibleRegion().boundingRect().size() == w->size(); }),
+                     qPrintable(w->objectName()));
     }
 
     void drawnCodesHaveSixDigits() {

@@ -308,12 +308,7 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
 // where they show. A failing row of theirs is an expected failure that prints the faults; one that
 // passes fails, to take the dialog off the list. The list only shrinks.
 test::KnownFault knownFaults(const QString& dialog) {
-    static const QHash<QString, test::KnownFault> known = {
-        {QStringLiteral("Confirmação de segurança"),
-         {QStringLiteral("the field where the focus starts and the title do not fit the body together at 200 "
-                         "%: the field, where the keys go, wins"),
-          {200}}},
-    };
+    static const QHash<QString, test::KnownFault> known = {};
     return known.value(dialog);
 }
 

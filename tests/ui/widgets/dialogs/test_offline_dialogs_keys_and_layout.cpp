@@ -425,12 +425,7 @@ const QList<QPair<QString, Opener>>& dialogs() {
 // where they show. A failing row of theirs is an expected failure that prints the faults; one that
 // passes fails, to take the dialog off the list. The list only shrinks.
 test::KnownFault knownFaults(const QString& dialog) {
-    static const QHash<QString, test::KnownFault> known = {
-        {QStringLiteral("Pedido possivelmente duplicado"),
-         {QStringLiteral("at 200 % its choices scroll under its texts and the first, where the focus starts, "
-                         "lies below what the title, chip, message and advice take: the choice wins"),
-          {200}}},
-    };
+    static const QHash<QString, test::KnownFault> known = {};
     return known.value(dialog);
 }
 

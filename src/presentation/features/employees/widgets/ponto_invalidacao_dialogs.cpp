@@ -7,6 +7,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -28,13 +29,17 @@ const QString& confirmarValor() {
     return v;
 }
 
+// The height of a text box that shows that many lines.
+int alturaLinhas(const QPlainTextEdit* e, int linhas) {
+    return QFontMetrics(e->font()).lineSpacing() * linhas + 16;
+}
+
 // A text box of a few lines that wraps, as the reason and observation fields are.
 QPlainTextEdit* campoLinhas(const QString& nome, int linhas, QWidget* parent) {
     auto* e = new QPlainTextEdit(parent);
     e->setObjectName(nome);
     e->setTabChangesFocus(true);
-    const int altura = QFontMetrics(e->font()).lineSpacing() * linhas + 16;
-    e->setFixedHeight(altura);
+    e->setFixedHeight(alturaLinhas(e, linhas));
     return e;
 }
 
@@ -104,15 +109,24 @@ OwnedTask<std::optional<PontoInvalidarResultado>> mostrarDialogoInvalidarPontoRe
         layout->addWidget(pid_d::caixaAviso(*avisoConsistencia, ciente, corpo));
     }
     QComboBox* categoria = nullptr;
+    // The category's caption over its list; beside it on a short window.
+    QBoxLayout* linhaCategoria = nullptr;
+    QLabel* rotuloCategoria = nullptr;
     if (!reativar) {
-        layout->addWidget(form_parts::caption(QStringLiteral("Categoria"), corpo));
+        linhaCategoria = new QBoxLayout(QBoxLayout::TopToBottom);
+        linhaCategoria->setContentsMargins(0, 0, 0, 0);
+        linhaCategoria->setSpacing(layout->spacing());
+        layout->addLayout(linhaCategoria);
+        rotuloCategoria = form_parts::caption(QStringLiteral("Categoria"), corpo);
+        linhaCategoria->addWidget(rotuloCategoria);
         categoria = new QComboBox(corpo);
         categoria->setObjectName(QStringLiteral("invalidarCategoria"));
         categoria->setAccessibleName(QStringLiteral("Categoria"));
         for (const PontoCategoriaInvalidacao& c : PontoCategoriaInvalidacao::values())
             categoria->addItem(c.rotulo(), int(c.value));
         categoria->setCurrentIndex(categoria->findData(int(categoriaInicial.value)));
-        layout->addWidget(categoria);
+        rotuloCategoria->setBuddy(categoria);
+        linhaCategoria->addWidget(categoria);
     }
     QLabel* rotuloMotivo = form_parts::caption(escolha->rotuloMotivo(), corpo);
     rotuloMotivo->setObjectName(QStringLiteral("invalidarMotivoRotulo"));
@@ -130,6 +144,17 @@ OwnedTask<std::optional<PontoInvalidarResultado>> mostrarDialogoInvalidarPontoRe
                        VarkenDialogAction{confirmarTexto, pid_d::confirmarValor(), true, !reativar}};
     auto* dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("dialogoInvalidarBatida"));
+    // A window too short for the title and the reason's field with what is between them: the
+    // category beside its caption, the reason's box two lines high (it scrolls past them).
+    QObject::connect(dialog, &VarkenDialog::compacted, dialog, [linhaCategoria, rotuloCategoria, motivo] {
+        if (linhaCategoria) {
+            linhaCategoria->setDirection(QBoxLayout::LeftToRight);
+            linhaCategoria->setSpacing(10);
+            linhaCategoria->setStretch(1, 1);
+            linhaCategoria->setAlignment(rotuloCategoria, Qt::AlignVCenter);
+        }
+        motivo->setFixedHeight(pid_d::alturaLinhas(motivo, 2));
+    });
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     QPointer<VarkenDialog> guard(dialog);
     QPointer<QPushButton> botao = dialog->actionButton(confirmarTexto);

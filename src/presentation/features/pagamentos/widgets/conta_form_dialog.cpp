@@ -6,10 +6,13 @@
 #include "presentation/widgets/app_icon.h"
 #include "utils/cupom_wedge_detector.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QListView>
 #include <QPointer>
 #include <QProgressBar>
@@ -17,8 +20,11 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -33,8 +39,45 @@ VarkenDialogOptions contaFormOptions() {
     return options;
 }
 
+// A caption and its field on a line of their own: the caption over the field, beside it on a
+// short window.
+struct CaptionLine {
+    QLabel* caption;
+    QBoxLayout* line;
+};
+
+QBoxLayout* captionLine(QVBoxLayout* column, QLabel* caption, QWidget* field, int spacing,
+                        QList<CaptionLine>& lines) {
+    auto* line = new QBoxLayout(QBoxLayout::TopToBottom);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    line->addWidget(caption);
+    line->addWidget(field);
+    column->addLayout(line);
+    lines.append({caption, line});
+    return line;
+}
+
+// Each caption beside its field, all as wide as the widest caption (`longest` among their texts),
+// so the fields line up.
+void putCaptionsBeside(const QList<CaptionLine>& lines, const QStringList& longest) {
+    int width = 0;
+    for (const CaptionLine& l : lines) {
+        const QFontMetrics metrics(l.caption->font());
+        width = std::max(width, metrics.horizontalAdvance(l.caption->text()));
+        for (const QString& text : longest) width = std::max(width, metrics.horizontalAdvance(text));
+    }
+    for (const CaptionLine& l : lines) {
+        l.caption->setMinimumWidth(width);
+        l.line->setDirection(QBoxLayout::LeftToRight);
+        l.line->setSpacing(10);
+        l.line->setStretch(1, 1);
+        l.line->setAlignment(l.caption, Qt::AlignVCenter);
+    }
+}
+
 QLineEdit* contaField(QVBoxLayout* column, QWidget* parent, const QString& label, const QString& name,
-                      const QString& allowed, QLabel** captionOut = nullptr) {
+                      const QString& allowed, QList<CaptionLine>& lines, QLabel** captionOut = nullptr) {
     auto* caption = new QLabel(label, parent);
     caption->setProperty("vkText", QStringLiteral("labelMedium"));
     auto* edit = new QLineEdit(parent);
@@ -45,8 +88,7 @@ QLineEdit* contaField(QVBoxLayout* column, QWidget* parent, const QString& label
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(allowed), edit));
     if (!allowed.isEmpty()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
     caption->setBuddy(edit);
-    column->addWidget(caption);
-    column->addWidget(edit);
+    captionLine(column, caption, edit, column->spacing(), lines);
     if (captionOut) *captionOut = caption;
     return edit;
 }
@@ -81,7 +123,6 @@ ContaFormDialog::ContaFormDialog(SalesLocalDataSource& dataSource, QWidget* pare
     listColumn->setSpacing(4);
     auto* bankCaption = new QLabel(QStringLiteral("Banco"), m_listBlock);
     bankCaption->setProperty("vkText", QStringLiteral("labelMedium"));
-    listColumn->addWidget(bankCaption);
     m_bankList = new QComboBox(m_listBlock);
     m_bankList->setObjectName(QStringLiteral("contaFormBanco"));
     m_bankList->setAccessibleName(QStringLiteral("Banco"));
@@ -93,7 +134,8 @@ ContaFormDialog::ContaFormDialog(SalesLocalDataSource& dataSource, QWidget* pare
     view->setUniformItemSizes(true);
     m_bankList->setView(view);
     bankCaption->setBuddy(m_bankList);
-    listColumn->addWidget(m_bankList);
+    QList<d::CaptionLine> lines;
+    d::captionLine(listColumn, bankCaption, m_bankList, listColumn->spacing(), lines);
     m_toggle = new QPushButton(m_listBlock);
     m_toggle->setObjectName(QStringLiteral("contaFormManualToggle"));
     m_toggle->setProperty("vkButton", QStringLiteral("text"));
@@ -103,23 +145,22 @@ ContaFormDialog::ContaFormDialog(SalesLocalDataSource& dataSource, QWidget* pare
     column->addWidget(m_listBlock);
 
     m_bankName = d::contaField(column, content, QStringLiteral("Banco (nome)"),
-                               QStringLiteral("contaFormBancoNome"), QString(), &m_bankNameCaption);
+                               QStringLiteral("contaFormBancoNome"), QString(), lines, &m_bankNameCaption);
     m_bankCode = d::contaField(column, content, QStringLiteral("Código do banco"),
-                               QStringLiteral("contaFormCodigo"), QStringLiteral("[0-9]*"));
+                               QStringLiteral("contaFormCodigo"), QStringLiteral("[0-9]*"), lines);
     m_agency = d::contaField(column, content, QStringLiteral("Agência *"), QStringLiteral("contaFormAgencia"),
-                             QStringLiteral("[0-9-]*"));
+                             QStringLiteral("[0-9-]*"), lines);
     m_account = d::contaField(column, content, QStringLiteral("Conta *"), QStringLiteral("contaFormConta"),
-                              QStringLiteral("[0-9x-]*"));
+                              QStringLiteral("[0-9x-]*"), lines);
     auto* typeCaption = new QLabel(QStringLiteral("Tipo de conta"), content);
     typeCaption->setProperty("vkText", QStringLiteral("labelMedium"));
-    column->addWidget(typeCaption);
     m_accountType = new QComboBox(content);
     m_accountType->setObjectName(QStringLiteral("contaFormTipo"));
     m_accountType->setAccessibleName(QStringLiteral("Tipo de conta"));
     m_accountType->setMinimumHeight(36);
     m_accountType->addItems({QStringLiteral("Corrente"), QStringLiteral("Poupança")});
     typeCaption->setBuddy(m_accountType);
-    column->addWidget(m_accountType);
+    d::captionLine(column, typeCaption, m_accountType, column->spacing(), lines);
     column->addStretch(1);
 
     mutableOptions().details = scroll;
@@ -130,6 +171,12 @@ ContaFormDialog::ContaFormDialog(SalesLocalDataSource& dataSource, QWidget* pare
     build();
     setBarrierDismissible(false);
     setMinimumWidth(compact ? available.width() - 16 : 480);
+    // A window too short for the title and "Agência", where the keys go, with the bank between
+    // them: each caption beside its field, and the form no taller than it is.
+    connect(this, &VarkenDialog::compacted, this, [scroll, lines] {
+        d::putCaptionsBeside(lines, {QStringLiteral("Banco (nome manual)")});
+        scroll->setMinimumHeight(0);
+    });
 
     connect(m_bankList, &QComboBox::activated, this, [this](int index) {
         m_chosen = m_bankList->itemText(index);

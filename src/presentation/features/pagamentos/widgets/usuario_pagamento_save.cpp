@@ -14,9 +14,11 @@
 #include "utils/payment_beneficiary_rules.h"
 #include "utils/user_facing_error.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace vk {
 
@@ -97,13 +100,21 @@ class DesafioCodigoDialog : public VarkenDialog {
             bold.setWeight(QFont::Bold);
             heading->setFont(bold);
             column->addWidget(heading);
-            for (const JsonObject& match : challenge.matches())
-                column->addWidget(plainLabel(
-                    matchName(match) + QStringLiteral(" | ") + matchDocumentAndContact(match), content));
+            m_references << heading;
+            for (const JsonObject& match : challenge.matches()) {
+                m_references << plainLabel(
+                    matchName(match) + QStringLiteral(" | ") + matchDocumentAndContact(match), content);
+                column->addWidget(m_references.back());
+            }
         }
 
-        auto* caption = new QLabel(QStringLiteral("Digite o número exibido acima"), content);
-        column->addWidget(caption);
+        // The caption over the field; beside it on a short window (tighten).
+        m_entry = new QBoxLayout(QBoxLayout::TopToBottom);
+        m_entry->setContentsMargins(0, 0, 0, 0);
+        m_entry->setSpacing(column->spacing());
+        column->addLayout(m_entry);
+        m_caption = new QLabel(QStringLiteral("Digite o número exibido acima"), content);
+        m_entry->addWidget(m_caption);
         m_field = new QLineEdit(content);
         m_field->setObjectName(QStringLiteral("desafioCodigo"));
         m_field->setMaxLength(6);
@@ -111,13 +122,15 @@ class DesafioCodigoDialog : public VarkenDialog {
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_field));
         m_field->setInputMethodHints(Qt::ImhDigitsOnly);
         m_field->setMinimumHeight(34);
-        caption->setBuddy(m_field);
-        column->addWidget(m_field);
+        m_caption->setBuddy(m_field);
+        m_entry->addWidget(m_field);
         m_error = new QLabel(content);
         m_error->setObjectName(QStringLiteral("desafioErro"));
         m_error->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
         m_error->hide();
         column->addWidget(m_error);
+        m_column = column;
+        connect(this, &VarkenDialog::compacted, this, [this] { tighten(); });
 
         mutableOptions().details = content;
         build();
@@ -146,6 +159,19 @@ class DesafioCodigoDialog : public VarkenDialog {
     }
 
   private:
+    // A window too short for the title and the field with the references between them: the
+    // caption goes beside the field, the references under it (read after, as the body scrolls).
+    void tighten() {
+        m_entry->setDirection(QBoxLayout::LeftToRight);
+        m_entry->setStretch(1, 1);
+        m_entry->setAlignment(m_caption, Qt::AlignVCenter);
+        for (QLabel* reference : std::as_const(m_references)) {
+            m_column->removeWidget(reference);
+            m_column->addWidget(reference);
+        }
+        m_column->invalidate();
+    }
+
     void submit() {
         const QString text = m_field->text().trimmed();
         if (text.isEmpty()) {
@@ -157,6 +183,10 @@ class DesafioCodigoDialog : public VarkenDialog {
         closeWith({QString(), QVariant(true)});
     }
 
+    QVBoxLayout* m_column = nullptr;
+    QBoxLayout* m_entry = nullptr;  // the caption and the field
+    QLabel* m_caption = nullptr;
+    QList<QLabel*> m_references;  // the similar payees' heading and lines
     QLineEdit* m_field = nullptr;
     QLabel* m_error = nullptr;
     QString m_typed;
