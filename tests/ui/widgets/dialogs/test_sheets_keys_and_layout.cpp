@@ -3,6 +3,8 @@
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
 #include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/controller/payments_tab_controller.h"
+#include "presentation/features/employees/state/payments_tab_state.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employee_details.h"
 #include "presentation/features/employees/view/employees_screen.h"
@@ -37,6 +39,7 @@
 #include <QPair>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -257,10 +260,33 @@ struct Desk {
         input.salarioBase = 2200;
         input.periodicidade = QStringLiteral("mensal");
         auto* page = placed(host, new PaymentsTab(input, *fx.dataSource, *employees, {}));
-        if (!test::waitFor([&] {
-                return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
-            }))
+        // Until its two payments show and the forecast is read, or the payments' read failed: a
+        // failed read ends the wait at once and says why, where waiting for the rows would only
+        // run into the wait's limit.
+        const bool ended = test::waitFor([page] {
+            const PaymentsTabState& s = page->controller()->state();
+            const bool failed = !s.loading && !s.erro.isEmpty();
+            return failed || (page->lista()->rows().rowCount() == 2 && !s.loadingPrevisao);
+        });
+        if (!ended || page->lista()->rows().rowCount() != 2) {
+            const PaymentsTabState& s = page->controller()->state();
+            QStringList asked;
+            for (const test::RecordedRequest& r : fx.server.requests)
+                asked << r.method + QLatin1Char(' ') + r.path;
+            qWarning().noquote()
+                << QStringLiteral(
+                       "the payments page did not settle on its two payments: %1 rows, reads "
+                       "%2, failure \"%3\", forecast %4; the server saw: %5")
+                       .arg(page->lista()->rows().rowCount())
+                       .arg(ended ? QStringLiteral("ended")
+                                  : QStringLiteral("still running after the wait's limit"),
+                            s.erro,
+                            s.loadingPrevisao ? QStringLiteral("still being read")
+                            : s.previsaoErro  ? *s.previsaoErro
+                                              : QStringLiteral("read"),
+                            asked.join(QStringLiteral(", ")));
             return nullptr;
+        }
         QListView* list = page->lista();
         list->setCurrentIndex(list->model()->index(0, 0));
         return list;
