@@ -7,8 +7,10 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -62,13 +64,26 @@ class ProductionHistoryScreenTest : public QObject {
         m_screen->show();
         (void)QTest::qWaitForWindowExposed(m_screen.get());
         d::settle();
+        // A wide stock screen shows its actions as buttons; a narrow one gathers them in "Ações".
+        const QString title = QStringLiteral("Histórico produção");
         QAbstractButton* action = nullptr;
-        (void)test::waitFor([&] {
-            action = test::findByText<QAbstractButton>(m_screen.get(), QStringLiteral("Histórico produção"));
-            return action && action->isVisible() && action->isEnabled();
+        QAction* entry = nullptr;
+        const bool offered = test::waitFor([&] {
+            action = test::findByText<QAbstractButton>(m_screen.get(), title);
+            if (action && action->isVisible() && action->isEnabled()) return true;
+            auto* menuButton =
+                m_screen->findChild<QToolButton*>(QStringLiteral("inventoryActionsMenuButton"));
+            entry = nullptr;
+            if (menuButton && menuButton->isVisible() && menuButton->menu())
+                for (QAction* a : menuButton->menu()->actions())
+                    if (a->text() == title && a->isEnabled()) entry = a;
+            return entry != nullptr;
         });
-        if (!action) return nullptr;
-        QTest::mouseClick(action, Qt::LeftButton);
+        if (!offered) return nullptr;
+        if (entry)
+            entry->trigger();
+        else
+            QTest::mouseClick(action, Qt::LeftButton);
         ProductionHistoryScreen* page = nullptr;
         (void)test::waitFor([&] {
             page = d::shownTop<ProductionHistoryScreen>(QStringLiteral("productionHistoryScreen"));
