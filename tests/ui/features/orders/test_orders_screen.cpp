@@ -26,6 +26,7 @@
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
+#include "support/painted_text_checks.h"
 #include "support/screen_checks.h"
 #include "support/slow_pipe.h"
 #include "support/test_registry.h"
@@ -39,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +55,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -1097,6 +1101,62 @@ class OrdersScreenTest : public QObject {
         QVERIFY(test::waitFor([this] { return m_screen->badgePaid("2") == std::optional<bool>(true); }));
         QCOMPARE(m_screen->badgePaid("1"), std::nullopt);
     }
+    // A row's long names (the counterparty, the operator) give way to its amount and date, which
+    // show whole, and show whole on the pointer, at 150 % and 200 % of a 1366 px screen.
+    void longNamesShowWholeOnThePointer_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        for (int width : {911, 683})
+            for (bool dark : {false, true})
+                QTest::addRow("%d_%s", width, dark ? "dark" : "light") << width << dark;
+    }
+    void longNamesShowWholeOnThePointer() {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        test::ScopedAppLook keep;
+        test::applyLook(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString client =
+            QStringLiteral("Cooperativa dos Catadores de Materiais Recicláveis do Vale do Paraíba Ltda.");
+        const QString login = QStringLiteral("maria.aparecida.albuquerque.nascimento");
+        m_fx->server.onJson(
+            "GET", "/api/orders", 200,
+            QStringLiteral(R"({"data": [{"orderNumber":"98765","timestamp":"2026-01-15 09:00:00",)"
+                           R"("clientName":"%1","type":"compra","total":1080898.97,)"
+                           R"("usuario":"%2"}], "total": 1})")
+                .arg(client, login)
+                .toUtf8());
+        open(std::nullopt, QSize(width, 768 - 56));
+        test::grabToPng(m_screen.get(),
+                        QStringLiteral("orders_long_names_%1_%2").arg(width).arg(dark ? "dark" : "light"));
+        const QStringList faults = test::cutLabels(m_screen.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QListView* list = m_screen->listView();
+        const QModelIndex first = list->model()->index(0, 0);
+        const QList<test::PaintedText> texts = test::paintedTexts(list, first, list->visualRect(first));
+        QStringList read;
+        for (const test::PaintedText& t : texts) read << t.text;
+        QVERIFY2(read.contains(QStringLiteral("R$ 1.080.898,97")), qPrintable(read.join(QLatin1Char('|'))));
+        QVERIFY2(read.contains(QStringLiteral("Data: 15/01/2026 09:00:00")),
+                 qPrintable(read.join(QLatin1Char('|'))));
+        // Each name cut short shows whole in the row's tooltip.
+        const auto cut = std::find_if(texts.cbegin(), texts.cend(), [](const test::PaintedText& t) {
+            return t.text.endsWith(QChar(0x2026));
+        });
+        QVERIFY2(cut != texts.cend(), qPrintable(read.join(QLatin1Char('|'))));
+        const QPoint over = cut->ink.center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, over, list->viewport()->mapToGlobal(over));
+        QApplication::sendEvent(list->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        for (const test::PaintedText& t : texts) {
+            if (!t.text.endsWith(QChar(0x2026))) continue;
+            const QString whole = t.text.startsWith(QStringLiteral("Op: "))
+                                      ? QStringLiteral("Op: ") + login
+                                      : QStringLiteral("Fornecedor: ") + client;
+            QVERIFY2(QToolTip::text().contains(whole), qPrintable(QToolTip::text()));
+        }
+        QToolTip::hideText();
+    }
+
     // A picture opens in the program and zooms with the wheel; a broken one offers the browser.
     void imagesOpenInTheProgram() {
         QImage picture(80, 60, QImage::Format_RGB32);

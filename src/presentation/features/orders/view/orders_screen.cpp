@@ -30,6 +30,7 @@
 #include "presentation/features/orders/utils/orders_export_rules.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
+#include "presentation/features/orders/view/order_row_delegate.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "presentation/widgets/flow_layout.h"
@@ -43,6 +44,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QIcon>
@@ -75,204 +77,6 @@ constexpr const char* kWideTabs[] = {"Pedidos",     "Fluxo de Pedidos", "Ganhos 
                                      "Fidelizacao", "Comportamento",    "Análise de clientes"};
 constexpr const char* kNarrowTabs[] = {"Pedidos",  "Fluxo",    "Ganhos",
                                        "Fideliz.", "Comport.", "Análise de clientes"};
-
-struct RowLook {
-    QString number;
-    QString amount;
-    QString counterparty;
-    QString date;
-    std::optional<QString> op;
-    bool sale = false;
-    bool purchase = false;
-    bool editing = false;
-    bool marked = false;
-    bool markingMode = false;
-    std::optional<bool> paid;
-};
-
-// Paints one order row: a rounded card with the number and amount, the counterparty, the date
-// and operator, the paid badge and the kind tag. One delegate for the whole list keeps a long
-// list cheap to build and scroll.
-class OrderRowDelegate : public QStyledItemDelegate {
-  public:
-    static constexpr int kRowHeight = 84;
-    OrderRowDelegate(std::function<RowLook(int)> look, QObject* parent)
-        : QStyledItemDelegate(parent), m_look(std::move(look)) {}
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        // The list stretches every row to its width.
-        return {1, kRowHeight};
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const RowLook r = m_look(index.row());
-        const QPalette& pal = option.palette;
-        const bool dark = isDarkPalette(pal);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(option.rect).adjusted(8, 4, -8, -4);
-        QColor border = pal.color(QPalette::Mid);
-        qreal width = 1.35;
-        QColor fill = pal.color(QPalette::Base);
-        if (r.marked) {
-            border = pal.color(QPalette::Highlight);
-            width = 1.8;
-            if (r.markingMode) {
-                QColor tint = pal.color(QPalette::Highlight);
-                tint.setAlphaF(0.35);
-                fill = tint;
-            }
-        } else if (r.markingMode) {
-            border = pal.color(QPalette::Highlight);
-            border.setAlphaF(0.45);
-        } else {
-            border.setAlphaF(0.55);
-        }
-        if (option.state & QStyle::State_MouseOver) fill = pal.color(QPalette::AlternateBase);
-        p->drawPixmap(option.rect.topLeft(),
-                      cardPicture(option.rect.size(), pal.color(QPalette::Base), fill, border, width,
-                                  p->device() ? p->device()->devicePixelRatioF() : 1.0));
-
-        QRectF content = card.adjusted(14, 8, -14, -8);
-        if (r.markingMode) {
-            const QRectF box(content.left(), content.top() + 2, 16, 16);
-            p->setPen(QPen(r.marked ? pal.color(QPalette::Highlight) : pal.color(QPalette::Text), 1.4));
-            p->setBrush(r.marked ? pal.color(QPalette::Highlight) : QColor(Qt::transparent));
-            p->drawRoundedRect(box, 3, 3);
-            p->setBrush(Qt::NoBrush);
-            if (r.marked) {
-                p->setPen(QPen(pal.color(QPalette::HighlightedText), 2.2));
-                p->drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 4);
-                p->drawLine(box.center().x() - 1, box.bottom() - 4, box.right() - 3, box.top() + 4);
-            }
-            content.setLeft(content.left() + 26);
-        }
-        // The badge and tag column on the right, top-aligned.
-        const qreal side = (r.sale || r.purchase) ? 150 : 0;
-        const QRectF textCol = content.adjusted(0, 0, -side - 46, 0);
-        QFont base = option.font;
-        QFont bold = base;
-        bold.setBold(true);
-        const QFontMetricsF fm(base);
-        const qreal lh = fm.height() + 4;
-
-        p->setPen(pal.color(QPalette::Text));
-        p->setFont(base);
-        const QString lead = QStringLiteral("Pedido: ");
-        p->drawText(QPointF(textCol.left(), textCol.top() + fm.ascent()), lead);
-        p->setFont(bold);
-        p->drawText(QPointF(textCol.left() + fm.horizontalAdvance(lead), textCol.top() + fm.ascent()),
-                    r.number);
-        const QColor amountColor = r.sale       ? order_kind_colors::sale(dark)
-                                   : r.purchase ? order_kind_colors::purchase(dark)
-                                                : pal.color(QPalette::Text);
-        p->setPen(amountColor);
-        p->drawText(QRectF(textCol.left(), textCol.top(), textCol.width(), lh), Qt::AlignRight | Qt::AlignTop,
-                    r.amount);
-        p->setFont(base);
-        p->setPen(pal.color(QPalette::Text));
-        p->drawText(QRectF(textCol.left(), textCol.top() + lh, textCol.width(), lh),
-                    Qt::AlignLeft | Qt::AlignTop,
-                    fm.elidedText(r.counterparty, Qt::ElideRight, textCol.width()));
-        QColor muted = pal.color(QPalette::Text);
-        muted.setAlphaF(0.72);
-        p->setPen(muted);
-        p->drawText(QRectF(textCol.left(), textCol.top() + 2 * lh, textCol.width(), lh),
-                    Qt::AlignLeft | Qt::AlignTop, r.date);
-        if (r.op) {
-            const QString op = fm.elidedText(QStringLiteral("Op: ") + *r.op, Qt::ElideRight, 160);
-            p->drawText(QRectF(textCol.right() - 160, textCol.top() + 2 * lh, 160, lh),
-                        Qt::AlignRight | Qt::AlignTop, op);
-        }
-        if (r.editing) {
-            const QString chip = QStringLiteral("Em edição");
-            const QRectF chipRect(textCol.left() + fm.horizontalAdvance(r.date) + 12, textCol.top() + 2 * lh,
-                                  fm.horizontalAdvance(chip) + 14, lh - 2);
-            QPainterPath chipPath;
-            chipPath.addRoundedRect(chipRect, 8, 8);
-            p->fillPath(chipPath, dark ? QColor(0x5D, 0x30, 0x1A) : QColor(0xFF, 0xE0, 0xB2));
-            p->setPen(dark ? QColor(0xFF, 0xAB, 0x91) : order_kind_colors::sale(false));
-            p->drawText(chipRect, Qt::AlignCenter, chip);
-        }
-        if (r.sale || r.purchase) {
-            qreal x = content.right() - 36 - side;
-            const auto pill = [&](const QString& text, const QColor& fg, const QColor& bg, qreal left) {
-                QFont f = bold;
-                f.setPointSizeF(std::max(7.0, base.pointSizeF() - 1));
-                const QFontMetricsF m(f);
-                const QRectF rect(left, content.top(), m.horizontalAdvance(text) + 16, m.height() + 6);
-                QPainterPath pp;
-                pp.addRoundedRect(rect, 9, 9);
-                p->fillPath(pp, bg);
-                p->setPen(fg);
-                p->setFont(f);
-                p->drawText(rect, Qt::AlignCenter, text);
-                return rect.width();
-            };
-            if (r.paid) {
-                const QColor fg =
-                    *r.paid ? order_kind_colors::purchase(dark) : order_kind_colors::pending(dark);
-                x += pill(*r.paid ? QStringLiteral("Pago") : QStringLiteral("Pendente"), fg,
-                          order_kind_colors::pillBackground(fg), x) +
-                     6;
-            }
-            const QColor tagFg = r.sale ? order_kind_colors::sale(dark) : order_kind_colors::purchase(dark);
-            pill(r.sale ? QStringLiteral("Venda") : QStringLiteral("Compra"), tagFg,
-                 order_kind_colors::pillBackground(tagFg), x);
-        }
-        // The trailing actions button ("Ações do pedido"): three dots.
-        p->setPen(Qt::NoPen);
-        p->setBrush(pal.color(QPalette::Text));
-        const QPointF dots(content.right() - 12, card.center().y());
-        for (int i = -1; i <= 1; ++i) p->drawEllipse(dots + QPointF(0, i * 6), 2, 2);
-        p->restore();
-    }
-
-    static QRect menuButtonRect(const QRect& rowRect) {
-        return QRect(rowRect.right() - 8 - 14 - 28, rowRect.top() + 4, 32, rowRect.height() - 8);
-    }
-
-  private:
-    // The card's rounded fill and border, drawn once per look and size: every row then copies
-    // it, where filling and stroking the rounded shape row by row split each row's painting
-    // over the painting threads and waited for them.
-    const QPixmap& cardPicture(QSize size, const QColor& base, const QColor& fill, const QColor& border,
-                               qreal width, qreal ratio) const {
-        for (const Card& c : m_cards)
-            if (c.size == size && c.base == base && c.fill == fill && c.border == border &&
-                c.width == width && c.ratio == ratio)
-                return c.picture;
-        QPixmap picture((QSizeF(size) * ratio).toSize());
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        {
-            QPainter q(&picture);
-            q.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(8, 4, -8, -4), 10, 10);
-            q.fillPath(path, base);
-            q.fillPath(path, fill);
-            q.setPen(QPen(border, width));
-            q.drawPath(path);
-        }
-        // A few looks (plain, hovered, marked) at the list's width; a new width starts again.
-        if (m_cards.size() >= 8) m_cards.clear();
-        m_cards.push_back(Card{size, base, fill, border, width, ratio, picture});
-        return m_cards.back().picture;
-    }
-
-    struct Card {
-        QSize size;
-        QColor base;
-        QColor fill;
-        QColor border;
-        qreal width = 0;
-        qreal ratio = 1;
-        QPixmap picture;
-    };
-    std::function<RowLook(int)> m_look;
-    mutable std::vector<Card> m_cards;
-};
 
 // A dimmed cover over the whole window with a small card saying what is being waited for; it
 // takes every click until it goes. The card is named after the cover, with "Card" added.
@@ -586,7 +390,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
     m_list->setUniformItemSizes(true);
     // Rows on a grid of the row's height: laying the rows out again (every appended page) then
     // asks no size of each row.
-    m_list->setGridSize(QSize(1, d::OrderRowDelegate::kRowHeight));
+    m_list->setGridSize(QSize(1, kOrderRowHeight));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMouseTracking(true);
@@ -594,9 +398,9 @@ QWidget* OrdersScreen::buildOrdersTab() {
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setItemDelegate(new d::OrderRowDelegate(
+    m_list->setItemDelegate(makeOrderRowDelegate(
         [this](int row) {
-            d::RowLook look;
+            OrderRowLook look;
             if (row < 0 || row >= m_visible.size()) return look;
             const OrderSummary& o = m_visible.at(row);
             const bool restricted = AccessControl::isPurchaseRestrictedMode(user());
@@ -626,7 +430,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
     };
     connect(m_list, &QListView::clicked, this, [this, workRow](const QModelIndex& index) {
         if (index.row() < 0 || index.row() >= m_visible.size()) return;
-        const QRect menuButton = d::OrderRowDelegate::menuButtonRect(m_list->visualRect(index));
+        const QRect menuButton = orderRowMenuButtonRect(m_list->visualRect(index));
         // The menu opens under its "⋮", not at the row's far left.
         if (menuButton.contains(m_lastPress))
             return showRowMenu(index.row(), m_list->viewport()->mapToGlobal(menuButton.bottomLeft()));
@@ -877,8 +681,7 @@ bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
             key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier);
         if (menuKey && row >= 0 && row < m_visible.size()) {
             // Under the row's "⋮", as its click opens it.
-            const QRect menuButton = orders_screen_detail::OrderRowDelegate::menuButtonRect(
-                m_list->visualRect(m_list->currentIndex()));
+            const QRect menuButton = orderRowMenuButtonRect(m_list->visualRect(m_list->currentIndex()));
             showRowMenu(row, m_list->viewport()->mapToGlobal(menuButton.bottomLeft()));
             return true;
         }
@@ -889,9 +692,7 @@ bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ToolTip) {
             const auto* help = static_cast<QHelpEvent*>(event);
             const QModelIndex index = m_list->indexAt(help->pos());
-            if (index.isValid() &&
-                orders_screen_detail::OrderRowDelegate::menuButtonRect(m_list->visualRect(index))
-                    .contains(help->pos())) {
+            if (index.isValid() && orderRowMenuButtonRect(m_list->visualRect(index)).contains(help->pos())) {
                 QToolTip::showText(help->globalPos(), QStringLiteral("Ações do pedido"), m_list);
                 return true;
             }
