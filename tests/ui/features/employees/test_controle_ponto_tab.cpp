@@ -12,6 +12,7 @@
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -19,6 +20,7 @@
 #include "support/fake_evo_clock.h"
 #include "support/fake_henry_clock.h"
 #include "support/fake_ponto_server.h"
+#include "support/painted_text_checks.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPdfDocument>
@@ -38,6 +41,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -1045,6 +1049,73 @@ class ControlePontoTabTest : public QObject {
                 [&](const pl::LinhaRegistro&, pl::AcaoRegistro acao) { pedida = acao; });
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, reativar.center());
         QCOMPARE(pedida, std::optional<pl::AcaoRegistro>(pl::AcaoRegistro::reativar));
+    }
+
+    // A long name gives way to the document and the time beside it, which show whole, and shows
+    // whole on the pointer; where they would leave the name too little room, they go under it.
+    void aLongNameGivesWayToTheDocumentAndTime_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("badges");
+        QTest::addColumn<bool>("compacta");
+        QTest::addColumn<bool>("abaixo");
+        QTest::addColumn<QString>("look");
+        for (const QString look : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            QTest::addRow("one line, figures beside the name, %s", qPrintable(look))
+                << 683 << 0 << true << false << look;
+            QTest::addRow("one line, figures under the name, %s", qPrintable(look))
+                << 683 << 2 << true << true << look;
+            QTest::addRow("column form, %s", qPrintable(look)) << 455 << 0 << false << false << look;
+        }
+    }
+    void aLongNameGivesWayToTheDocumentAndTime() {
+        QFETCH(int, largura);
+        QFETCH(int, badges);
+        QFETCH(bool, compacta);
+        QFETCH(bool, abaixo);
+        QFETCH(QString, look);
+        const test::ScopedAppLook keepLook;
+        test::applyLook(look);
+        m_host->resize(largura, 400);
+        auto* lay = new QVBoxLayout(m_host.get());
+        auto* lista = new PontoRegistrosList(m_host.get());
+        lay->addWidget(lista);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        pl::LinhaRegistro linha;
+        linha.id = 1;
+        linha.nomeExibicao =
+            QStringLiteral("Maria Aparecida dos Santos Albuquerque Nascimento de Oliveira Prado");
+        linha.temNomeResolvido = true;
+        linha.documento = QStringLiteral("100.456.789-10");
+        linha.dataHoraTexto = QStringLiteral("15/01/2026 08:00:00");
+        linha.rotuloHistorico = linha.dataHoraTexto;
+        linha.acoes = {pl::AcaoRegistro::historico, pl::AcaoRegistro::invalidar};
+        for (int i = 0; i < badges; ++i)
+            linha.badges << pl::Badge{
+                QStringLiteral("Fora da escala %1").arg(i + 1), pl::CorBadge::laranja, {}};
+        lista->setLinhas({linha});
+        const QModelIndex primeira = lista->model()->index(0, 0);
+        QTRY_VERIFY(lista->visualRect(primeira).height() >= lista->sizeHintForIndex(primeira).height());
+        QCOMPARE(lista->linhaCompacta(), compacta);
+        QCOMPARE(lista->layoutDe(linha, lista->visualRect(primeira)).valoresAbaixo, abaixo);
+        const QStringList faults = test::cutLabels(m_host.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QList<test::PaintedText> textos =
+            test::paintedTexts(lista, primeira, lista->visualRect(primeira));
+        QStringList lidos;
+        for (const test::PaintedText& t : textos) lidos << t.text;
+        QVERIFY2(lidos.join(QLatin1Char('|')).contains(linha.documento),
+                 qPrintable(lidos.join(QLatin1Char('|'))));
+        QVERIFY2(lidos.join(QLatin1Char('|')).contains(linha.dataHoraTexto),
+                 qPrintable(lidos.join(QLatin1Char('|'))));
+        QVERIFY2(lidos.first().endsWith(QChar(0x2026)), qPrintable(lidos.first()));
+        test::grabToPng(m_host.get(),
+                        QStringLiteral("ponto_nome_longo_%1_%2_%3").arg(largura).arg(badges).arg(look));
+        const QPoint sobreONome = textos.first().ink.center().toPoint();
+        QHelpEvent ajuda(QEvent::ToolTip, sobreONome, lista->viewport()->mapToGlobal(sobreONome));
+        QApplication::sendEvent(lista->viewport(), &ajuda);
+        QTRY_COMPARE(QToolTip::text(), linha.nomeExibicao);
+        QToolTip::hideText();
     }
 };
 

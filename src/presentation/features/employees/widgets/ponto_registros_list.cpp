@@ -101,13 +101,25 @@ QColor corAcao(AcaoRegistro a, const AppColorScheme& c) {
     return c.error;
 }
 
-// The row form's first line.
-QString textoLinha(const LinhaRegistro& l) {
-    QStringList partes{l.nomeExibicao};
-    if (l.temNomeResolvido) partes << l.documento;
-    partes << l.dataHoraTexto;
-    return partes.join(QStringLiteral(" · "));
+QFont fonteNome(const QFont& base) {
+    QFont f = base;
+    f.setWeight(QFont::DemiBold);
+    return f;
 }
+
+// What the one-line row shows after the name: the document (once the name is resolved) and the
+// time. Values: they keep their whole width, the name gives way.
+QStringList valoresLinha(const LinhaRegistro& l) {
+    QStringList valores;
+    if (l.temNomeResolvido) valores << l.documento;
+    valores << l.dataHoraTexto;
+    return valores;
+}
+
+const QString kSeparador = QStringLiteral(" · ");
+
+// The narrowest name the one-line row shows beside its values before they go under it.
+constexpr int kNomeMinimo = 80;
 
 class PontoRegistroDelegate : public QStyledItemDelegate {
   public:
@@ -147,10 +159,23 @@ class PontoRegistroDelegate : public QStyledItemDelegate {
         if (m_list->linhaCompacta()) {
             p->setFont(negrito);
             p->setPen(c.onSurface);
+            const QFontMetrics fn(negrito);
             const QRect r1(t.left(), t.top(), t.width(), kLinha + 2);
-            p->drawText(r1, Qt::AlignLeft | Qt::AlignVCenter,
-                        QFontMetrics(negrito).elidedText(textoLinha(*l), Qt::ElideRight, t.width()));
+            const QString nome = fn.elidedText(l->nomeExibicao, Qt::ElideRight, lay.larguraNome);
+            p->drawText(r1, Qt::AlignLeft | Qt::AlignVCenter, nome);
             int y = r1.bottom() + 2;
+            if (!lay.valoresAbaixo) {
+                const int x = t.left() + fn.horizontalAdvance(nome);
+                p->drawText(QRect(x, t.top(), t.right() + 1 - x, kLinha + 2),
+                            Qt::AlignLeft | Qt::AlignVCenter, kSeparador + valoresLinha(*l).join(kSeparador));
+            } else {
+                p->setFont(base);
+                for (const QString& valor : valoresLinha(*l)) {
+                    p->drawText(QRect(t.left(), y, t.width(), kLinha + 2), Qt::AlignLeft | Qt::AlignVCenter,
+                                valor);
+                    y += kLinha + 2;
+                }
+            }
             if (!l->linhaManual.isEmpty()) {
                 p->setFont(pequena);
                 p->setPen(muted);
@@ -312,21 +337,26 @@ PontoRegistrosList::Layout PontoRegistrosList::layoutDe(const ponto_lista::Linha
             primeira += depois;
         }
         const bool duasLinhas = !segunda.isEmpty();
-        const int alturaTexto = l.linhaManual.isEmpty() ? kLinha + 2 : 2 * kLinha + 4;
+        const int inicio = qMax(esquerda + kTextoMinimo, direita - largura(primeira) + kGap);
+        const int inicioSegunda = qMax(esquerda, direita - largura(segunda) + kGap);
+        // The name line beside the buttons; a second text line stops before the badges.
+        const int larguraTexto =
+            duasLinhas
+                ? qMax(40, (l.linhaManual.isEmpty() ? inicio : qMin(inicio, inicioSegunda)) - esquerda - 8)
+                : inicio - esquerda - 8;
+        const int larguraValores =
+            QFontMetrics(fonteNome(font())).horizontalAdvance(kSeparador + valoresLinha(l).join(kSeparador));
+        lay.valoresAbaixo = larguraTexto - larguraValores < kNomeMinimo;
+        lay.larguraNome = lay.valoresAbaixo ? larguraTexto : larguraTexto - larguraValores;
+        const int linhasTexto = 1 + (lay.valoresAbaixo ? static_cast<int>(valoresLinha(l).size()) : 0) +
+                                (l.linhaManual.isEmpty() ? 0 : 1);
+        const int alturaTexto = linhasTexto * (kLinha + 2);
         const int alturaItens = duasLinhas ? kBotao + 4 + kBadgeAltura : kBotao;
         const int alturaConteudo = qMax(alturaTexto, alturaItens);
         lay.altura = alturaConteudo + 2 * kPadding + kMargemCartao;
-        const int inicio = qMax(esquerda + kTextoMinimo, direita - largura(primeira) + kGap);
-        const int inicioSegunda = qMax(esquerda, direita - largura(segunda) + kGap);
-        if (duasLinhas) {
-            // The name line beside the buttons; a second text line stops before the badges.
-            const int fim = l.linhaManual.isEmpty() ? inicio : qMin(inicio, inicioSegunda);
-            lay.texto =
-                QRect(esquerda, topo + (kBotao - kLinha - 2) / 2, qMax(40, fim - esquerda - 8), alturaTexto);
-        } else {
-            lay.texto = QRect(esquerda, topo + (alturaConteudo - alturaTexto) / 2, inicio - esquerda - 8,
-                              alturaTexto);
-        }
+        const int topoTexto =
+            duasLinhas ? topo + (kBotao - kLinha - 2) / 2 : topo + (alturaConteudo - alturaTexto) / 2;
+        lay.texto = QRect(esquerda, topoTexto, larguraTexto, alturaTexto);
         const auto colocar = [&](const QList<Item>& itens, int x, int meio) {
             for (const Item& it : itens) {
                 if (it.badge < 0)
@@ -396,6 +426,7 @@ PontoRegistrosList::Layout PontoRegistrosList::layoutDe(const ponto_lista::Linha
     }
     const int alturaDireita = y - topo;
     lay.texto = QRect(esquerda, topo, qMax(40, direita - esquerda - larguraDireita - 8), alturaPrincipal);
+    if (!m_detalhe) lay.larguraNome = lay.texto.width();
     int altura = qMax(alturaPrincipal, alturaDireita);
     if (!l.linhaInvalidacao.isEmpty()) altura += kLinha;
     if (!l.linhaManual.isEmpty()) altura += kLinha;
@@ -461,6 +492,12 @@ bool PontoRegistrosList::viewportEvent(QEvent* event) {
                     QToolTip::showText(help->globalPos(), l.badges.at(b).tooltip, viewport(), rect);
                     return true;
                 }
+            // A name cut short shows whole over the card's text.
+            if (lay.texto.contains(help->pos()) && lay.larguraNome > 0 &&
+                QFontMetrics(prlw_d::fonteNome(font())).horizontalAdvance(l.nomeExibicao) > lay.larguraNome) {
+                QToolTip::showText(help->globalPos(), l.nomeExibicao, viewport(), lay.texto);
+                return true;
+            }
         }
         QToolTip::hideText();
         event->ignore();

@@ -40,6 +40,10 @@ class PontoRegistrosList : public QListView {
         QList<QPair<QRect, int>> badges;  // rect, index into the row's badges
         QList<QPair<QRect, ponto_lista::AcaoRegistro>> acoes;
         int altura = 0;
+        // The room for the name (in the bold font): the one-line row keeps the document and the
+        // time whole beside it, or, where they leave the name too little, on lines of their own.
+        int larguraNome = 0;
+        bool valoresAbaixo = false;
     };
     Layout layoutDe(const ponto_lista::LinhaRegistro& linha, const QRect& rect) const;
 
