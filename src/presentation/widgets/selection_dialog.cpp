@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -31,6 +33,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -87,10 +90,27 @@ class RowDelegate : public QStyledItemDelegate {
                                                                            : theme.colors.onPrimary)
                                 : theme.colors.onSurface;
         p->setPen(text);
-        const QRect textRect = r.adjusted(16, 0, -16 - trailingWidth(index.row()), 0);
+        const QRect textRect = textRectOf(r, index.row());
         p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                     QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
         p->restore();
+    }
+
+    // A label cut short at the row's width shows whole on the pointer (in the highlighted row's
+    // bolder font, the wider of the two).
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QFont f = option.font;
+        f.setWeight(QFont::DemiBold);
+        const QString label = index.data().toString();
+        if (QFontMetrics(f).horizontalAdvance(label) <= textRectOf(option.rect, index.row()).width()) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), label, view->viewport(), option.rect);
+        return true;
     }
 
     std::function<int(int)> trailingWidthOf;
@@ -98,6 +118,9 @@ class RowDelegate : public QStyledItemDelegate {
 
   private:
     int trailingWidth(int row) const { return trailingWidthOf ? trailingWidthOf(row) : 0; }
+    QRect textRectOf(const QRect& row, int index) const {
+        return row.adjusted(16, 0, -16 - trailingWidth(index), 0);
+    }
     const SelectionDialogController& m_controller;
 };
 

@@ -7,11 +7,13 @@
 #include "presentation/widgets/selection_dialog.h"
 #include "support/fake_clock.h"
 #include "support/running_task.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -19,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 #include <stdexcept>
@@ -548,6 +551,52 @@ class SelectionDialogTest : public QObject {
         QVERIFY(reported[0].contains(QStringLiteral("servidor fora do ar")));
         setUnhandledErrorHandler({});
         QVERIFY(!running->done);
+    }
+
+    // A label cut short at the row's width shows whole on the pointer; a label that shows whole
+    // has no tip. At 150 % and 200 % of a 1366 px screen, in both looks.
+    void aLongLabelShowsWholeOnThePointer_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("dark");
+        for (const QSize window : {QSize(911, 512), QSize(683, 384)})
+            for (bool dark : {false, true})
+                QTest::addRow("%d_%s", window.width(), dark ? "dark" : "light") << window << dark;
+    }
+    void aLongLabelShowsWholeOnThePointer() {
+        namespace d = selection_dialog_test_detail;
+        QFETCH(QSize, window);
+        QFETCH(bool, dark);
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        m_window->resize(window);
+        const QString label = QStringLiteral(
+            "MARIA DA CONCEIÇÃO SOUZA ALBUQUERQUE · E-mail: maria.conceicao.albuquerque@reciclagem.com.br");
+        open(d::ready({label, QStringLiteral("Ana")}));
+        SelectionDialog* dlg = dialog();
+        QVERIFY(dlg);
+        settle();
+        test::grabToPng(
+            dlg,
+            QStringLiteral("selection_dialog_long_%1_%2").arg(window.width()).arg(dark ? "dark" : "light"));
+        const QStringList faults = test::cutLabels(dlg);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QListView* list = dlg->listView();
+        // The rows stand in alphabetical order.
+        const auto tipAt = [list](const QString& text) {
+            QModelIndex row;
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->index(r, 0).data().toString() == text) row = list->model()->index(r, 0);
+            const QPoint at = list->visualRect(row).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &help);
+            const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+            // Put away at once: a hidden tip lingers for a moment, still visible to the next ask.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel")) top->hide();
+            return shown;
+        };
+        QCOMPARE(tipAt(label), label);
+        QCOMPARE(tipAt(QStringLiteral("Ana")), QString());
     }
 
     void looks_data() {
