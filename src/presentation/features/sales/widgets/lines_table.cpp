@@ -104,7 +104,10 @@ QStringList wrapLines(const QString& text, const QFont& font, int width, int max
             break;
         }
         lastStart = line.textStart();
-        out << text.mid(line.textStart(), line.textLength()).trimmed();
+        // A word longer than the whole width cannot break: it gives way with an ellipsis, its
+        // whole text on the pointer, instead of running past its box.
+        const QString piece = text.mid(line.textStart(), line.textLength()).trimmed();
+        out << (fm.horizontalAdvance(piece) > width ? fm.elidedText(piece, Qt::ElideRight, width) : piece);
     }
     layout.endLayout();
     if (leftOver && !out.isEmpty())
