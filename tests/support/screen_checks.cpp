@@ -1,5 +1,7 @@
 #include "support/screen_checks.h"
 
+#include "support/painted_text_checks.h"
+
 #include "core/theme/contrast.h"
 #include "core/ui/varken_dialog.h"
 
@@ -482,6 +484,14 @@ const QHash<QString, QString>& itemViewsNotJudgedYet() {
 
 }  // namespace screen_checks_detail
 
+QList<QPair<QModelIndex, QRect>> itemCellsInView(QAbstractItemView* view) {
+    return screen_checks_detail::cellsInView(view);
+}
+
+bool isValueText(const QString& text) {
+    return screen_checks_detail::isValue(text);
+}
+
 QStringList cutItemTexts(QWidget* root, const QString& mustShowWhole) {
     namespace d = screen_checks_detail;
     QStringList faults;
@@ -541,6 +551,7 @@ QStringList cutLabels(QWidget* root, const QString& mustShowWhole) {
         if (!why.isEmpty()) faults << d::describe(label, label->text()) + QStringLiteral(": ") + why;
     }
     faults += cutItemTexts(root, mustShowWhole);
+    faults += paintedItemTexts(root, mustShowWhole);
     return faults;
 }
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QModelIndex>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,7 @@
 class QWidget;
 
 class QAbstractButton;
+class QAbstractItemView;
 class QAbstractScrollArea;
 
 namespace vk::test {
@@ -39,6 +42,13 @@ QStringList cutLabels(QWidget* root, const QString& mustShowWhole = QString());
 // The item views' part of cutLabels: every cell in view and header section under root whose
 // text the delegate (or the header's style) needs more room for than the cell has.
 QStringList cutItemTexts(QWidget* root, const QString& mustShowWhole = QString());
+// The cells an item view shows in its viewport now, as cutItemTexts reads them: the rows and
+// columns in view and not hidden, a span once, no cell that holds an index widget; each with its
+// box in the viewport.
+QList<QPair<QModelIndex, QRect>> itemCellsInView(QAbstractItemView* view);
+// Whether a text is a value (money, a weight, a date, a code, a count), which is never cut, or a
+// name, which may give way to its tooltip: a digit, and no more than twice as many letters.
+bool isValueText(const QString& text);
 
 // The texts a dialog opens to be read, each that does not show whole inside the dialog's visible
 // area as it stands, not merely once scrolled to: the house dialog's title and message; another
