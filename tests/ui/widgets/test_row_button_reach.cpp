@@ -129,6 +129,7 @@ struct PlantedTable {
 
 }  // namespace row_button_reach_test_detail
 
+using namespace vk;
 using namespace row_button_reach_test_detail;
 
 Q_DECLARE_METATYPE(row_button_reach_test_detail::RowKeys)
