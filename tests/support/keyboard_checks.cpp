@@ -71,11 +71,27 @@ QRect focusArea(const QWidget* w) {
     return area;
 }
 
+// The control's focus area with kMargin pixels around it, as its window shows them. Where the
+// window's edge cuts the margin off (a list's last row flush with the window's bottom), the pixels
+// along that edge stand in for the missing ones, so that the box keeps its place in the picture
+// and what lies on the window's edge is still read as the control's edge.
 QImage grabAround(QWidget* w) {
     QWidget* window = w->window();
-    const QRect area =
-        focusArea(w).adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(window->rect());
-    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect wanted = focusArea(w).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const QRect area = wanted.intersected(window->rect());
+    const QImage shot = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    if (area == wanted || shot.isNull()) return shot;
+    QImage whole(wanted.size(), QImage::Format_RGB32);
+    for (int y = 0; y < whole.height(); ++y) {
+        const int from = std::clamp(wanted.top() + y, area.top(), area.bottom()) - area.top();
+        const auto* in = reinterpret_cast<const QRgb*>(shot.constScanLine(std::min(from, shot.height() - 1)));
+        auto* out = reinterpret_cast<QRgb*>(whole.scanLine(y));
+        for (int x = 0; x < whole.width(); ++x) {
+            const int column = std::clamp(wanted.left() + x, area.left(), area.right()) - area.left();
+            out[x] = in[std::min(column, shot.width() - 1)];
+        }
+    }
+    return whole;
 }
 
 QRgb commonest(const QHash<QRgb, int>& counts) {
