@@ -1,8 +1,8 @@
 #pragma once
 
-// A company server as busy as a yard's after some years: the main reads of the route pages answer
+// A company server as busy as a yard's after some years: every read of the route pages answers
 // lists of some thirty rows, people, companies and materials with names as long as real ones,
-// amounts in the millions and several days. The shapes are those the screens' own tests answer.
+// amounts in the millions and several days, in the shapes the company's server answers them.
 #include "support/fake_api_server.h"
 #include "support/fake_ponto_server.h"
 
@@ -10,10 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
+#include <optional>
 
 namespace vk::test {
 
@@ -119,32 +123,98 @@ inline QJsonArray materialRows() {
     return list;
 }
 
+// The register's rows; the last one is the supplier the desk has picked when a row opens.
 inline QJsonArray clientRows() {
     QJsonArray list;
-    for (int i = 0; i < kRows; ++i)
-        list.append(QJsonObject{{"id", 700 + i},
-                                {"nome", partnerName(i)},
-                                {"codigo", QStringLiteral("C%1").arg(700 + i)},
-                                {"cpf_cnpj", cpf(i)},
-                                {"telefone", QStringLiteral("(12) 99876-%1").arg(5400 + i)},
-                                {"cidade", QStringLiteral("São José dos Campos")},
-                                {"estado", "SP"},
-                                {"tipo", i % 3 ? "Cliente" : "Fornecedor"},
-                                {"saldo_conta_corrente", i % 4 ? amount(i) / 10 : -amount(i) / 20}});
+    for (int i = 0; i <= kRows; ++i)
+        list.append(
+            QJsonObject{{"id", 700 + i},
+                        {"nome", i < kRows ? partnerName(i) : companies().first()},
+                        {"codigo", QStringLiteral("C%1").arg(700 + i)},
+                        {"cpf_cnpj", cpf(i)},
+                        {"telefone", QStringLiteral("(12) 99876-%1").arg(5400 + i)},
+                        {"email", QStringLiteral("compras%1@reciclagemvaledoparaiba.com.br").arg(i)},
+                        {"endereco", QStringLiteral("Rua Comendador Araújo, %1, Batel").arg(1200 + i)},
+                        {"cidade", QStringLiteral("São José dos Campos")},
+                        {"estado", "SP"},
+                        {"cep", "12220-000"},
+                        {"tipo", i % 3 ? "Cliente" : "Fornecedor"},
+                        {"saldo_conta_corrente", i % 4 ? amount(i) / 10 : -amount(i) / 20}});
     return list;
 }
 
-inline QJsonObject orderPage() {
-    QJsonArray list;
-    for (int i = 0; i < kRows; ++i)
-        list.append(QJsonObject{{"orderNumber", QString::number(98765 - i)},
-                                {"clientName", partnerName(i)},
-                                {"total", amount(i)},
-                                {"type", i % 3 ? "compra" : "venda"},
-                                {"timestamp", dateTime(i)},
-                                {"usuario", QStringLiteral("maria.aparecida")},
-                                {"alreadyPaid", i % 2 == 0}});
-    return QJsonObject{{"data", list}, {"total", kRows}, {"meta", QJsonObject{{"total", kRows}}}};
+// One register by its id, code or name, as the server finds it; none when it has no such one.
+inline std::optional<QJsonObject> clientByKey(const QString& key) {
+    for (const QJsonValue& row : clientRows()) {
+        const QJsonObject client = row.toObject();
+        if (key == QString::number(client.value("id").toInt()) || key == client.value("codigo").toString() ||
+            key == client.value("nome").toString())
+            return client;
+    }
+    return std::nullopt;
+}
+
+// The orders, newest first: a busy morning of them today (the list opens on today's), then some of
+// every day before.
+inline constexpr int kOrdersToday = 24;
+inline constexpr int kOrders = 60;
+
+inline QString orderTime(int i) {
+    if (i < kOrdersToday)
+        return QStringLiteral("2026-01-15 %1:%2:00")
+            .arg(11 - i / 3, 2, 10, QLatin1Char('0'))
+            .arg(50 - (i % 3) * 17, 2, 10, QLatin1Char('0'));
+    const int before = i - kOrdersToday;
+    return QStringLiteral("2026-01-%1 %2:%3:00")
+        .arg(14 - before / 4, 2, 10, QLatin1Char('0'))
+        .arg(17 - before % 4 * 2, 2, 10, QLatin1Char('0'))
+        .arg(before * 7 % 60, 2, 10, QLatin1Char('0'));
+}
+
+inline QJsonObject orderRow(int i) {
+    return QJsonObject{{"orderNumber", QString::number(98765 - i)},
+                       {"clientName", partnerName(i % kRows)},
+                       {"total", amount(i % kRows)},
+                       {"type", i % 3 ? "compra" : "venda"},
+                       {"timestamp", orderTime(i)},
+                       {"usuario", QStringLiteral("maria.aparecida")},
+                       {"alreadyPaid", i % 2 == 0}};
+}
+
+// A page of the orders as the server answers a query: those of the days from "start" to "end", of
+// the kind asked ("purchase", "sale"), whose client's name holds "q", after the cursor "last_id"
+// or the "offset", at most "limit" of them; the total counts all that match.
+inline QJsonObject orderPage(const QUrlQuery& query) {
+    const QString start = query.queryItemValue(QStringLiteral("start"));
+    const QString end = query.queryItemValue(QStringLiteral("end"));
+    const QString kind = query.queryItemValue(QStringLiteral("status"));
+    const QString text = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+    const QString lastId = query.queryItemValue(QStringLiteral("last_id"));
+    const int offset = query.queryItemValue(QStringLiteral("offset")).toInt();
+    bool limited = false;
+    const int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limited);
+    QJsonArray matching;
+    for (int i = 0; i < kOrders; ++i) {
+        const QJsonObject row = orderRow(i);
+        const QString day = row.value("timestamp").toString().left(10);
+        if ((!start.isEmpty() && day < start) || (!end.isEmpty() && day > end)) continue;
+        if (kind == QLatin1String("purchase") && row.value("type") != QLatin1String("compra")) continue;
+        if (kind == QLatin1String("sale") && row.value("type") != QLatin1String("venda")) continue;
+        if (!text.isEmpty() && !row.value("clientName").toString().contains(text, Qt::CaseInsensitive))
+            continue;
+        matching.append(row);
+    }
+    int first = offset;
+    if (!lastId.isEmpty())
+        for (int i = 0; i < matching.size(); ++i)
+            if (matching.at(i).toObject().value("orderNumber").toString() == lastId) first = i + 1;
+    QJsonArray page;
+    for (int i = first; i < matching.size() && (!limited || page.size() < limit); ++i)
+        page.append(matching.at(i));
+    const bool more = first + page.size() < matching.size();
+    return QJsonObject{{"data", page},
+                       {"total", matching.size()},
+                       {"meta", QJsonObject{{"total", matching.size()}, {"has_more", more}}}};
 }
 
 inline QJsonObject materialQuantities() {
@@ -319,9 +389,81 @@ inline QJsonObject skips() {
             {"modelo", QStringLiteral("Caçamba estacionária 5 m³ reforçada")},
             {"tara", 480 + i},
             {"status", states[i % 3]},
+            {"alocacao_id", i % 3 == 1 ? 400 + i : 0},
             {"nome_cliente", partnerName(i)},
             {"endereco_descricao", QStringLiteral("Obra Centro - Rua Comendador Araújo, 1234, Batel")}});
     return QJsonObject{{"items", list}};
+}
+
+// The places the skips go to: the clients' building sites, with their position.
+inline QJsonObject skipAddresses() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"id", 50 + i},
+            {"cliente_id", 700 + i},
+            {"nome_cliente", partnerName(i)},
+            {"nome_local",
+             QStringLiteral("Obra do conjunto residencial Jardim das Flores bloco %1").arg(i + 1)},
+            {"rua", QStringLiteral("Avenida Comendador Araújo")},
+            {"numero", QString::number(1200 + i)},
+            {"complemento", QStringLiteral("Portão de serviço nos fundos")},
+            {"bairro", QStringLiteral("Distrito Industrial do Chácaras Reunidas")},
+            {"cidade", QStringLiteral("São José dos Campos")},
+            {"uf", "SP"},
+            {"cep", "12238-000"},
+            {"latitude", -23.18 - i / 1000.0},
+            {"longitude", -45.88 - i / 1000.0},
+            {"principal", i % 2 ? "false" : "true"},
+            {"endereco_descricao", QStringLiteral("Entrada pela rua lateral, falar com o mestre de obras")}});
+    return QJsonObject{{"items", list}};
+}
+
+// The skips out at a customer, one allocation each, on the map.
+inline QJsonObject skipMap() {
+    QJsonArray list;
+    for (int i = 1; i < kRows; i += 3)
+        list.append(
+            QJsonObject{{"alocacao_id", 400 + i},
+                        {"cacamba_id", 1 + i},
+                        {"codigo_cacamba", QStringLiteral("CAC-%1").arg(1000 + i)},
+                        {"modelo", QStringLiteral("Caçamba estacionária 5 m³ reforçada")},
+                        {"nome_cliente", partnerName(i)},
+                        {"nome_local", QStringLiteral("Obra do conjunto residencial Jardim das Flores")},
+                        {"rua", QStringLiteral("Avenida Comendador Araújo")},
+                        {"numero", QString::number(1200 + i)},
+                        {"bairro", QStringLiteral("Distrito Industrial do Chácaras Reunidas")},
+                        {"cidade", QStringLiteral("São José dos Campos")},
+                        {"uf", "SP"},
+                        {"latitude", -23.18 - i / 1000.0},
+                        {"longitude", -45.88 - i / 1000.0},
+                        {"data_entrega", dateTime(i, "T")},
+                        {"previsao_coleta", QStringLiteral("2026-01-20T08:00:00")},
+                        {"data_alocacao", dateTime(i, "T")},
+                        {"cor_marcador", "#1E88E5"}});
+    return QJsonObject{{"items", list}};
+}
+
+// The payees the purchases are paid to, with their keys and accounts; some have no document yet.
+inline QJsonObject payees() {
+    QJsonArray list;
+    for (int i = 0; i < kRows; ++i) {
+        QJsonObject payee{
+            {"id", 300 + i},
+            {"nome_completo", partnerName(i).toUpper()},
+            {"cpf_cnpj", i % 5 == 4 ? QString() : cpf(i)},
+            {"telefone", QStringLiteral("(12) 99876-%1").arg(5400 + i)},
+            {"chaves_pix",
+             QStringLiteral("financeiro%1@reciclagemvaledoparaiba.com.br, %2").arg(i).arg(cpf(i))},
+            {"tem_foto", false}};
+        if (i % 3 != 2)
+            payee.insert("bancos", QStringLiteral("Banco do Brasil S.A. ag %1 cc %2-%3")
+                                       .arg(1234 + i)
+                                       .arg(98765 + i)
+                                       .arg(i % 10));
+        list.append(payee);
+    }
+    return QJsonObject{{"data", list}, {"total_cadastros", 1876}, {"total_filtrados", kRows}};
 }
 
 inline QJsonObject skipHistory() {
@@ -671,10 +813,23 @@ inline QJsonObject stockPerformance() {
                        {"materiais", list}};
 }
 
-// The protective equipment and supplies handed out, by employee, over the month.
-inline QJsonArray supplyWithdrawals() {
+// The supplies' stock movements: what each item received at the start of the month, and what was
+// handed out, by employee, over it.
+inline QJsonArray supplyMovements() {
     static const char* const origins[] = {"EPI_FUNCIONARIO", "CONSUMO", "EPI_FUNCIONARIO", "AJUSTE"};
     QJsonArray list;
+    for (int i = 0; i < kRows; ++i)
+        list.append(QJsonObject{
+            {"id", 1400 + i},
+            {"item_id", 200 + i},
+            {"item_nome", QStringLiteral("Luva de vaqueta com punho de raspa tamanho G %1").arg(i)},
+            {"categoria_nome", QStringLiteral("Equipamentos de proteção individual")},
+            {"tipo", "ENTRADA"},
+            {"quantidade", 1200 + i * 37},
+            {"valor_unitario", 38.9},
+            {"origem", "AJUSTE"},
+            {"data_movimentacao", QStringLiteral("2026-01-02T08:%1:00").arg(i, 2, 10, QLatin1Char('0'))},
+            {"usuario_login", "maria.aparecida"}});
     for (int i = 0; i < kRows; ++i) {
         QJsonObject row{
             {"id", 1500 + i},
@@ -699,14 +854,33 @@ inline QJsonArray supplyWithdrawals() {
 
 }  // namespace filled_server_detail
 
-// Makes the server answer the pages' main reads with the filled yard's data. What is not named
-// here answers as before.
-inline void fillServer(FakeApiServer& server) {
+// Makes the server answer every read the route pages make with the filled yard's data. A request
+// it does not know is refused and written down in `unknown` ("GET /path?query"), so that a table
+// can fail on it: a page that asked what the filled server does not answer would otherwise be
+// judged showing an error, or an empty list, instead of the data.
+inline void fillServer(FakeApiServer& server, const std::shared_ptr<QStringList>& unknown) {
     namespace d = filled_server_detail;
+    server.on("*", "*", [unknown](const RecordedRequest& request) {
+        const QString query = request.query.toString(QUrl::FullyDecoded);
+        unknown->append(request.method + QLatin1Char(' ') + request.path +
+                        (query.isEmpty() ? QString() : QLatin1Char('?') + query));
+        return FakeResponse::json(501, R"({"message":"not answered by the filled server"})");
+    });
     server.onJson("GET", "/api/orders/next-number", 200, R"({"nextNumber":98766})");
     server.onJson("GET", "/api/materials", 200, d::compact(d::materialRows()));
     server.onJson("GET", "/api/clients", 200, d::compact(d::clientRows()));
-    server.onJson("GET", "/api/orders", 200, d::compact(d::orderPage()));
+    // One register's detail, by its id, code or name.
+    server.on("GET", "/api/clients/*", [unknown](const RecordedRequest& request) {
+        const QString key = request.path.mid(QStringLiteral("/api/clients/").size());
+        if (const std::optional<QJsonObject> client = d::clientByKey(key))
+            return FakeResponse::json(200, d::compact(*client));
+        unknown->append(QStringLiteral("GET ") + request.path);
+        return FakeResponse::json(404, R"({"message":"cliente nao encontrado"})");
+    });
+    server.onJson("GET", "/api/usuarios-pagamento", 200, d::compact(d::payees()));
+    server.on("GET", "/api/orders", [](const RecordedRequest& request) {
+        return FakeResponse::json(200, d::compact(d::orderPage(request.query)));
+    });
     server.onJson("GET", "/api/orders/applied-summary", 200,
                   R"({"order_count":1876,"total_geral":1234567.89})");
     server.onJson("GET", "/api/orders/material-quantities", 200, d::compact(d::materialQuantities()));
@@ -730,6 +904,8 @@ inline void fillServer(FakeApiServer& server) {
     server.onJson("GET", "/api/supplies/expenses", 200, d::compact(d::supplyExpenses()));
     server.onJson("GET", "/api/cacambas", 200, d::compact(d::skips()));
     server.onJson("GET", "/api/cacambas/historico", 200, d::compact(d::skipHistory()));
+    server.onJson("GET", "/api/cacambas/mapa", 200, d::compact(d::skipMap()));
+    server.onJson("GET", "/api/enderecos", 200, d::compact(d::skipAddresses()));
     // The order the details route opens.
     server.onJson("GET", "/api/orders/55", 200, d::compact(d::orderHeader(QStringLiteral("55"))));
     server.onJson("GET", "/api/orders/55/details", 200, d::compact(d::orderLines()));
@@ -760,7 +936,7 @@ inline void fillServer(FakeApiServer& server) {
     server.onJson("GET", "/api/orders/by-payment-range", 200, d::compact(d::paidOrders()));
     server.onJson("GET", "/api/fornecedores/comportamento", 200, d::compact(d::supplierBehaviour()));
     server.onJson("GET", "/api/finance/performance", 200, d::compact(d::stockPerformance()));
-    server.onJson("GET", "/api/supplies/stock/movements", 200, d::compact(d::supplyWithdrawals()));
+    server.onJson("GET", "/api/supplies/stock/movements", 200, d::compact(d::supplyMovements()));
     // Price tables of long names, some clients assigned to them.
     server.onJson(
         "GET", "/api/price-tables", 200,

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 using namespace vk;
@@ -20,10 +22,11 @@ const QList<test::KnownRouteFault> kKnown = test::kPagesTallerThanTheScreen;
 
 }  // namespace test_screen_keys_and_layout_filled_detail
 
-// The route pages of the keys-and-layout table once more, against a server that answers the pages'
-// main reads as a yard's busy server does: lists of some thirty rows, long names of people, companies
-// and materials, amounts of millions and dates, so tables show rows, cards real values and long texts
-// their full length. Same checks, both looks, 1366 x 768 at 100, 150 and 200 %, one scale per class.
+// The route pages of the keys-and-layout table once more, against a server that answers every read
+// of the pages as a yard's busy server does: lists of some thirty rows, long names of people,
+// companies and materials, amounts of millions and dates, so tables show rows, cards real values and
+// long texts their full length; a read it does not know fails the row. Same checks, both looks,
+// 1366 x 768 at 100, 150 and 200 %, one scale per class.
 class FilledScreenKeysAndLayoutRows : public QObject {
     Q_OBJECT
 
@@ -44,9 +47,21 @@ class FilledScreenKeysAndLayoutRows : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, look);
         QFETCH(int, scale);
+        // What the page asked that the filled server does not answer: the row judged an error or
+        // an empty list, not the filled page.
+        const auto unknown = std::make_shared<QStringList>();
         test::verifyRouteRow(
-            name, look, scale, [](test::SignedInApp& s) { test::fillServer(s.fx.server); },
+            name, look, scale, [unknown](test::SignedInApp& s) { test::fillServer(s.fx.server, unknown); },
             QStringLiteral("rota_cheia"), test_screen_keys_and_layout_filled_detail::kKnown);
+        unknown->removeDuplicates();
+        if (QTest::currentTestFailed()) {
+            if (!unknown->isEmpty())
+                qInfo("not answered: %s", qPrintable(unknown->join(QStringLiteral(", "))));
+            return;
+        }
+        QVERIFY2(unknown->isEmpty(),
+                 qPrintable(QStringLiteral("requests the filled server does not answer:\n") +
+                            unknown->join(QLatin1Char('\n'))));
     }
 
   private:

@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPoint>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -145,8 +147,7 @@ class CacambasScreenTest : public QObject {
             if (card->isVisible())
                 values << card->options().title + QLatin1Char('=') + card->valueLabel()->text();
         QCOMPARE(values, (QStringList{"Alocadas=1", "Finalizadas=2", "Cadastradas=3"}));
-        QVERIFY(
-            !test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarFlutuante"))->isVisible());
+        QVERIFY(!test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarBanda"))->isVisible());
         test::grabToPng(&screen, QStringLiteral("cacambas_wide"));
     }
 
@@ -159,8 +160,19 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
         QVERIFY(!screen.ehLayoutDesktop());
         QVERIFY(test::findByName<QWidget>(&screen, QStringLiteral("cacambasMobile"))->isVisible());
-        QVERIFY(
-            test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarFlutuante"))->isVisible());
+        auto* alocar = test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarBanda"));
+        QVERIFY(alocar->isVisible());
+        // The main action lies in its own band under the scrolled cards, never over them.
+        QScrollArea* cards = nullptr;
+        QWidget* narrow = test::findByName<QWidget>(&screen, QStringLiteral("cacambasMobile"));
+        for (QWidget* w = narrow->findChildren<FinanceGradientKpiCard*>().constFirst(); w && !cards;
+             w = w->parentWidget())
+            cards = qobject_cast<QScrollArea*>(w);
+        QVERIFY(cards);
+        QVERIFY(cards->isVisible());
+        QVERIFY2(
+            alocar->mapTo(&screen, QPoint(0, 0)).y() >= cards->mapTo(&screen, QPoint(0, cards->height())).y(),
+            "\"Alocar\" lies over the cards");
         QVERIFY(test::findByText<QPushButton>(&screen, QStringLiteral("Ver alocadas (1)")));
         QVERIFY(test::findByText<QPushButton>(&screen, QStringLiteral("Ver finalizadas (2)")));
         auto* acoes = test::findByName<QToolButton>(&screen, QStringLiteral("cacambasAcoes"));

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <coroutine>
 #include <memory>
 
@@ -164,6 +166,28 @@ class ElidedLabel : public QLabel {
 
   private:
     QString m_full;
+};
+
+// A row's name: whole when the row has room for it, else cut with an ellipsis (the tooltip and
+// the detail sheet show it whole), so that a company's long name never widens the list past its
+// view. It takes no more room than its whole text, so the mark of a missing document follows its
+// end.
+class NameLabel : public ElidedLabel {
+  public:
+    NameLabel(const QString& text, QWidget* parent) : ElidedLabel(text, parent) { fitWhole(); }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        ElidedLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitWhole();
+    }
+
+  private:
+    void fitWhole() {
+        const QMargins m = contentsMargins();
+        setMaximumWidth(std::max(minimumWidth(), fontMetrics().horizontalAdvance(fullText()) + m.left() +
+                                                     m.right() + 2 * margin() + 1));
+    }
 };
 
 }  // namespace payment_user_management_screen_detail
@@ -492,11 +516,10 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    auto* title = new QLabel(name, frame);
+    auto* title = new d::NameLabel(name, frame);
     title->setObjectName(QStringLiteral("paymentUserName"));
-    title->setTextFormat(Qt::PlainText);
     title->setProperty("vkText", QStringLiteral("titleSmall"));
-    titleRow->addWidget(title);
+    titleRow->addWidget(title, 1);
     const QString document = C::rowDocument(row);
     if (document.isEmpty()) {
         auto* warn = new QLabel(frame);
@@ -505,7 +528,7 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
         warn->setToolTip(QStringLiteral("CPF/CNPJ não informado – cadastro incompleto"));
         titleRow->addWidget(warn);
     }
-    titleRow->addStretch(1);
+    titleRow->addStretch(0);
     texts->addLayout(titleRow);
     if (!document.isEmpty())
         texts->addWidget(d::subtitle(QStringLiteral("CPF/CNPJ: ") + document,

@@ -273,18 +273,25 @@ CacambasScreen::CacambasScreen(Services services, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
 
-    m_alocarFlutuante = new QPushButton(QStringLiteral("Alocar"), this);
-    m_alocarFlutuante->setObjectName(QStringLiteral("cacambasAlocarFlutuante"));
-    m_alocarFlutuante->setIcon(appIcon(AppIcon::add, Qt::white, 20));
-    m_alocarFlutuante->setStyleSheet(
+    m_alocarBanda = new QPushButton(QStringLiteral("Alocar"), this);
+    m_alocarBanda->setObjectName(QStringLiteral("cacambasAlocarBanda"));
+    m_alocarBanda->setIcon(appIcon(AppIcon::add, Qt::white, 20));
+    m_alocarBanda->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 22px;"
                        " padding: 10px 20px; font-weight: 700; }")
             .arg(cacambas_screen_detail::kLaranjaBotao.name()) +
         focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
                       cacambas_screen_detail::kLaranjaBotao, QStringLiteral("8px 18px"), 22));
-    connect(m_alocarFlutuante, &QPushButton::clicked, this, [this] {
+    connect(m_alocarBanda, &QPushButton::clicked, this, [this] {
         if (m_services.alocar) m_services.alocar(*this);
     });
+    // The narrow layout's main action lies in a band of its own under the scrolled cards:
+    // floating over them, it covered their figures once the cards filled the view.
+    auto* band = new QHBoxLayout;
+    band->setContentsMargins(16, 8, 16, 16);
+    band->addStretch(1);
+    band->addWidget(m_alocarBanda);
+    static_cast<QVBoxLayout*>(m_mobile->layout())->addLayout(band);
 
     connect(m_controller, &CacambasController::stateChanged, this, &CacambasScreen::refresh);
     connect(m_controller, &CacambasController::mensagem, this, &CacambasScreen::mostrarMensagem);
@@ -413,7 +420,7 @@ void CacambasScreen::buildMobile() {
 
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 16, 16, 80);
+    column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
     m_acoesMobile = new QToolButton;
@@ -503,13 +510,7 @@ void CacambasScreen::applyLayout() {
     const bool desktop = ehLayoutDesktop();
     m_desktop->setVisible(desktop);
     m_mobile->setVisible(!desktop);
-    m_alocarFlutuante->setVisible(!desktop && !state().carregando);
-    if (m_alocarFlutuante->isVisible()) {
-        m_alocarFlutuante->adjustSize();
-        m_alocarFlutuante->move(width() - m_alocarFlutuante->width() - 16,
-                                height() - m_alocarFlutuante->height() - 16);
-        m_alocarFlutuante->raise();
-    }
+    m_alocarBanda->setVisible(!desktop && !state().carregando);
 }
 
 void CacambasScreen::resizeEvent(QResizeEvent* event) {

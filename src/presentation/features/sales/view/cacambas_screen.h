@@ -118,7 +118,7 @@ class CacambasScreen : public QWidget {
     QPushButton* m_verAlocadas = nullptr;
     QPushButton* m_verFinalizadas = nullptr;
     QProgressBar* m_progressMobile = nullptr;
-    QPushButton* m_alocarFlutuante = nullptr;
+    QPushButton* m_alocarBanda = nullptr;
 };
 
 // Puts a dialog of the skips screen in the finance look.
