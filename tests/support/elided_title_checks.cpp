@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLayoutItem>
@@ -112,6 +113,29 @@ int emptyRoom(const QBoxLayout* row, const QObject* branch) {
     return room;
 }
 
+// The room the spacers on the grid's row of `branch` got beyond their hints.
+int emptyRoom(const QGridLayout* grid, const QObject* branch) {
+    int at = -1;
+    for (int i = 0; i < grid->count() && at < 0; ++i) {
+        QLayoutItem* it = grid->itemAt(i);
+        if (it && (it->widget() == branch || it->layout() == branch)) at = i;
+    }
+    if (at < 0) return 0;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    int room = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+        if (i == at) continue;
+        QLayoutItem* it = grid->itemAt(i);
+        int r = 0, c = 0, rs = 0, cs = 0;
+        grid->getItemPosition(i, &r, &c, &rs, &cs);
+        if (r > row + rows - 1 || r + rs - 1 < row) continue;
+        if (QSpacerItem* spacer = it ? it->spacerItem() : nullptr)
+            room += std::max(0, spacer->geometry().width() - spacer->sizeHint().width());
+    }
+    return room;
+}
+
 struct Row {
     int empty = 0;
 };
@@ -130,6 +154,8 @@ Row emptyOnItsLine(QLabel* label, QWidget* root) {
             box &&
             (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft))
             row.empty = std::max(row.empty, emptyRoom(box, branch));
+        else if (auto* grid = qobject_cast<QGridLayout*>(layout))
+            row.empty = std::max(row.empty, emptyRoom(grid, branch));
         if (auto* outer = qobject_cast<QLayout*>(layout->parent())) {
             branch = layout;
             layout = outer;

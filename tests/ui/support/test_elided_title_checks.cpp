@@ -4,10 +4,12 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -41,6 +43,36 @@ const QString kTitulo = QStringLiteral("Varkendal — Modo offline");
 class ElidedTitleChecksTest : public QObject {
     Q_OBJECT
 
+  private:
+    // A title in a grid's first column, a fixed button in the second and a spacer in the third,
+    // on the title's row or the row under it; answers whether the check found what it should.
+    static bool gridCase(QWidget& window, bool spacerOnItsRow, bool found) {
+        namespace d = test_elided_title_checks_detail;
+        auto* grid = new QGridLayout(&window);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        QFont big = window.font();
+        big.setPixelSize(22);
+        auto* title = new ElidingLabel(d::kTitulo);
+        title->setObjectName(QStringLiteral("tituloCabecalho"));
+        title->setFont(big);
+        grid->addWidget(title, 0, 0);
+        auto* button = new QPushButton(QStringLiteral("Sair"));
+        button->setFixedWidth(80);
+        grid->addWidget(button, 0, 1);
+        grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum),
+                      spacerOnItsRow ? 0 : 1, 2);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(2, 1);
+        const int whole = QFontMetrics(big).horizontalAdvance(d::kTitulo);
+        window.resize(80 + whole * 4 / 3, 80);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) return false;
+        const QStringList faults = test::elidedTextsWithRoom(&window);
+        if (!title->text().endsWith(QChar(0x2026))) return false;
+        return faults.isEmpty() != found;
+    }
+
   private Q_SLOTS:
     void titlesCutBesideRoomAreFound_data() {
         QTest::addColumn<QString>("kase");
@@ -62,6 +94,10 @@ class ElidedTitleChecksTest : public QObject {
         QFETCH(QString, kase);
         QFETCH(bool, found);
         QWidget window;
+        if (kase.startsWith(QStringLiteral("grid"))) {
+            QVERIFY(gridCase(window, kase == QStringLiteral("grid"), found));
+            return;
+        }
         auto* row = new QHBoxLayout(&window);
         row->setContentsMargins(8, 8, 8, 8);
         row->setSpacing(0);
