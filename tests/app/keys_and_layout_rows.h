@@ -10,6 +10,7 @@
 #include "support/row_click_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
+#include "support/scroll_fill_checks.h"
 
 #include <QList>
 #include <QPointer>
@@ -54,6 +55,7 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
                          elidedFigures(window) + unnamedControls(page) + mouseOnlyControls(page);
     faults += repeatedFieldMarks(page);
     faults += cutComboTexts(window) + elidedTextsWithRoom(window);
+    faults += scrollBodiesOfAnotherColour(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();

@@ -12,6 +12,7 @@
 #include "support/row_click_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
+#include "support/scroll_fill_checks.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 
@@ -321,6 +322,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     faults += misplacedControls(dialog) + sidewaysScrolledLists(dialog) + textsRunTogether(dialog) +
               cutLabels(dialog) + elidedFigures(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     faults += repeatedFieldMarks(dialog);
+    faults += scrollBodiesOfAnotherColour(dialog);
     faults += doubleFocusFrames(dialog);
     faults += cutComboTexts(dialog) + elidedTextsWithRoom(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
@@ -380,6 +382,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
               cutLabels(surface) + elidedFigures(surface) + unnamedControls(surface) +
               mouseOnlyControls(surface);
     faults += repeatedFieldMarks(surface);
+    faults += scrollBodiesOfAnotherColour(surface);
     faults += doubleFocusFrames(surface);
     faults += cutComboTexts(surface) + elidedTextsWithRoom(surface);
     faults += tabChainFaults(surface, readingRegions(surface));

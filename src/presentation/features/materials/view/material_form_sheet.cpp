@@ -395,6 +395,10 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     m_saving = d::spinner(m_actions);
     contentColumn->addStretch();
     scroll->setWidget(content);
+    // The form lies on the sheet's own panel: a scroll area's content would fill itself with the
+    // window's colour, a dark band across the dark look's navy sheet.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     root->addWidget(scroll, 1);
     root->addSpacing(12);
     root->addWidget(m_actions);

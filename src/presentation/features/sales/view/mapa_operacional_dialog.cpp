@@ -522,6 +522,10 @@ QWidget* MapaOperacionalDialog::buildDetalhesScrollMapaOperacional() {
     auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setObjectName(QStringLiteral("mapaDetalhes"));
     scroll->setWidget(inner);
+    // The details lie on the column's own panel, not in the window's colour a scroll area's
+    // content would fill itself with.
+    inner->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -609,6 +613,8 @@ QWidget* MapaOperacionalDialog::buildPainelInferiorMapaMobile() {
     info->addWidget(buildAcoes(true));
     auto* scroll = new PageScrollArea(Qt::Vertical);
     scroll->setWidget(inner);
+    inner->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     return painel;
 }
