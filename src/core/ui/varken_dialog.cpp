@@ -197,21 +197,16 @@ class DetailsScroll : public PageScrollArea {
         setMaximumHeight(most);
     }
 
-    // The height it asks for with all the room it wants, at that width. On a short window
-    // (`measureAtWidth`) wrapped texts are measured at the width they get, not at the narrower one
-    // a label guesses for its size hint, which leaves a detail card a line taller than its texts,
-    // the room spread between them.
+    // The height it asks for with all the room it wants, at that width. Wrapped texts are measured
+    // at the width they get, not at the narrower one a label guesses for its size hint, which
+    // leaves a detail card a line taller than its texts, the room spread between them.
     int wantedHeight(int width) const {
         const QWidget* details = widget();
         const int frame = 2 * frameWidth();
-        const int content = m_atWidth && details && details->hasHeightForWidth()
+        const int content = details && details->hasHeightForWidth()
                                 ? details->heightForWidth(width - frame) + frame
                                 : QScrollArea::sizeHint().height();
         return std::min(m_most, std::max(content, m_least));
-    }
-    void measureAtWidth() {
-        m_atWidth = true;
-        updateGeometry();
     }
     // The height the dialog's room leaves it; QWIDGETSIZE_MAX for no bound.
     void setRoom(int room) {
@@ -219,7 +214,7 @@ class DetailsScroll : public PageScrollArea {
         m_room = room;
         updateGeometry();
     }
-    bool hasHeightForWidth() const override { return m_atWidth; }
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return given(wantedHeight(width)); }
     QSize sizeHint() const override {
         const int width = QScrollArea::sizeHint().width();
@@ -260,7 +255,6 @@ class DetailsScroll : public PageScrollArea {
     int m_most;
     int m_least;
     int m_room = QWIDGETSIZE_MAX;
-    bool m_atWidth = false;
 };
 
 bool isPlainEnter(const QKeyEvent& event) {
@@ -714,7 +708,6 @@ void VarkenDialog::build() {
                 m_title->setFont(titleFont);
                 if (m_chip) m_chip->setStyleSheet(chipStyle(m_chip->font(), true));
                 if (auto* card = qobject_cast<VarkenDialogDetailCard*>(m_options.details)) card->tighten();
-                if (m_detailsScroll) m_detailsScroll->measureAtWidth();
                 Q_EMIT compacted();
                 if (QLayout* bodyLayout = scroll->widget() ? scroll->widget()->layout() : nullptr)
                     bodyLayout->invalidate();
