@@ -364,7 +364,7 @@ const QList<QPair<QString, std::function<Opened(QWidget*)>>>& dialogs() {
 }
 
 // The dialogs this table found faults on that are not mended yet, and what stays. A failing row
-// of theirs is an expected failure that prints the faults; one that passes says so, to take the
+// of theirs is an expected failure that prints the faults; one that passes fails, to take the
 // dialog off the list. The list only shrinks.
 QString knownFaults(const QString& dialog) {
     static const QHash<QString, QString> known = {};
