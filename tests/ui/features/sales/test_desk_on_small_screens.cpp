@@ -11,6 +11,7 @@
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"

@@ -4,15 +4,15 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QLineEdit>
 #include <QList>
+#include <QListView>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
-class QLineEdit;
-class QListView;
 class QPushButton;
 class QStackedWidget;
 class QTableView;

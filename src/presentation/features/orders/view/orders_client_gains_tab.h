@@ -2,7 +2,9 @@
 
 #include "presentation/features/orders/controller/orders_client_gains_tab_controller.h"
 
+#include <QLineEdit>
 #include <QList>
+#include <QListView>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,8 +12,6 @@
 
 class QButtonGroup;
 class QLabel;
-class QLineEdit;
-class QListView;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;

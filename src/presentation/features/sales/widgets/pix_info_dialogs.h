@@ -4,6 +4,7 @@
 
 // The PIX key dialog of a purchase ("PIX da compra" compact, "Dados PIX" full) and the saved
 // PIX search it offers ("Buscar beneficiario salvo").
+#include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/utils/pix_info_form.h"
 #include "presentation/features/sales/widgets/purchase_payee_selection.h"
 
@@ -25,8 +26,6 @@ class QStringListModel;
 class QVBoxLayout;
 
 namespace vk {
-
-class VarkenDialog;
 
 class PixInfoDialogContent : public QWidget {
     Q_OBJECT
