@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vk {
 
 PayeeOptionDialog::PayeeOptionDialog(QString title, QList<PayeeOptionEntry> entries, bool canAdd,
@@ -63,6 +65,14 @@ PayeeOptionDialog::PayeeOptionDialog(QString title, QList<PayeeOptionEntry> entr
         root->addWidget(add);
     }
     setMinimumWidth(420);
+}
+
+// Measured at the width the window will have, not at the narrower width its hint guesses for
+// the wrapped title (which left the title a line taller than it is).
+QSize PayeeOptionDialog::sizeHint() const {
+    const int width = std::max(QDialog::sizeHint().width(), minimumWidth());
+    const int height = heightForWidth(width);
+    return {width, height > 0 ? height : QDialog::sizeHint().height()};
 }
 
 void PayeeOptionDialog::finish(PayeeOptionAnswer answer) {

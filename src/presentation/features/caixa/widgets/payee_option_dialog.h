@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -27,6 +28,7 @@ class PayeeOptionDialog : public QDialog {
   public:
     PayeeOptionDialog(QString title, QList<PayeeOptionEntry> entries, bool canAdd, QWidget* parent = nullptr);
     PayeeOptionAnswer answer() const { return m_answer; }
+    QSize sizeHint() const override;
 
   private:
     void finish(PayeeOptionAnswer answer);

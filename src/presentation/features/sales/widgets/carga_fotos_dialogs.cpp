@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace vk {
 
 namespace carga_fotos_dialogs_detail {
@@ -125,6 +127,15 @@ CargaFotosLinhaDialog::CargaFotosLinhaDialog(EntradaSaidaCargaTabController& con
     setFixedWidth(380);
     connect(&m_controller, &StateControllerBase::stateChanged, this, &CargaFotosLinhaDialog::render);
     render();
+}
+
+// The window opens at its hint, and Qt measures a wrapped text's height at the hint's width,
+// a narrow guess of the label's own; the window then widens to its fixed width and the label
+// keeps the extra line as an empty band. Measured at the width it will have, it opens to fit.
+QSize CargaFotosLinhaDialog::sizeHint() const {
+    const int width = std::max(QDialog::sizeHint().width(), minimumWidth());
+    const int height = heightForWidth(width);
+    return {width, height > 0 ? height : QDialog::sizeHint().height()};
 }
 
 void CargaFotosLinhaDialog::render() {
@@ -229,6 +240,12 @@ CargaSessaoFotosDialog::CargaSessaoFotosDialog(const QString& url, QWidget* pare
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
     setFixedWidth(340);
+}
+
+QSize CargaSessaoFotosDialog::sizeHint() const {
+    const int width = std::max(QDialog::sizeHint().width(), minimumWidth());
+    const int height = heightForWidth(width);
+    return {width, height > 0 ? height : QDialog::sizeHint().height()};
 }
 
 CargaZoomImagemDialog::CargaZoomImagemDialog(const QByteArray& bytes, QWidget* parent) : QDialog(parent) {

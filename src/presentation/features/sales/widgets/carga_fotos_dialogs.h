@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -28,6 +29,7 @@ class CargaFotosLinhaDialog : public QDialog {
     QWidget* thumbnails() const { return m_thumbs; }
     // True when the dialog closed through "Adicionar via QR".
     bool qrPedido() const { return m_qrPedido; }
+    QSize sizeHint() const override;
 
   private:
     void render();
@@ -47,6 +49,7 @@ class CargaSessaoFotosDialog : public QDialog {
     explicit CargaSessaoFotosDialog(const QString& url, QWidget* parent = nullptr);
     QLabel* qrLabel() const { return m_qr; }
     QLabel* linkLabel() const { return m_link; }
+    QSize sizeHint() const override;
 
   private:
     QLabel* m_qr = nullptr;
