@@ -5,11 +5,8 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QPaintDevice>
@@ -20,8 +17,6 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QToolTip>
 #include <QTransform>
 #include <QWidget>
 
@@ -185,28 +180,6 @@ bool givenWhole(const QModelIndex& index, const QString& text) {
     return false;
 }
 
-QString plainTip(const QString& tip) {
-    const QString plain = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
-    return plain.simplified();
-}
-
-// What the view shows as the tooltip over the point: the index's ToolTipRole, or what it answers
-// itself (its delegate, a filter on its viewport) to a help event there.
-QString tipAt(QAbstractItemView* view, const QModelIndex& index, QPoint at) {
-    if (const QString tip = plainTip(index.data(Qt::ToolTipRole).toString()); !tip.isEmpty()) return tip;
-    QWidget* viewport = view->viewport();
-    QHelpEvent ask(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QCoreApplication::sendEvent(viewport, &ask);
-    const QString shown = QToolTip::isVisible() ? plainTip(QToolTip::text()) : QString();
-    // The tip is a window of its own, which the checks after this one would meet.
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->inherits("QTipLabel") && top->isVisible()) {
-            top->hide();
-            top->deleteLater();
-        }
-    return shown;
-}
-
 // Whether the tip holds the whole of what the elided text shows part of, in order, and more.
 bool tipGivesWhole(const QString& tip, const QString& text) {
     const QStringList parts = shownParts(text);
@@ -305,7 +278,7 @@ QStringList paintedItemTexts(QWidget* root, const QString& mustShowWhole) {
                                           .center();
                     if (d::shownParts(t.text).join(QLatin1Char(' ')).isEmpty() ||
                         isValueText(d::shownParts(t.text).join(QLatin1Char(' '))) ||
-                        !d::tipGivesWhole(d::tipAt(view, index, at), t.text))
+                        !d::tipGivesWhole(itemTipAt(view, index, at), t.text))
                         why = QStringLiteral("elided (ink %1 in cell %2)").arg(d::box(t.ink), d::box(cell));
                 }
                 for (qsizetype j = 0; j < texts.size() && why.isEmpty(); ++j)

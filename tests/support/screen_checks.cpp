@@ -323,23 +323,8 @@ QString plainTip(const QString& tip) {
     return plain.simplified();
 }
 
-// What the cell's tooltip says: its ToolTipRole, or what the view itself shows when asked for a
-// tooltip over the cell (a view that answers the help event on its own).
 QString cellTip(QAbstractItemView* view, const QModelIndex& index, const QRect& cell) {
-    if (const QString tip = plainTip(index.data(Qt::ToolTipRole).toString()); !tip.isEmpty()) return tip;
-    QWidget* viewport = view->viewport();
-    const QPoint at = cell.intersected(viewport->rect()).center();
-    QHelpEvent ask(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QCoreApplication::sendEvent(viewport, &ask);
-    const QString shown = QToolTip::isVisible() ? plainTip(QToolTip::text()) : QString();
-    // The tip is put away at once: it is a window of its own, which the checks after this one
-    // would meet.
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->inherits("QTipLabel") && top->isVisible()) {
-            top->hide();
-            top->deleteLater();
-        }
-    return shown;
+    return itemTipAt(view, index, cell.intersected(view->viewport()->rect()).center());
 }
 
 QString describeCell(const QAbstractItemView* view, const QModelIndex& index, const QString& text) {
@@ -824,6 +809,23 @@ QStringList tabOrderFaults(const QList<QWidget*>& cards) {
     for (int i = at + 1; i < cards.size(); ++i)
         if (holdsStop.at(i)) faults << QStringLiteral("Tab never reaches card %1").arg(i);
     return faults;
+}
+
+QString itemTipAt(QAbstractItemView* view, const QModelIndex& index, QPoint at) {
+    namespace d = screen_checks_detail;
+    if (const QString tip = d::plainTip(index.data(Qt::ToolTipRole).toString()); !tip.isEmpty()) return tip;
+    QWidget* viewport = view->viewport();
+    QHelpEvent ask(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &ask);
+    const QString shown = QToolTip::isVisible() ? d::plainTip(QToolTip::text()) : QString();
+    // The tip is put away at once: it is a window of its own, which the checks after this one
+    // would meet.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            top->hide();
+            top->deleteLater();
+        }
+    return shown;
 }
 
 }  // namespace vk::test

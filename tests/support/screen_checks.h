@@ -5,10 +5,12 @@
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QWidget;
 
 class QAbstractButton;
@@ -98,6 +100,11 @@ QStringList cardRowFaults(const QList<QList<QWidget*>>& rows);
 // Every step of a walk with the Tab key, started on the first card's first stop, that goes back
 // to an earlier card or skips one holding a stop. The window must be active.
 QStringList tabOrderFaults(const QList<QWidget*>& cards);
+
+// What an item view shows as the tooltip over a point of an index: its ToolTipRole, or what the
+// view answers itself (its delegate, a filter on its viewport) to a help event there. A tip that
+// shows is put away at once.
+QString itemTipAt(QAbstractItemView* view, const QModelIndex& index, QPoint at);
 
 // Whether the pixmap has at least one pixel that is not fully transparent.
 bool hasVisiblePixels(const QImage& image);
