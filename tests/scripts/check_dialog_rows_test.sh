@@ -162,4 +162,10 @@ plant_base
 echo "src/presentation/gone.cpp: Excluir  # once a question" > "$work/src/scripts/check-dialog-rows.allowed"
 expect_refused "a stale exception" "check-dialog-rows.allowed: .*gone.cpp: Excluir.* names no dialog"
 
+# A line both excused and listed as still to do.
+plant_base
+echo "src/presentation/sections.cpp: Confirmar cancelamento  # a planted reason" > "$work/src/scripts/check-dialog-rows.allowed"
+echo "src/presentation/sections.cpp: Confirmar cancelamento" > "$work/src/scripts/check-dialog-rows.known"
+expect_refused "a line on both lists" "check-dialog-rows.known: .*Confirmar cancelamento.* is also in"
+
 exit $failed
