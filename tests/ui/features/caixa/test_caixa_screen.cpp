@@ -1,4 +1,5 @@
 #include "core/config/local_app_config_store.h"
+#include "core/formatting/br_format.h"
 #include "core/refresh/app_data_refresh.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
@@ -38,7 +39,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSize>
-#include "core/formatting/br_format.h"
 
 #include <QTest>
 

@@ -8,6 +8,7 @@
 #include "presentation/features/administracao/utils/auditoria_rules.h"
 #include "presentation/features/administracao/view/auditoria_detalhe_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/field_action_key.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include "presentation/widgets/field_action_key.h"
 
 namespace vk {
 

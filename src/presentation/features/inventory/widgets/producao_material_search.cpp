@@ -3,6 +3,7 @@
 #include "core/models/record_list_model.h"
 #include "presentation/features/inventory/utils/producao_material_search_rules.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/field_action_key.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
-#include "presentation/widgets/field_action_key.h"
 
 namespace vk {
 

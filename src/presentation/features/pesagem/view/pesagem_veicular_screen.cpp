@@ -21,6 +21,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/carga_picker_dialog.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/field_action_key.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
@@ -50,7 +51,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include "presentation/widgets/field_action_key.h"
 
 #include <algorithm>
 

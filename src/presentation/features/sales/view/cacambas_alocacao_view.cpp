@@ -14,6 +14,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/eliding_combo_box.h"
+#include "presentation/widgets/field_action_key.h"
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/search_field_icon.h"
 
@@ -29,7 +30,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include "presentation/widgets/field_action_key.h"
 
 namespace vk {
 

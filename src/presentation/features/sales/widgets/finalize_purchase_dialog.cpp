@@ -18,6 +18,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/cadastro_dialog_frame.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/field_action_key.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "utils/coupon_preferences.h"
@@ -34,7 +35,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "presentation/widgets/field_action_key.h"
 
 #include <algorithm>
 

@@ -12,6 +12,7 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/eliding_label.h"
+#include "presentation/widgets/field_action_key.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "utils/user_facing_error.h"
 
@@ -31,7 +32,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include "presentation/widgets/field_action_key.h"
 
 #include <memory>
 
