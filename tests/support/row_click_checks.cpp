@@ -1,11 +1,14 @@
 #include "support/row_click_checks.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
@@ -15,6 +18,8 @@
 #include <QKeyCombination>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QListView>
 #include <QListWidget>
@@ -44,6 +49,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vk::test {
@@ -360,6 +366,119 @@ class Restore {
     QSignalBlocker m_quiet;
 };
 
+// What the window shows, to tell that a key did something: each visible widget, the texts of
+// its labels, fields, buttons and boxes, the rows of its other lists, the focus and the windows
+// open. The probed list's own current row and selection are left out (Down moves them).
+QStringList shownState(const QAbstractItemView* probed) {
+    QStringList state;
+    QWidget* window = probed->window();
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (const QWidget* w : std::as_const(widgets)) {
+        if (!w->isVisible()) continue;
+        QString line = QString::number(reinterpret_cast<quintptr>(w), 16);
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            line += QLatin1Char(' ') + label->text();
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            line += QLatin1Char(' ') + edit->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            line += QLatin1Char(' ') + button->text() +
+                    (button->isChecked() ? QStringLiteral(" [x]") : QString());
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+            line += QLatin1Char(' ') + combo->currentText();
+        else if (const auto* box = qobject_cast<const QAbstractSpinBox*>(w))
+            line += QLatin1Char(' ') + box->text();
+        else if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && view->model())
+            line += QStringLiteral(" rows %1").arg(view->model()->rowCount(view->rootIndex()));
+        state << line;
+    }
+    state << QStringLiteral("focus %1").arg(reinterpret_cast<quintptr>(QApplication::focusWidget()), 0, 16);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) state << QStringLiteral("window %1").arg(reinterpret_cast<quintptr>(w), 0, 16);
+    return state;
+}
+
+// The fields that may serve a list that takes no focus, nearest first: the list's focus proxy,
+// else the text fields just above it that overlap it sideways (a suggestion list under the field
+// it completes, in the field's layout or laid over the window beneath it).
+QList<QWidget*> servingFields(const QAbstractItemView* view) {
+    QList<QWidget*> fields;
+    if (QWidget* proxy = view->focusProxy(); proxy && proxy->isVisible() && proxy->isEnabled())
+        fields << proxy;
+    QWidget* window = view->window();
+    const QRect list(view->mapTo(window, QPoint(0, 0)), view->size());
+    QList<std::pair<int, QWidget*>> near;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        // An editable box's or spin box's own line edit gives its keys to the box.
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() ||
+            !(edit->focusPolicy() & Qt::TabFocus) || qobject_cast<QComboBox*>(edit->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) || view->isAncestorOf(edit) ||
+            fields.contains(edit))
+            continue;
+        const QRect field(edit->mapTo(window, QPoint(0, 0)), edit->size());
+        const int gap = list.top() - field.bottom();
+        const bool sideways = field.left() < list.right() && list.left() < field.right();
+        if (sideways && gap >= -2 && gap <= std::max(48, field.height() * 2)) near.append({gap, edit});
+    }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [gap, edit] : near)
+        if (fields.size() < 3) fields << edit;
+    return fields;
+}
+
+void sendKey(QWidget* to, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &press);
+    if (!to) return;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+// Whether the field drives the list: Down in the field moves the list's current row (or its
+// selection), and Enter there then does something the window shows (the row's action: the pick
+// lands, the list closes, the focus moves on, a window opens). Keys the field lets pass are kept
+// from what holds it, and a window that opens is closed at once. This one probe does run the
+// row's action, as the operator's Enter would; the focus is put back afterwards.
+bool fieldDrivesList(const QPointer<QAbstractItemView>& view, QWidget* field) {
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const QPointer<QWidget> guard(field);
+    QWidget* holder = field->parentWidget();
+    KeyStop stop;
+    if (holder) holder->installEventFilter(&stop);
+    const auto highlight = [&view] {
+        QStringList rows;
+        if (!view) return rows;
+        rows << QString::number(view->currentIndex().row());
+        if (view->selectionModel())
+            for (const QModelIndex& index : view->selectionModel()->selectedIndexes())
+                rows << QString::number(index.row());
+        return rows;
+    };
+    field->setFocus(Qt::TabFocusReason);
+    const QStringList before = highlight();
+    sendKey(field, Qt::Key_Down);
+    const bool moved = QTest::qWaitFor(
+        [&] {
+            return !view || (view->isVisible() && highlight() != before && view->currentIndex().isValid());
+        },
+        500);
+    bool acted = false;
+    if (moved && view && guard) {
+        const QStringList shown = shownState(view);
+        WindowTrap trap;
+        sendKey(field, Qt::Key_Return);
+        acted = QTest::qWaitFor(
+            [&] {
+                trap.closeNew();
+                return !view || trap.opened() > 0 || shownState(view) != shown;
+            },
+            1000);
+    }
+    if (holder && guard) holder->removeEventFilter(&stop);
+    if (focus && QApplication::focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
+    return acted;
+}
+
 QString describe(const QAbstractItemView* view) {
     QString name = QString::fromLatin1(view->metaObject()->className());
     if (!view->objectName().isEmpty()) name += QLatin1Char('#') + view->objectName();
@@ -382,30 +501,44 @@ QStringList mouseOnlyRows(QWidget* root) {
         if (rows.isEmpty()) continue;
         const Listened listened = listenersOf(view);
         if (listened.keys || rowKeyShortcut(view)) continue;
-        const Restore restore(view);
-        const DelegateReach reach = delegateReach(view, rows);
-        const bool rowWide = !listened.mouse.isEmpty() || reach.rowWide;
-        if (!rowWide && !reach.part) continue;
-        const QString how =
-            !listened.mouse.isEmpty() ? QStringLiteral("a click on a row works it (%1 has listeners)")
-                                            .arg(listened.mouse.join(QLatin1Char('/')))
-            : reach.rowWide
-                ? QStringLiteral("a click on a row works it (its delegate takes the click)")
-                : QStringLiteral("a click on a part of a row works it (its delegate takes it there)");
-        if (!(view->focusPolicy() & Qt::TabFocus)) {
-            faults << describe(view) + QStringLiteral(": ") + how +
-                          QStringLiteral(", and the list is no Tab stop");
-            continue;
+        QString how;
+        {
+            const Restore restore(view);
+            const DelegateReach reach = delegateReach(view, rows);
+            const bool rowWide = !listened.mouse.isEmpty() || reach.rowWide;
+            if (!rowWide && !reach.part) continue;
+            how = !listened.mouse.isEmpty() ? QStringLiteral("a click on a row works it (%1 has listeners)")
+                                                  .arg(listened.mouse.join(QLatin1Char('/')))
+                  : reach.rowWide
+                      ? QStringLiteral("a click on a row works it (its delegate takes the click)")
+                      : QStringLiteral("a click on a part of a row works it (its delegate takes it there)");
+            if (view->focusPolicy() & Qt::TabFocus) {
+                if (reach.space) continue;
+                if (rowWide) {
+                    faults << describe(view) + QStringLiteral(": ") + how +
+                                  QStringLiteral(", and neither Enter (its activated) nor Space does");
+                    continue;
+                }
+                if (!menuOpensByKeys(view, rows.first()))
+                    faults << describe(view) + QStringLiteral(": ") + how +
+                                  QStringLiteral(
+                                      ", and no key does (not Enter, Space, the menu key nor Shift+F10)");
+                continue;
+            }
         }
-        if (reach.space) continue;
-        if (rowWide) {
-            faults << describe(view) + QStringLiteral(": ") + how +
-                          QStringLiteral(", and neither Enter (its activated) nor Space does");
-            continue;
-        }
-        if (!menuOpensByKeys(view, rows.first()))
-            faults << describe(view) + QStringLiteral(": ") + how +
-                          QStringLiteral(", and no key does (not Enter, Space, the menu key nor Shift+F10)");
+        // A list that takes no focus on purpose (suggestions under a field) is worked by its
+        // field's keys: Down there moves its row, Enter there works it.
+        const QString name = describe(view);
+        const QList<QWidget*> fields = servingFields(view);
+        bool served = false;
+        for (const QPointer<QWidget> field : fields)
+            if (!served && field && view) served = fieldDrivesList(view, field);
+        if (!served)
+            faults << name + QStringLiteral(": ") + how +
+                          (fields.isEmpty()
+                               ? QStringLiteral(", and the list is no Tab stop")
+                               : QStringLiteral(", the list is no Tab stop, and no field above it "
+                                                "works its rows (Down, then Enter)"));
     }
     return faults;
 }

@@ -16,8 +16,15 @@ namespace vk::test {
 // work it when the view's activated (its Enter) has listeners, or an action or shortcut of the
 // list itself has Enter, or the delegate takes Space or the menu key on the row, or the menu key
 // or Shift+F10 on the current row opens a menu. A click on the row needs Enter or Space; a
-// painted button needs any of them. A list that is no Tab stop is reached by no key. A view Qt
-// makes inside a widget of its own (a calendar's days) gets its keys from that widget.
+// painted button needs any of them. A list that is no Tab stop is reached by no key of its own:
+// it passes only when a field serves it, as a field drives the suggestions under it (the list's
+// focus proxy, or the nearest text fields just above it that overlap it sideways): Down in the
+// field moves the list's current row or selection, and Enter there then changes what the window
+// shows (a text, a widget shown or hidden, the focus, a window opened). That probe runs the
+// row's action as the operator's Enter would (keys the field lets pass kept from what holds it,
+// a window that opens closed at once, the focus put back); it sees that Enter did something, not
+// that it did what the click does. A view Qt makes inside a widget of its own (a calendar's
+// days) gets its keys from that widget.
 //
 // The check observes: it counts listeners without emitting, hands the delegate a copy of the
 // row (a throwaway model, with the delegate's and the view's signals blocked), and presses the

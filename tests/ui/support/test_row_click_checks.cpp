@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace row_click_checks_test_detail {
@@ -200,12 +202,89 @@ struct Planted {
     }
 };
 
+// What the field above a list of suggestions does with its keys.
+enum class FieldKeys {
+    none,          // nothing: the list is the mouse's alone
+    downAndEnter,  // Down moves the list's row, Enter picks it
+    downOnly,      // Down moves the row, Enter picks nothing
+    enterOnly,     // Enter picks the first row, Down moves nothing
+};
+
+// A material field with its suggestions under it, as a typeahead lays them out: the list takes no
+// focus, a press on a row picks it, and the field's keys (by a filter of the screen's) drive it.
+struct Suggestions : QObject {
+    std::unique_ptr<QDialog> root = std::make_unique<QDialog>();
+    QLineEdit* field = new QLineEdit(root.get());
+    QListView* list = new QListView(root.get());
+    QStandardItemModel* model = new QStandardItemModel(3, 1, list);
+    QPushButton* confirm = new QPushButton(QStringLiteral("Confirmar"), root.get());
+    FieldKeys keys;
+    int picked = 0;
+
+    Suggestions(FieldKeys fieldKeys, bool proxyBelow) : keys(fieldKeys) {
+        auto* column = new QVBoxLayout(root.get());
+        field->setAccessibleName(QStringLiteral("Material"));
+        field->setText(QStringLiteral("co"));
+        list->setObjectName(QStringLiteral("materialSugestoes"));
+        list->setFocusPolicy(Qt::NoFocus);
+        const QStringList names{QStringLiteral("Cobre misto"), QStringLiteral("Cobre mel"),
+                                QStringLiteral("Cobre")};
+        for (int row = 0; row < 3; ++row) model->setData(model->index(row, 0), names.at(row));
+        list->setModel(model);
+        // Below the list, far from it, the field serves it only as its focus proxy.
+        if (!proxyBelow) column->addWidget(field);
+        column->addWidget(list);
+        column->addWidget(confirm);
+        if (proxyBelow) {
+            column->addSpacing(80);
+            column->addWidget(field);
+            list->setFocusProxy(field);
+        }
+        confirm->setDefault(true);
+        QObject::connect(list, &QListView::pressed, this,
+                         [this](const QModelIndex& index) { pick(index.row()); });
+        field->installEventFilter(this);
+        root->resize(420, 320);
+    }
+
+    void pick(int row) {
+        ++picked;
+        field->setText(model->index(row, 0).data().toString());
+        list->hide();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != field || event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool down = keys == FieldKeys::downAndEnter || keys == FieldKeys::downOnly;
+        const bool enter = keys == FieldKeys::downAndEnter || keys == FieldKeys::enterOnly;
+        if (key == Qt::Key_Down && down) {
+            const int row = std::min(list->currentIndex().row() + 1, model->rowCount() - 1);
+            list->setCurrentIndex(model->index(row, 0));
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enter && list->isVisible()) {
+            pick(list->currentIndex().isValid() ? list->currentIndex().row() : 0);
+            return true;
+        }
+        return false;
+    }
+
+    bool show() {
+        root->show();
+        if (!QTest::qWaitForWindowExposed(root.get())) return false;
+        root->activateWindow();
+        return QTest::qWaitForWindowActive(root.get());
+    }
+};
+
 }  // namespace row_click_checks_test_detail
 
 using namespace row_click_checks_test_detail;
 
 Q_DECLARE_METATYPE(row_click_checks_test_detail::Mouse)
 Q_DECLARE_METATYPE(row_click_checks_test_detail::Keys)
+Q_DECLARE_METATYPE(row_click_checks_test_detail::FieldKeys)
 
 // A list whose rows the mouse works is worked by the keys too, however the click was wired.
 class RowClickChecksTest : public QObject {
@@ -292,6 +371,43 @@ class RowClickChecksTest : public QObject {
                                        "listeners), and the list is no Tab stop")});
         planted.list->hide();
         QVERIFY(vk::test::mouseOnlyRows(planted.root.get()).isEmpty());
+    }
+
+    // A list of suggestions takes no focus on purpose: the field above it (or its focus proxy)
+    // drives it. It passes when Down in the field moves its row and Enter there picks it, as the
+    // probe shows by the pick itself; a field that drives only half of it, or none, leaves it the
+    // mouse's alone. The field's Enter never reaches the dialog's default button.
+    void aFieldWorksTheSuggestionsUnderIt_data() {
+        QTest::addColumn<FieldKeys>("keys");
+        QTest::addColumn<bool>("proxyBelow");
+        QTest::addColumn<QString>("fault");  // empty for none
+        const QString refused = QStringLiteral(
+            "QListView#materialSugestoes: a click on a row works it (pressed has listeners), the list is no "
+            "Tab stop, and no field above it works its rows (Down, then Enter)");
+        QTest::newRow("Down e Enter no campo acima") << FieldKeys::downAndEnter << false << QString();
+        QTest::newRow("Down e Enter no proxy de foco") << FieldKeys::downAndEnter << true << QString();
+        QTest::newRow("campo sem teclas") << FieldKeys::none << false << refused;
+        QTest::newRow("só Down") << FieldKeys::downOnly << false << refused;
+        QTest::newRow("só Enter") << FieldKeys::enterOnly << false << refused;
+        QTest::newRow("proxy sem teclas") << FieldKeys::none << true << refused;
+    }
+    void aFieldWorksTheSuggestionsUnderIt() {
+        QFETCH(FieldKeys, keys);
+        QFETCH(bool, proxyBelow);
+        QFETCH(QString, fault);
+        Suggestions planted(keys, proxyBelow);
+        QVERIFY(planted.show());
+        planted.field->setFocus();
+        QTRY_VERIFY(planted.field->hasFocus());
+        QSignalSpy confirmed(planted.confirm, &QPushButton::clicked);
+        const QStringList faults = vk::test::mouseOnlyRows(planted.root.get());
+        QCOMPARE(faults, fault.isEmpty() ? QStringList{} : QStringList{fault});
+        QCOMPARE(confirmed.count(), 0);
+        QVERIFY(planted.root->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), planted.field);
+        // The probe's Enter did what the operator's does: the first suggestion, after one Down.
+        QCOMPARE(planted.picked, fault.isEmpty() ? 1 : 0);
+        if (fault.isEmpty()) QCOMPARE(planted.field->text(), QStringLiteral("Cobre misto"));
     }
 
     // The listeners Qt gives a list, table or tree widget of its own are not the screen's; the

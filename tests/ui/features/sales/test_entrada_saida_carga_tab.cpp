@@ -11,6 +11,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/keyboard_checks.h"
+#include "support/row_click_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -243,6 +245,24 @@ class EntradaSaidaCargaTabTest : public QObject {
         QVERIFY(test::waitFor([this] { return m_tab->quantidadeField()->hasFocus(); }));
         m_window->removeEventFilter(&counter);
         m_tab->removeEventFilter(&counter);
+    }
+
+    // The suggestions take no focus: the material field's keys work them, which the row check
+    // proves by Down and Enter in the field, picking the row a press would.
+    void theSuggestionsAreWorkedFromTheField() {
+        build();
+        // The tab's opening ends with its look for a draft: no read left in flight at the end.
+        QVERIFY(test::waitFor([this] {
+            return !m_fx->server.requestsTo("GET", "/api/balanceiro/saidas-carga/rascunhos").isEmpty();
+        }));
+        QLineEdit* field = m_tab->materialField();
+        QListView* list = m_tab->sugestoesList();
+        test::typeText(field, QStringLiteral("cobre"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(s().sugestaoDestacada, 0);
+        const QString second = list->model()->index(1, 0).data().toString();
+        QCOMPARE(test::mouseOnlyRows(m_window.get()), QStringList());
+        QCOMPARE(field->text(), second);
     }
 
     // Saída, a client, a new truck filled from its plate and a driver; after a restart the draft
