@@ -1,5 +1,6 @@
 #include "support/cut_combo_checks.h"
 
+#include "support/painted_combo_checks.h"
 #include "support/ui_driver.h"
 
 #include <QAbstractItemDelegate>
@@ -227,6 +228,9 @@ QStringList comboFaults(QComboBox* combo) {
     const QString whole = wholeText(combo);
     bool popupWhole = false;
     faults += cutPopupItems(combo, &popupWhole);
+    // A box that paints its label itself is judged by what it paints, not by its style's label.
+    if (const auto own = ownPaintedComboLabel(combo, whole, popupWhole || tipGivesWhole(combo, whole)))
+        return faults + *own;
     if (shown.text.trimmed().isEmpty()) return faults;
     const int need = shown.need;
     if (need > shown.room) {

@@ -19,7 +19,8 @@ namespace vk::test {
 //   needs more width than the popup's list gives it;
 // - a spin box's text wider than the room its line edit leaves it.
 // The text is read as the combo draws it (its own initStyleOption), so a combo that elides or
-// rewrites what it shows is judged by what shows.
+// rewrites what it shows is judged by what shows; a combo that paints its label itself (a paint
+// event of its own) is judged by the texts it paints (ownPaintedComboLabel).
 QStringList cutComboTexts(QWidget* root);
 
 }  // namespace vk::test

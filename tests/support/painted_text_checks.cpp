@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPoint>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextDocument>
@@ -243,6 +245,27 @@ QList<PaintedText> paintedTexts(QAbstractItemView* view, const QModelIndex& inde
     painter.setLayoutDirection(view->layoutDirection());
     delegate->paint(&painter, d::optionFor(view, index, box), index);
     painter.end();
+    return device.takeTexts();
+}
+
+QList<PaintedText> recordedTexts(const QWidget* like, const std::function<void(QPainter*)>& paint) {
+    namespace d = painted_text_checks_detail;
+    d::RecordingDevice device(like);
+    QPainter painter(&device);
+    painter.setFont(like->font());
+    painter.setPen(like->palette().color(like->foregroundRole()));
+    painter.setBackground(like->palette().brush(like->backgroundRole()));
+    painter.setLayoutDirection(like->layoutDirection());
+    paint(&painter);
+    painter.end();
+    return device.takeTexts();
+}
+
+QList<PaintedText> paintedWidgetTexts(QWidget* widget) {
+    namespace d = painted_text_checks_detail;
+    d::RecordingDevice device(widget);
+    // Its own paint event alone: no children, no window background.
+    widget->render(&device, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
     return device.takeTexts();
 }
 

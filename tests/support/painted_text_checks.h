@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractItemView;
+class QPainter;
 class QWidget;
 
 namespace vk::test {
@@ -29,6 +32,16 @@ struct PaintedText {
 // by side stay apart. Texts drawn into a picture first, as a painter path or as bare glyph runs
 // (QPainter::drawGlyphRun, which carries no characters) are not seen.
 QList<PaintedText> paintedTexts(QAbstractItemView* view, const QModelIndex& index, const QRect& box);
+
+// What a painting draws as text, read as paintedTexts reads a delegate's: `paint` is handed a
+// painter on a device with `like`'s metrics, set up as a widget's own painter starts (its font,
+// its text colour), and draws nothing anywhere.
+QList<PaintedText> recordedTexts(const QWidget* like, const std::function<void(QPainter*)>& paint);
+
+// What the widget's own paint event draws as text (not its children's), in its own coordinates:
+// the widget is rendered through the same recording device, so a subclass that paints its label
+// itself is read by what it paints.
+QList<PaintedText> paintedWidgetTexts(QWidget* widget);
 
 // Every text a delegate paints in a cell in view, under root, that does not show whole, whatever
 // the delegate answers as its size hint: drawn past its cell or past the clip it was drawn under
