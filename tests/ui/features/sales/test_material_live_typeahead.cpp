@@ -6,6 +6,7 @@
 #include "support/data_source_fixture.h"
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
+#include "support/row_click_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListView>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -76,6 +78,7 @@ class MaterialLiveTypeaheadTest : public QObject {
     QStringList m_asked;
     QList<MaterialItem> m_picked;
     QStringList m_changes;
+    QStringList m_submitted;
     QList<MaterialItem> m_serverAnswer;
     // A data source whose server cannot be reached; none: the scripted answer above.
     SalesLocalDataSource* m_down = nullptr;
@@ -98,6 +101,7 @@ class MaterialLiveTypeaheadTest : public QObject {
             d::material(QStringLiteral("ALU"), QStringLiteral("Alumínio perfil"))};
         options.onSelected = [this](const MaterialItem& item) { m_picked << item; };
         options.onChanged = [this](const QString& text) { m_changes << text; };
+        options.onSubmitted = [this](const QString& text) { m_submitted << text; };
         options.placeholder = QStringLiteral("Material");
         options.subtitle = [](const MaterialItem& item) -> std::optional<QString> {
             return QStringLiteral("Unidade: ") + item.unit;
@@ -119,6 +123,7 @@ class MaterialLiveTypeaheadTest : public QObject {
         m_asked.clear();
         m_picked.clear();
         m_changes.clear();
+        m_submitted.clear();
         m_serverAnswer = {test_material_live_typeahead_detail::material(QStringLiteral("COB9"),
                                                                         QStringLiteral("Cobre do servidor"))};
         build();
@@ -126,6 +131,45 @@ class MaterialLiveTypeaheadTest : public QObject {
     void cleanup() {
         m_window.reset();
         m_clock.reset();
+    }
+
+    // The suggestions take no focus: Down and Up in the field move the highlight and Enter takes
+    // it, as a click on its row does; with none highlighted Enter stays the field's, the typed text
+    // submitted. The row check proves the same by its own Down and Enter in the field.
+    void theFieldsKeysWorkTheSuggestions() {
+        QLineEdit* field = m_typeahead->field();
+        test::typeText(field, QStringLiteral("cob"));
+        QVERIFY(m_typeahead->isPanelShown());
+        QListView* list = m_typeahead->optionList();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(m_typeahead->options().size(), 2);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);  // held at the last
+        test::grabToPng(m_window.get(), QStringLiteral("typeahead_highlighted_by_keys"));
+        QTest::keyClick(field, Qt::Key_Up);
+        QTest::keyClick(field, Qt::Key_Down);
+        const MaterialItem second = m_typeahead->options().at(1);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(m_picked.size(), 1);
+        QCOMPARE(m_picked.first().code, second.code);
+        QCOMPARE(field->text(), second.displayLabel());
+        QVERIFY(!m_typeahead->isPanelShown());
+        QVERIFY(m_submitted.isEmpty());
+
+        // Nothing highlighted: Enter submits what was typed, as before.
+        test::replaceText(field, QStringLiteral("alu"));
+        QVERIFY(m_typeahead->isPanelShown());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(m_submitted, QStringList{QStringLiteral("alu")});
+        QCOMPARE(m_picked.size(), 1);
+
+        test::replaceText(field, QStringLiteral("cob"));
+        QVERIFY(m_typeahead->isPanelShown());
+        QCOMPARE(test::mouseOnlyRows(m_window.get()), QStringList());
+        QCOMPARE(m_picked.size(), 2);
     }
 
     // Local matches at once; the server's answer replaces them 350 ms after the last key.

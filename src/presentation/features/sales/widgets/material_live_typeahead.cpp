@@ -11,9 +11,11 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QModelIndex>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
@@ -264,9 +266,40 @@ void MaterialLiveTypeahead::selectOption(const MaterialItem& item) {
     if (m_options.onSelected) m_options.onSelected(item);
 }
 
+bool MaterialLiveTypeahead::takeSuggestionKey(const QKeyEvent* key) {
+    if (!isPanelShown() || !m_list || !m_list->isVisible() || m_model->rowCount() == 0) return false;
+    const int rows = m_model->rowCount();
+    const int current = m_list->currentIndex().row();
+    switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up: {
+            const int next =
+                key->key() == Qt::Key_Down ? std::min(current + 1, rows - 1) : std::max(current - 1, 0);
+            const QModelIndex index = m_model->index(next, 0);
+            m_list->setCurrentIndex(index);
+            m_list->scrollTo(index);
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (current < 0) return false;
+            if (const MaterialItem* item = m_model->recordAtIndex(m_list->currentIndex())) {
+                const MaterialItem picked = *item;
+                selectOption(picked);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
 bool MaterialLiveTypeahead::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_field) {
         switch (event->type()) {
+            case QEvent::KeyPress:
+                if (takeSuggestionKey(static_cast<QKeyEvent*>(event))) return true;
+                break;
             case QEvent::FocusIn:
                 onFocusChanged(true);
                 break;

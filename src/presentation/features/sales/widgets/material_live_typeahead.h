@@ -13,6 +13,7 @@
 
 class QFrame;
 class QLabel;
+class QKeyEvent;
 class QListView;
 
 namespace vk {
@@ -78,6 +79,9 @@ class MaterialLiveTypeahead : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Down and Up move the highlight over the suggestions shown, Enter takes the highlighted one;
+    // with none highlighted Enter stays the field's (the typed text submitted, a scanner's code).
+    bool takeSuggestionKey(const QKeyEvent* key);
     void onTextEdited(const QString& text);
     void onTextChangedFromAnywhere(const QString& text);
     void onFocusChanged(bool hasFocus);
