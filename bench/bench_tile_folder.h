@@ -7,6 +7,7 @@
 #include "presentation/widgets/tile_map_view.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>

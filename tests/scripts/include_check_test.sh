@@ -79,4 +79,115 @@ plant_base
 sed -i '/json_object.h/d; /body/d' "$work/tests/a/test_sync.cpp"
 out=$(check_tiny 2>&1) || { echo "FAIL: a reference through a forward declaration was refused:"; echo "$out"; failed=1; }
 
+# A header's inline code and a .cpp's calls that use a class whole behind its forward
+# declaration: each planted form is refused, and its clean form (the class's header included, or
+# a use a forward declaration allows) passes.
+plant_inline() {
+    rm -rf "$work/src" "$work/tests"
+    mkdir -p "$work/src/ui" "$work/tests/support" "$work/tests/ui"
+    : > "$work/src/pch_core.h"
+    : > "$work/src/pch_ui.h"
+    : > "$work/tests/support/pch_tests.h"
+    cat > "$work/src/ui/panel.h" <<'H'
+#pragma once
+#include <QWidget>
+namespace vk {
+class Panel : public QWidget {
+public:
+    int count() const;
+};
+}  // namespace vk
+H
+    cat > "$work/src/ui/holder.h" <<'H'
+#pragma once
+#include <QPointer>
+#include <QWidget>
+class QHBoxLayout;
+class QLineEdit;
+namespace vk {
+class Panel;
+class Holder : public QWidget {
+public:
+    Panel* panel() const;
+    Panel& panelRef() const { return *m_panel; }
+    bool hasField() const { return !m_field.isNull(); }
+    bool hasPanel() const { return m_panel != nullptr; }
+    void forget() { m_field.clear(); }
+private:
+    Panel* m_panel = nullptr;
+    QPointer<QLineEdit> m_field;
+    QHBoxLayout* m_row = nullptr;
+};
+}  // namespace vk
+H
+    cat > "$work/src/ui/holder.cpp" <<'C'
+#include "ui/holder.h"
+#include "ui/panel.h"
+namespace vk {
+Panel* Holder::panel() const { return m_panel; }
+}  // namespace vk
+C
+    cat > "$work/tests/ui/test_holder.cpp" <<'C'
+#include "ui/holder.h"
+namespace vk {
+bool seen(const Holder& holder) { return holder.panel() != nullptr; }
+}  // namespace vk
+C
+}
+inline_refused() {  # inline_refused <what> <file> <sed script> <expect>
+    plant_inline
+    sed -i "$3" "$work/$2"
+    refused "$1" "$4"
+}
+inline_passes() {  # inline_passes <what> <file> <sed script>
+    local out
+    plant_inline
+    sed -i "$3" "$work/$2"
+    out=$(check_tiny 2>&1) || { echo "FAIL: $1 was refused:"; echo "$out"; failed=1; }
+}
+plant_inline
+out=$(check_tiny 2>&1) || { echo "FAIL: the clean tree of inline uses does not pass:"; echo "$out"; failed=1; }
+
+getter='/bool hasPanel/a\    QLineEdit* field() const { return m_field; }'
+inline_refused "a QPointer read inline behind a forward declaration" src/ui/holder.h "$getter" \
+    'src/ui/holder.h:14: QPointer<QLineEdit> m_field read or assigned needs the whole QLineEdit: include <QLineEdit>'
+inline_passes "a QPointer read inline with its class included" src/ui/holder.h \
+    "$getter
+s|#include <QPointer>|#include <QLineEdit>\n#include <QPointer>|"
+inline_refused "a QPointer assigned inline behind a forward declaration" src/ui/holder.h \
+    '/bool hasPanel/a\    void attach(QLineEdit* field) { m_field = field; }' \
+    'QPointer<QLineEdit> m_field read or assigned needs the whole QLineEdit'
+inline_refused "a member reached inline through a pointer" src/ui/holder.h \
+    '/bool hasPanel/a\    int rows() const { return m_panel->count(); }' \
+    'src/ui/holder.h:14: m_panel-> needs the whole Panel: include "src/ui/panel.h"'
+inline_passes "a member reached inline with its class included" src/ui/holder.h \
+    '/bool hasPanel/a\    int rows() const { return m_panel->count(); }
+s|#include <QPointer>|#include "ui/panel.h"\n#include <QPointer>|'
+inline_refused "a member reached through a reference" src/ui/holder.h \
+    '/bool hasPanel/a\    static int rowsOf(const Panel\& shown) { return shown.count(); }' 'shown. needs the whole Panel'
+inline_refused "a member reached through a range-for's pointer" src/ui/holder.h \
+    '/bool hasPanel/a\    static int sum(const QList<Panel*>\& all) { int n = 0; for (Panel* one : all) n += one->count(); return n; }' \
+    'one-> needs the whole Panel'
+inline_refused "a pointer returned as its base" src/ui/holder.h \
+    '/bool hasPanel/a\    QWidget* panelWidget() const { return m_panel; }' \
+    'm_panel returned as QWidget\* needs the whole Panel'
+inline_refused "a pointer assigned to its base" src/ui/holder.h \
+    '/bool hasPanel/a\    void show() { QWidget* shown = m_panel; shown->show(); }' \
+    'm_panel converted to QWidget\* needs the whole Panel'
+inline_refused "a pointer handed to a Qt call taking its base" src/ui/holder.h \
+    '/bool hasPanel/a\    void place(QLayout* row) { row->addWidget(m_panel); }' \
+    'm_panel handed to addWidget() needs the whole Panel'
+inline_refused "a pointer handed to a Qt constructor as its parent" src/ui/holder.h \
+    '/bool hasPanel/a\    void frame() { m_row = new QHBoxLayout(m_panel); }' \
+    'needs the whole QHBoxLayout: include <QHBoxLayout>'
+inline_refused "a name inside the class" src/ui/holder.h \
+    '/bool hasPanel/a\    int none() const { return QLineEdit::Normal; }' 'QLineEdit:: needs the whole QLineEdit'
+inline_refused "a search by the class" src/ui/holder.h \
+    '/bool hasPanel/a\    Panel* found() const { return findChild<Panel*>(); }' 'findChild<Panel> needs the whole Panel'
+inline_refused "a member reached through a call's result" tests/ui/test_holder.cpp \
+    's|return holder.panel() != nullptr|return holder.panel()->count() > 0|' \
+    'tests/ui/test_holder.cpp:3: panel()-> needs the whole Panel: include "src/ui/panel.h"'
+inline_passes "a member reached through a call's result with its class included" tests/ui/test_holder.cpp \
+    's|return holder.panel() != nullptr|return holder.panel()->count() > 0|; 1a#include "ui/panel.h"'
+
 exit $failed

@@ -2,6 +2,7 @@
 
 #include "core/auth/user_account.h"
 #include "presentation/features/offline/controller/offline_purchase_section_controller.h"
+#include "presentation/features/offline/view/offline_purchase_section.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +21,6 @@ class OfflineDatabase;
 class OfflineHeaderTabBar;
 class OfflineModeBadge;
 class OfflineOrdersTab;
-class OfflinePurchaseSection;
 class SalesLocalDataSource;
 class TabIndexedStackBody;
 class TabResetOnActivateMixin;
