@@ -11,6 +11,7 @@
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/scroll_fill_checks.h"
+#include "support/spread_label_checks.h"
 
 #include <QList>
 #include <QPointer>
@@ -55,6 +56,7 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
                          elidedFigures(window) + unnamedControls(page) + mouseOnlyControls(page);
     faults += repeatedFieldMarks(page);
     faults += cutComboTexts(window) + elidedTextsWithRoom(window);
+    faults += spreadWrappedLabels(window);
     faults += scrollBodiesOfAnotherColour(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {

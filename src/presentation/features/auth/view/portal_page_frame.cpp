@@ -71,7 +71,11 @@ PortalPageFrame buildPortalPageFrame(QWidget* page, const QString& title, const 
     card->setMaximumWidth(440);
     auto* centred = new QHBoxLayout;
     centred->addStretch(1);
-    centred->addWidget(card, 10);
+    // The card keeps the height of its contents, centred by the stretches above and below. Left
+    // free, it would take a share of the page's height: a stacked part inside it reports that it
+    // can grow, the card's column hands that part the share, and the part's message stands in a
+    // band of empty room.
+    centred->addWidget(card, 10, Qt::AlignVCenter);
     centred->addStretch(1);
     outer->addLayout(centred);
     outer->addStretch();
