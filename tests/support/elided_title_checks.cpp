@@ -1,7 +1,10 @@
 #include "support/elided_title_checks.h"
 
+#include "presentation/widgets/eliding_label.h"
+
 #include <QBoxLayout>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -37,7 +40,8 @@ bool elidedFrom(const QString& shown, const QString& whole) {
     if (at < 0 || whole.size() <= s.size() - ellipsis.size()) return false;
     const QString head = s.left(at).trimmed();
     const QString tail = s.mid(at + ellipsis.size()).trimmed();
-    if (head.isEmpty() && tail.isEmpty()) return false;
+    // Nothing but the ellipsis is left of a text squeezed to almost no room.
+    if (head.isEmpty() && tail.isEmpty()) return !whole.trimmed().isEmpty();
     return whole.startsWith(head) && whole.endsWith(tail) && whole != s;
 }
 
@@ -55,12 +59,22 @@ struct Lack {
 Lack lackOf(const QLabel* label) {
     Lack lack;
     const QString text = label->text();
+    const QFontMetrics metrics(label->font());
+    // The house eliding label keeps its whole text: squeezed below an ellipsis's width it shows
+    // nothing at all, and no ellipsis tells that a text is missing.
+    if (const auto* eliding = dynamic_cast<const ElidingLabel*>(label); eliding && eliding->maxLines() == 1) {
+        const QString& whole = eliding->fullText();
+        if (!whole.trimmed().isEmpty() && text != whole) {
+            lack.whole = whole;
+            lack.pixels = metrics.horizontalAdvance(whole) - textRoom(label);
+            return lack;
+        }
+    }
     if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')) || !label->pixmap().isNull())
         return lack;
     const bool rich = label->textFormat() == Qt::RichText ||
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     const QString shown = rich ? plain(text) : text;
-    const QFontMetrics metrics(label->font());
     const int room = textRoom(label);
     // It elides itself: its whole text is on its tooltip or in what a screen reader reads.
     if (shown.trimmed().endsWith(QChar(0x2026)) || shown.trimmed().endsWith(QStringLiteral("...")) ||
@@ -136,9 +150,41 @@ int emptyRoom(const QGridLayout* grid, const QObject* branch) {
     return room;
 }
 
+// The room a form could give a title in its label column: widening that column narrows every
+// field beside it, so it is the least any of them has beyond its size hint (a field left at its
+// hint has the rest of the row empty beside it). None for an item in the field column or across
+// the form.
+int emptyRoom(const QFormLayout* form, const QObject* branch) {
+    int at = -1;
+    QFormLayout::ItemRole role = QFormLayout::FieldRole;
+    if (const auto* w = qobject_cast<const QWidget*>(branch))
+        form->getWidgetPosition(const_cast<QWidget*>(w), &at, &role);
+    else if (const auto* l = qobject_cast<const QLayout*>(branch))
+        form->getLayoutPosition(const_cast<QLayout*>(l), &at, &role);
+    if (at < 0 || role != QFormLayout::LabelRole) return 0;
+    const int right = form->geometry().right() - form->contentsMargins().right();
+    int room = -1;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem* title = form->itemAt(r, QFormLayout::LabelRole);
+        QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+        if (!field || field->isEmpty() || !title || title->isEmpty()) continue;
+        // A row wrapped under its title does not share its width with the label column.
+        if (field->geometry().top() > title->geometry().bottom()) continue;
+        const int spare = right - field->geometry().left() + 1 - field->sizeHint().width();
+        room = room < 0 ? spare : std::min(room, spare);
+    }
+    return std::max(0, room);
+}
+
 struct Row {
     int empty = 0;
+    // The room is what the fields beside a form's label column have beyond their hints.
+    bool form = false;
 };
+
+void keepMost(Row& most, const Row& row) {
+    if (row.empty > most.empty) most = row;
+}
 
 // The empty room of the rows the label lies on, from its own layout up to root: the most any
 // one row leaves.
@@ -153,9 +199,11 @@ Row emptyOnItsLine(QLabel* label, QWidget* root) {
         if (auto* box = qobject_cast<QBoxLayout*>(layout);
             box &&
             (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft))
-            row.empty = std::max(row.empty, emptyRoom(box, branch));
+            keepMost(row, Row{emptyRoom(box, branch), false});
         else if (auto* grid = qobject_cast<QGridLayout*>(layout))
-            row.empty = std::max(row.empty, emptyRoom(grid, branch));
+            keepMost(row, Row{emptyRoom(grid, branch), false});
+        else if (auto* form = qobject_cast<QFormLayout*>(layout))
+            keepMost(row, Row{emptyRoom(form, branch), true});
         if (auto* outer = qobject_cast<QLayout*>(layout->parent())) {
             branch = layout;
             layout = outer;
@@ -182,14 +230,16 @@ QStringList elidedTextsWithRoom(QWidget* root) {
         if (lack.pixels <= 0) continue;
         const d::Row row = d::emptyOnItsLine(label, root);
         if (row.empty < lack.pixels) continue;
-        faults
-            << d::describe(label, label->text()) +
-                   QStringLiteral(
-                       ": shows %1 px of its whole \"%2\", %3 px short, while %4 px stand empty on its row")
-                       .arg(d::textRoom(label))
-                       .arg(lack.whole.left(60))
-                       .arg(lack.pixels)
-                       .arg(row.empty);
+        const QString where = row.form ? QStringLiteral(
+                                             "the fields beside its form's label column have %1 px "
+                                             "beyond their size hints")
+                                       : QStringLiteral("%1 px stand empty on its row");
+        faults << d::describe(label, label->text()) +
+                      QStringLiteral(": shows %1 px of its whole \"%2\", %3 px short, while ")
+                          .arg(d::textRoom(label))
+                          .arg(lack.whole.left(60))
+                          .arg(lack.pixels) +
+                      where.arg(row.empty);
     }
     return faults;
 }

@@ -4,9 +4,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -34,6 +36,7 @@ class PaintedElidingLabel : public QLabel {
 };
 
 const QString kTitulo = QStringLiteral("Varkendal — Modo offline");
+const QString kCampo = QStringLiteral("Peso líquido da pesagem de entrada");
 
 }  // namespace test_elided_title_checks_detail
 
@@ -169,6 +172,81 @@ class ElidedTitleChecksTest : public QObject {
         QVERIFY2(faults.first().startsWith(QStringLiteral("%1#tituloCabecalho")
                                                .arg(QString::fromLatin1(title->metaObject()->className()))) &&
                      faults.first().contains(QStringLiteral("stand empty on its row")),
+                 qPrintable(faults.first()));
+    }
+
+    // A form's label column is as wide as its titles' hints: a title elided to a guessed width
+    // makes the column that narrow and stays cut, while the fields beside it take the room.
+    void formTitlesCutAreFound_data() {
+        QTest::addColumn<QString>("kase");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("a title elided to a guess beside a wide field") << QStringLiteral("guess") << true;
+        QTest::newRow("the same title set in the label role") << QStringLiteral("role") << true;
+        QTest::newRow("the same title in a box in the label role") << QStringLiteral("boxed") << true;
+        QTest::newRow("the same title beside fields left at their hints") << QStringLiteral("hint") << true;
+        QTest::newRow("an eliding label in the label column") << QStringLiteral("eliding") << true;
+        QTest::newRow("the same title beside fields with no room to give")
+            << QStringLiteral("narrow") << false;
+        QTest::newRow("a name elided in the field column") << QStringLiteral("field") << false;
+        QTest::newRow("a title shown whole") << QStringLiteral("whole") << false;
+    }
+    void formTitlesCutAreFound() {
+        namespace d = test_elided_title_checks_detail;
+        QFETCH(QString, kase);
+        QFETCH(bool, found);
+        QWidget window;
+        auto* form = new QFormLayout(&window);
+        form->setContentsMargins(8, 8, 8, 8);
+        form->setHorizontalSpacing(8);
+        if (kase == QStringLiteral("hint")) form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        const QFontMetrics metrics(window.font());
+        const int whole = metrics.horizontalAdvance(d::kCampo);
+        QLabel* title = nullptr;
+        if (kase == QStringLiteral("eliding"))
+            title = new ElidingLabel(d::kCampo);
+        else
+            title = new QLabel(kase == QStringLiteral("whole")
+                                   ? d::kCampo
+                                   : metrics.elidedText(d::kCampo, Qt::ElideRight, whole / 3));
+        title->setObjectName(QStringLiteral("tituloCampo"));
+        title->setToolTip(d::kCampo);
+        auto* peso = new QLineEdit;
+        peso->setAccessibleName(d::kCampo);
+        auto* placa = new QLineEdit;
+        placa->setAccessibleName(QStringLiteral("Placa"));
+        if (kase == QStringLiteral("role")) {
+            form->setWidget(0, QFormLayout::LabelRole, title);
+            form->setWidget(0, QFormLayout::FieldRole, peso);
+        } else if (kase == QStringLiteral("boxed")) {
+            auto* box = new QWidget;
+            auto* row = new QHBoxLayout(box);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addWidget(title);
+            row->addWidget(new QLabel(QStringLiteral("*")));
+            form->addRow(box, peso);
+        } else if (kase == QStringLiteral("field")) {
+            form->addRow(QStringLiteral("Material"), title);
+        } else {
+            form->addRow(title, peso);
+        }
+        form->addRow(QStringLiteral("Placa"), placa);
+        window.resize(whole * 3, 90);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (kase == QStringLiteral("narrow")) {
+            // The fields keep their hints and the title's column what is left: no field has room.
+            window.resize(window.minimumSizeHint().width(), 90);
+            QTRY_VERIFY(peso->width() <= peso->sizeHint().width());
+        }
+        const QStringList faults = test::elidedTextsWithRoom(&window);
+        if (!found) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(QString::fromLatin1(title->metaObject()->className()) +
+                                           QStringLiteral("#tituloCampo")) &&
+                     faults.first().contains(QStringLiteral("form's label column")),
                  qPrintable(faults.first()));
     }
 };
