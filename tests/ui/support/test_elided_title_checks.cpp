@@ -183,6 +183,8 @@ class ElidedTitleChecksTest : public QObject {
         QTest::newRow("a title elided to a guess beside a wide field") << QStringLiteral("guess") << true;
         QTest::newRow("the same title set in the label role") << QStringLiteral("role") << true;
         QTest::newRow("the same title in a box in the label role") << QStringLiteral("boxed") << true;
+        QTest::newRow("the same title in a row layout in the label role") << QStringLiteral("row") << true;
+        QTest::newRow("the same title inserted above another row") << QStringLiteral("inserted") << true;
         QTest::newRow("the same title beside fields left at their hints") << QStringLiteral("hint") << true;
         QTest::newRow("an eliding label in the label column") << QStringLiteral("eliding") << true;
         QTest::newRow("the same title beside fields with no room to give")
@@ -224,12 +226,23 @@ class ElidedTitleChecksTest : public QObject {
             row->addWidget(title);
             row->addWidget(new QLabel(QStringLiteral("*")));
             form->addRow(box, peso);
+        } else if (kase == QStringLiteral("row")) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(title);
+            row->addWidget(new QLabel(QStringLiteral("*")));
+            form->setLayout(0, QFormLayout::LabelRole, row);
+            form->setWidget(0, QFormLayout::FieldRole, peso);
+        } else if (kase == QStringLiteral("inserted")) {
+            // The title's row goes in above the plate's, as a form filled out of order does.
+            form->addRow(QStringLiteral("Placa"), placa);
+            form->insertRow(0, title, peso);
         } else if (kase == QStringLiteral("field")) {
             form->addRow(QStringLiteral("Material"), title);
+            form->addRow(QStringLiteral("Peso"), peso);
         } else {
             form->addRow(title, peso);
         }
-        form->addRow(QStringLiteral("Placa"), placa);
+        if (kase != QStringLiteral("inserted")) form->addRow(QStringLiteral("Placa"), placa);
         window.resize(whole * 3, 90);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
