@@ -1,6 +1,7 @@
 #include "support/painted_text_checks.h"
 
 #include "support/screen_checks.h"
+#include "support/sliding_text_checks.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
@@ -225,7 +226,8 @@ QString cutWhy(const PaintedText& painted, const QRect& cell) {
 bool drawnOver(const PaintedText& a, const PaintedText& b) {
     // The same text drawn twice a pixel apart is a shadow or a bold stroke, not two texts.
     if (a.text == b.text && (a.ink.topLeft() - b.ink.topLeft()).manhattanLength() <= 2) return false;
-    const QRectF common = a.ink.intersected(b.ink);
+    // What a clip hides lies over nothing.
+    const QRectF common = shownInk(a).intersected(shownInk(b));
     return common.width() > 2 && common.height() > 2;
 }
 
@@ -293,6 +295,7 @@ QStringList paintedItemTexts(QWidget* root, const QString& mustShowWhole) {
                 const PaintedText& t = texts.at(i);
                 if (!judged(t)) continue;
                 QString why = d::cutWhy(t, cell);
+                if (!why.isEmpty() && slidesOnPurpose(view, index, t, cell)) why.clear();
                 if (why.isEmpty() && d::elided(t.text) && !d::givenWhole(index, t.text)) {
                     // A name may give way to its tooltip there; a value is never cut.
                     const QPoint at = t.ink.toAlignedRect()
