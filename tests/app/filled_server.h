@@ -140,6 +140,22 @@ inline QJsonArray clientRows() {
                         {"cep", "12220-000"},
                         {"tipo", i % 3 ? "Cliente" : "Fornecedor"},
                         {"saldo_conta_corrente", i % 4 ? amount(i) / 10 : -amount(i) / 20}});
+    // The yard's largest debtor and creditor: balances of millions beside the longest names.
+    list.append(QJsonObject{
+        {"id", 700 + kRows + 1},
+        {"nome", QString(companies().first() + QStringLiteral(" — matriz de São José dos Campos"))},
+        {"codigo", QStringLiteral("C%1").arg(700 + kRows + 1)},
+        {"cpf_cnpj", QStringLiteral("12.345.678/0001-90")},
+        {"pagamento_id", 12},
+        {"tipo", "Cliente"},
+        {"saldo_conta_corrente", -9876543.21}});
+    list.append(
+        QJsonObject{{"id", 700 + kRows + 2},
+                    {"nome", QString(people().first() + QStringLiteral(" Figueiredo de Vasconcelos"))},
+                    {"codigo", QStringLiteral("C%1").arg(700 + kRows + 2)},
+                    {"cpf_cnpj", cpf(kRows + 2)},
+                    {"tipo", "Cliente"},
+                    {"saldo_conta_corrente", 8765432.1}});
     return list;
 }
 

@@ -211,7 +211,8 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_list->setObjectName(QStringLiteral("clientsList"));
     m_list->setAccessibleName(QStringLiteral("Clientes"));
     m_list->setModel(m_model);
-    m_list->setUniformItemSizes(true);
+    // A compact row whose balance goes under its table is taller than the others.
+    m_list->setUniformItemSizes(false);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

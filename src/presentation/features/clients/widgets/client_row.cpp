@@ -5,12 +5,16 @@
 #include "domain/usecases/client_register_rules.h"
 #include "presentation/widgets/app_icon.h"
 
+#include <QAbstractItemView>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +44,8 @@ QLabel* tag(const QString& text, const char* colour, QWidget* parent) {
     return label;
 }
 
-// The painted tag: white bold 11 px on the colour, 2 px by 6 px of padding, 4 px corners.
+// The painted tag: white bold 11 px on the colour, 2 px by 6 px of padding, 4 px corners; its
+// text on one line, or on two (the label, then the amount) where one line would not fit.
 QFont tagFont(const QFont& base) {
     QFont f = base;
     f.setPixelSize(11);
@@ -48,22 +53,39 @@ QFont tagFont(const QFont& base) {
     return f;
 }
 
-QSize tagSize(const QFont& base, const QString& text) {
+QSize tagSize(const QFont& base, const QStringList& lines) {
     const QFontMetrics fm(tagFont(base));
-    return {fm.horizontalAdvance(text) + 12, fm.height() + 4};
+    int width = 0;
+    for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
+    return {width + 12, fm.height() * static_cast<int>(std::max<qsizetype>(1, lines.size())) + 4};
 }
 
-// Draws the tag with its top left at `at`; its width.
-int paintTag(QPainter* p, const QFont& base, const QString& text, const char* colour, QPoint at) {
-    const QSize size = tagSize(base, text);
-    const QRect box(at, size);
+QSize tagSize(const QFont& base, const QString& text) {
+    return tagSize(base, QStringList{text});
+}
+
+// The tag's lines within `room`: the whole text on one, else split after its label's colon.
+QStringList tagLines(const QFont& base, const QString& text, int room) {
+    if (tagSize(base, text).width() <= room) return {text};
+    const qsizetype colon = text.indexOf(QStringLiteral(": "));
+    if (colon < 0) return {text};
+    return {text.left(colon + 1), text.mid(colon + 2)};
+}
+
+// Draws the tag with its top left at `at`.
+void paintTag(QPainter* p, const QFont& base, const QStringList& lines, const char* colour, QPoint at) {
+    const QRect box(at, tagSize(base, lines));
     QPainterPath path;
     path.addRoundedRect(QRectF(box), 4, 4);
     p->fillPath(path, QColor(QString::fromLatin1(colour)));
     p->setFont(tagFont(base));
     p->setPen(Qt::white);
-    p->drawText(box, Qt::AlignCenter, text);
-    return size.width();
+    const QFontMetrics fm(tagFont(base));
+    int y = box.top() + 2;
+    for (const QString& line : lines) {
+        p->drawText(QRect(box.left(), y, box.width(), fm.height()), Qt::AlignCenter, line);
+        y += fm.height();
+    }
 }
 
 QFont smallFont(const QFont& base) {
@@ -92,9 +114,143 @@ constexpr int kLeft = 16;
 constexpr int kRight = 8;
 constexpr int kSpacing = 12;
 constexpr int kAvatar = 40;
+// The blank between the sliding name and its next pass, and the gap before what follows a text.
+constexpr int kMarqueeGap = 28;
+constexpr int kGap = 8;
+// A text measured to the pixel is elided by rounding: a few pixels spare.
+constexpr int kSpare = 4;
 
 int verticalMargin(bool mobile) {
     return mobile ? 6 : 8;
+}
+
+QString separator() {
+    return QStringLiteral(" \u2022 ");
+}
+
+// The subtitle's parts joined on lines no wider than `room`: a part that does not fit after the
+// others starts a line of its own, one wider than a whole line is cut short with an ellipsis
+// (a table's name: the values before it are each a part of their own, and stay whole).
+QStringList wrapParts(const QStringList& parts, const QFontMetrics& fm, int room) {
+    QStringList lines;
+    QString line;
+    for (const QString& part : parts) {
+        const QString joined = line.isEmpty() ? part : line + separator() + part;
+        if (fm.horizontalAdvance(joined) + kSpare <= room) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty()) lines << line;
+        line = fm.horizontalAdvance(part) + kSpare <= room
+                   ? part
+                   : fm.elidedText(part, Qt::ElideRight, std::max(0, room - kSpare));
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
+    return lines;
+}
+
+// "Saldo indisponível" and "Conta em dia" in the details' font, the latter semi-bold on a compact row.
+QFont plainBalanceFont(const ClientRowFace& face, const ClientRowLook& look, const QFont& details) {
+    QFont f = details;
+    if (face.balance == ClientRowFace::Balance::settled && look.mobile) f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+// Where each part of a row lies in its rectangle, and what it shows: the one measure the paint,
+// the size hint and the tooltip all read.
+struct RowLayout {
+    QRect avatar;   // empty on the compact rows
+    QRect nameBox;  // where the name shows; the box a sliding name passes through
+    bool sliding = false;
+    QString shownName;  // the name as drawn when it does not slide
+    int nameWidth = 0;
+    QPoint debtorTagAt;
+    QFont subtitleFont;
+    QList<QRect> subtitleBoxes;
+    QStringList subtitleLines;
+    QRect balanceBox;
+    QStringList balanceLines;  // a tag's lines; the plain text's one line
+    int bottom = 0;            // below the last text
+};
+
+RowLayout layOut(const ClientRowFace& face, const ClientRowLook& look, const QFont& base, const QRect& rect) {
+    RowLayout l;
+    const int margin = verticalMargin(look.mobile);
+    const QRect content = rect.adjusted(kLeft, 1 + margin, -kRight, -margin);
+    int left = content.left();
+    if (!look.mobile) {
+        l.avatar = QRect(left, content.top(), kAvatar, kAvatar);
+        left = l.avatar.right() + 1 + kSpacing;
+    }
+    const int right = ClientRowDelegate::menuButtonRect(rect).left() - kSpacing;
+    const int room = std::max(0, right - left);
+
+    // The name, its tag after it. A compact row's name that does not fit slides through its box.
+    const QFontMetrics nameMetrics(nameFont(base, look.mobile, face.debtor));
+    const QSize debtorTag = tagSize(base, QStringLiteral("DEVEDOR"));
+    const int nameLine =
+        std::max(QFontMetrics(nameFont(base, look.mobile, true)).height(), debtorTag.height());
+    int y = content.top();
+    const int tagRoom = face.debtor ? debtorTag.width() + kGap : 0;
+    l.nameWidth = nameMetrics.horizontalAdvance(face.name);
+    const int nameRoom = std::max(0, room - tagRoom);
+    l.sliding = face.slidingName && l.nameWidth > nameRoom + 2;
+    if (l.sliding) {
+        l.nameBox = QRect(left, y, nameRoom, nameLine);
+    } else {
+        l.nameBox = QRect(left, y, std::min(l.nameWidth + kSpare, nameRoom), nameLine);
+        l.shownName = nameMetrics.elidedText(face.name, Qt::ElideRight, l.nameBox.width());
+    }
+    l.debtorTagAt = QPoint(l.nameBox.right() + 1 + kGap, y + (nameLine - debtorTag.height()) / 2);
+    y += nameLine + 2;
+
+    // The lines under it: the subtitle's, then the balance beside the last one on a compact row
+    // when it fits there, else on a line of its own. A balance is never cut short.
+    l.subtitleFont = look.mobile ? smallFont(base) : base;
+    const QFontMetrics sm(l.subtitleFont);
+    const int tagLine = tagSize(base, QStringLiteral("R$")).height();
+    QSize balance;
+    if (face.balance != ClientRowFace::Balance::none) {
+        if (balanceIsTag(face.balance)) {
+            l.balanceLines = tagLines(base, face.balanceText, room);
+            balance = tagSize(base, l.balanceLines);
+        } else {
+            const QFontMetrics plain(plainBalanceFont(face, look, l.subtitleFont));
+            l.balanceLines = {face.balanceText};
+            balance = {plain.horizontalAdvance(face.balanceText) + kSpare, plain.height()};
+        }
+    }
+    l.subtitleLines = wrapParts(face.subtitleParts, sm, room);
+    const int lastWidth =
+        l.subtitleLines.isEmpty() ? 0 : std::min(sm.horizontalAdvance(l.subtitleLines.last()) + kSpare, room);
+    const bool beside = look.mobile && !balance.isEmpty() && lastWidth + kGap + balance.width() <= room;
+    for (qsizetype i = 0; i < l.subtitleLines.size(); ++i) {
+        const bool last = i + 1 == l.subtitleLines.size();
+        const int width = std::min(sm.horizontalAdvance(l.subtitleLines.at(i)) + kSpare, room);
+        int height = sm.height();
+        if (last && look.mobile && look.showAccounts)
+            height = std::max({height, tagLine, beside ? balance.height() : 0});
+        l.subtitleBoxes << QRect(left, y, width, height);
+        if (last && beside)
+            l.balanceBox = QRect(QPoint(left + width + kGap, y + (height - balance.height()) / 2), balance);
+        y += height + 2;
+    }
+    if (!balance.isEmpty() && !beside) {
+        const int height = std::max({sm.height(), tagLine, balance.height()});
+        l.balanceBox = QRect(QPoint(left, y + (height - balance.height()) / 2), balance);
+        y += height + 2;
+    }
+    l.bottom = y - 2;
+    if (!look.mobile) l.bottom = std::max(l.bottom, l.avatar.bottom() + 1);
+    return l;
+}
+
+// The sideways offset of a name `elapsedMs` into its slide: it passes the box once, then its next
+// pass follows a blank; the longer it is the slower, between 3.5 and 14 seconds a pass.
+int slideOffset(int nameWidth, qint64 elapsedMs) {
+    const qint64 period = ClientRowDelegate::slidePeriodMs(nameWidth);
+    const qint64 phase = elapsedMs % period;
+    return static_cast<int>(std::lround((nameWidth + kMarqueeGap) * double(phase) / double(period)));
 }
 
 }  // namespace client_row_detail
@@ -126,18 +282,17 @@ ClientRowFace ClientRowFace::of(const ContactSummary& client, const ClientRowLoo
     face.slidingName = look.mobile;
     if (!look.mobile) face.initials = client.initials();
     if (look.mobile) {
-        face.subtitle = QStringLiteral("Tabela: ") + look.table;
+        face.subtitleParts = {QStringLiteral("Tabela: ") + look.table};
     } else {
-        QStringList parts;
         const QString code = client.codigo.value_or(QString());
         const QString doc = client.documento.value_or(QString());
-        if (!code.isEmpty()) parts.append(QStringLiteral("Código: ") + code);
-        if (!doc.isEmpty()) parts.append(QStringLiteral("Documento: ") + doc);
-        parts.append(QStringLiteral("Tabela: ") + look.table);
+        if (!code.isEmpty()) face.subtitleParts.append(QStringLiteral("Código: ") + code);
+        if (!doc.isEmpty()) face.subtitleParts.append(QStringLiteral("Documento: ") + doc);
+        face.subtitleParts.append(QStringLiteral("Tabela: ") + look.table);
         if (client.pagamentoId.value_or(0) > 0)
-            parts.append(QStringLiteral("Pagamento: #") + QString::number(*client.pagamentoId));
-        face.subtitle = parts.join(QStringLiteral(" • "));
+            face.subtitleParts.append(QStringLiteral("Pagamento: #") + QString::number(*client.pagamentoId));
     }
+    face.subtitle = face.subtitleParts.join(client_row_detail::separator());
     if (look.showAccounts) {
         const std::optional<double> saldo = client.saldoContaCorrente;
         const std::optional<QString> label = ClientRegisterRules::formatClientSaldoLabel(saldo);
@@ -159,7 +314,15 @@ ClientRowDelegate::ClientRowDelegate(ClientAt client, LookOf look, std::function
     : QStyledItemDelegate(parent),
       m_client(std::move(client)),
       m_look(std::move(look)),
-      m_frameWanted(std::move(frameWanted)) {}
+      m_frameWanted(std::move(frameWanted)) {
+    // A compact row's long name slides through its box on purpose; its whole text is on the
+    // pointer and is the row's accessible text.
+    setProperty("vkSlidingTexts", true);
+}
+
+qint64 ClientRowDelegate::slidePeriodMs(int nameWidth) {
+    return std::clamp<qint64>(std::llround((nameWidth + client_row_detail::kMarqueeGap) * 28.0), 3500, 14000);
+}
 
 QRect ClientRowDelegate::menuButtonRect(const QRect& row) {
     return {row.right() - client_row_detail::kRight - kMenuButtonSize + 1,
@@ -170,22 +333,36 @@ QSize ClientRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     namespace d = client_row_detail;
     const ContactSummary* client = m_client(index.row());
     const ClientRowLook look = client ? m_look(*client) : ClientRowLook{};
-    const QFont& base = option.font;
-    const int nameLine = std::max(QFontMetrics(d::nameFont(base, look.mobile, true)).height(),
-                                  d::tagSize(base, QStringLiteral("DEVEDOR")).height());
-    const int tag = d::tagSize(base, QStringLiteral("R$")).height();
-    int text = 0;
-    if (look.mobile) {
-        const int line = std::max(QFontMetrics(d::smallFont(base)).height(), look.showAccounts ? tag : 0);
-        text = nameLine + 2 + line;
-    } else {
-        text = nameLine + 2 + QFontMetrics(base).height();
-        if (look.showAccounts) text += 2 + std::max(QFontMetrics(base).height(), tag);
-        text = std::max(text, d::kAvatar);
-    }
-    text = std::max(text, kMenuButtonSize);
+    const ClientRowFace face = client ? ClientRowFace::of(*client, look) : ClientRowFace{};
+    // The row is as wide as the list shows it: what wraps depends on it.
+    int width = option.rect.width();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        width = view->viewport()->width();
+    const d::RowLayout l = d::layOut(face, look, option.font, QRect(0, 0, std::max(width, 1), 1));
+    const int margin = d::verticalMargin(look.mobile);
+    const int text = std::max(l.bottom - (1 + margin), kMenuButtonSize);
     // One pixel of divider above every row.
-    return {1, text + 2 * d::verticalMargin(look.mobile) + 1};
+    return {1, text + 2 * margin + 1};
+}
+
+bool ClientRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+    namespace d = client_row_detail;
+    const ContactSummary* client = event->type() == QEvent::ToolTip ? m_client(index.row()) : nullptr;
+    if (!client) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const ClientRowLook look = m_look(*client);
+    const ClientRowFace face = ClientRowFace::of(*client, look);
+    const d::RowLayout l = d::layOut(face, look, option.font, option.rect);
+    // What the row cuts or slides, whole.
+    QStringList cut;
+    if (l.sliding || l.shownName != face.name) cut << face.name;
+    if (l.subtitleLines.join(d::separator()) != face.subtitle) cut << face.subtitle;
+    if (cut.isEmpty()) {
+        QToolTip::hideText();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), cut.join(QLatin1Char('\n')), view->viewport(), option.rect);
+    return true;
 }
 
 void ClientRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -198,6 +375,7 @@ void ClientRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QPalette& pal = option.palette;
     const QFont& base = option.font;
     const QColor ink = pal.color(QPalette::WindowText);
+    const d::RowLayout l = d::layOut(face, look, base, option.rect);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     QRect row = option.rect;
@@ -210,97 +388,58 @@ void ClientRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->fillRect(row, look.dark ? QColor(183, 28, 28, qRound(0.28 * 255))
                                    : QColor(198, 40, 40, qRound(0.08 * 255)));
 
-    const int margin = d::verticalMargin(look.mobile);
-    const QRect content = row.adjusted(d::kLeft, margin, -d::kRight, -margin);
-    int left = content.left();
-    if (!look.mobile) {
-        const QRect avatar(left, content.top(), d::kAvatar, d::kAvatar);
+    if (!l.avatar.isEmpty()) {
         QFont f = base;
         f.setBold(true);
         p->setPen(Qt::NoPen);
         p->setBrush(face.debtor ? QColor(QString::fromLatin1(d::kRed))
                                 : QColor(25, 118, 210, qRound(0.18 * 255)));
-        p->drawEllipse(avatar);
+        p->drawEllipse(l.avatar);
         p->setBrush(Qt::NoBrush);
         p->setFont(f);
         p->setPen(face.debtor ? QColor(Qt::white) : ink);
-        p->drawText(avatar, Qt::AlignCenter, face.initials);
-        left = avatar.right() + 1 + d::kSpacing;
+        p->drawText(l.avatar, Qt::AlignCenter, face.initials);
     }
-    const QRect menu = menuButtonRect(option.rect);
-    const int right = menu.left() - d::kSpacing;
     const QColor secondary = face.debtor ? QColor(d::debtorDetailColour(look.dark)) : ink;
 
     // The name, its tag after it.
-    const QFont nameFont = d::nameFont(base, look.mobile, face.debtor);
-    const QFontMetrics nameMetrics(nameFont);
-    const QSize tag = d::tagSize(base, QStringLiteral("DEVEDOR"));
-    const int nameLine = std::max(QFontMetrics(d::nameFont(base, look.mobile, true)).height(), tag.height());
-    int y = content.top();
-    const int tagRoom = face.debtor ? tag.width() + 8 : 0;
-    const int nameWidth = nameMetrics.horizontalAdvance(face.name);
-    const int nameRoom = std::max(0, right - left - tagRoom);
-    const int shownName = std::min(nameWidth + 4, nameRoom);
-    const QRect nameBox(left, y, shownName, nameLine);
-    p->setFont(nameFont);
+    p->setFont(d::nameFont(base, look.mobile, face.debtor));
     p->setPen(face.debtor ? QColor(d::debtorNameColour(look.dark)) : ink);
-    if (face.slidingName && nameWidth > nameRoom) {
-        const qint64 phase = Clock::instance().monotonicMs() % kSlideMs;
-        const int offset =
-            static_cast<int>(std::lround((nameWidth - nameRoom) * double(phase) / double(kSlideMs)));
+    if (l.sliding) {
+        // The name, a blank and the name again pass through the box, so the loop has no seam.
+        // Each name starts its slide from its start when it begins to slide, and again when
+        // its box changes.
+        const qint64 now = Clock::instance().monotonicMs();
+        Slide& slide = m_slides[face.name];
+        if (slide.room != l.nameBox.width() || slide.startMs > now) slide = {now, l.nameBox.width()};
+        const int offset = d::slideOffset(l.nameWidth, now - slide.startMs);
         p->save();
-        p->setClipRect(nameBox);
-        p->drawText(QRect(left - offset, y, nameWidth + 4, nameLine), Qt::AlignLeft | Qt::AlignVCenter,
-                    face.name);
+        p->setClipRect(l.nameBox);
+        for (const int x :
+             {l.nameBox.left() - offset, l.nameBox.left() - offset + l.nameWidth + d::kMarqueeGap})
+            p->drawText(QRect(x, l.nameBox.top(), l.nameWidth + d::kSpare, l.nameBox.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, face.name);
         p->restore();
         if (m_frameWanted) m_frameWanted();
     } else {
-        p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                    nameMetrics.elidedText(face.name, Qt::ElideRight, nameBox.width()));
+        m_slides.remove(face.name);
+        p->drawText(l.nameBox, Qt::AlignLeft | Qt::AlignVCenter, l.shownName);
     }
-    if (face.debtor)
-        d::paintTag(p, base, QStringLiteral("DEVEDOR"), d::kRed,
-                    QPoint(nameBox.right() + 1 + 8, y + (nameLine - tag.height()) / 2));
-    y += nameLine + 2;
+    if (face.debtor) d::paintTag(p, base, {QStringLiteral("DEVEDOR")}, d::kRed, l.debtorTagAt);
 
-    auto paintBalance = [&](int x, int top, int lineHeight, const QFont& plain) {
-        if (face.balance == ClientRowFace::Balance::none) return;
+    // The subtitle's lines, then the balance, each text drawn on its own and whole.
+    p->setFont(l.subtitleFont);
+    p->setPen(secondary);
+    for (qsizetype i = 0; i < l.subtitleLines.size() && i < l.subtitleBoxes.size(); ++i)
+        p->drawText(l.subtitleBoxes.at(i), Qt::AlignLeft | Qt::AlignVCenter, l.subtitleLines.at(i));
+    if (face.balance != ClientRowFace::Balance::none) {
         if (d::balanceIsTag(face.balance)) {
-            const QSize size = d::tagSize(base, face.balanceText);
-            d::paintTag(p, base, face.balanceText, d::balanceTagColour(face.balance),
-                        QPoint(x, top + (lineHeight - size.height()) / 2));
-            return;
+            d::paintTag(p, base, l.balanceLines, d::balanceTagColour(face.balance), l.balanceBox.topLeft());
+        } else {
+            p->setFont(d::plainBalanceFont(face, look, l.subtitleFont));
+            p->setPen(look.mobile ? secondary : ink);
+            p->drawText(l.balanceBox, Qt::AlignLeft | Qt::AlignVCenter, face.balanceText);
         }
-        QFont f = plain;
-        if (face.balance == ClientRowFace::Balance::settled && look.mobile) f.setWeight(QFont::DemiBold);
-        p->setFont(f);
-        p->setPen(look.mobile ? secondary : ink);
-        p->drawText(QRect(x, top, std::max(0, right - x), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(f).elidedText(face.balanceText, Qt::ElideRight, std::max(0, right - x)));
-    };
-
-    if (look.mobile) {
-        const QFont small = d::smallFont(base);
-        const QFontMetrics sm(small);
-        const int line =
-            std::max(sm.height(), look.showAccounts ? d::tagSize(base, QStringLiteral("R$")).height() : 0);
-        // A text measured to the pixel is elided by rounding: a few pixels spare.
-        const int subtitleWidth =
-            std::min(sm.horizontalAdvance(face.subtitle) + 4, std::max(0, right - left));
-        p->setFont(small);
-        p->setPen(secondary);
-        p->drawText(QRect(left, y, subtitleWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                    sm.elidedText(face.subtitle, Qt::ElideRight, subtitleWidth));
-        paintBalance(left + subtitleWidth + 8, y, line, small);
-    } else {
-        const QFontMetrics fm(base);
-        p->setFont(base);
-        p->setPen(secondary);
-        p->drawText(QRect(left, y, std::max(0, right - left), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    fm.elidedText(face.subtitle, Qt::ElideRight, std::max(0, right - left)));
-        y += fm.height() + 2;
-        const int line = std::max(fm.height(), d::tagSize(base, QStringLiteral("R$")).height());
-        paintBalance(left, y, line, base);
     }
 
     // The row chosen from the keyboard.
@@ -311,6 +450,7 @@ void ClientRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->drawRect(QRectF(row).adjusted(1, 1, -1, -1));
     }
     // The actions button.
+    const QRect menu = menuButtonRect(option.rect);
     if (option.state & QStyle::State_MouseOver) {
         const QPoint mouse = option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
         if (menu.contains(mouse)) {

@@ -3,9 +3,11 @@
 #include "domain/entities/contact_summary.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -40,6 +42,8 @@ struct ClientRowFace {
     bool debtor = false;
     // The compact rows' name slides sideways when it does not fit.
     bool slidingName = false;
+    // The details under the name, each a part of its own, and joined as one line reads them.
+    QStringList subtitleParts;
     QString subtitle;
     Balance balance = Balance::none;
     QString balanceText;
@@ -49,11 +53,13 @@ struct ClientRowFace {
 
 // Paints the register's rows from the model's clients: the look comes from the screen at paint
 // time (compact or wide, balances shown, the theme, each client's table). A compact row's name
-// that does not fit slides from its start to its end in 2.2 seconds, then starts again; while
-// one is painted sliding, `frameWanted` is called so the screen repaints on its next tick.
+// that does not fit slides through its box without end (the name, a blank, the name again);
+// while one is painted sliding, `frameWanted` is called so the screen repaints on its next tick.
+// A wide row's name gives way with an ellipsis; the details wrap by their parts; the balance is
+// drawn whole, beside the table on a compact row when it fits there, else on a line of its own.
+// The pointer over a row shows whole what it cuts or slides.
 class ClientRowDelegate : public QStyledItemDelegate {
   public:
-    static constexpr qint64 kSlideMs = 2200;
     static constexpr int kMenuButtonSize = 36;
     static constexpr qint64 kSlideTickMs = 16;
 
@@ -64,6 +70,11 @@ class ClientRowDelegate : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // How long a sliding name of that width takes to pass its box once.
+    static qint64 slidePeriodMs(int nameWidth);
 
     // The menu button's square in a row's rectangle.
     static QRect menuButtonRect(const QRect& row);
@@ -72,6 +83,12 @@ class ClientRowDelegate : public QStyledItemDelegate {
     ClientAt m_client;
     LookOf m_look;
     std::function<void()> m_frameWanted;
+    // When each sliding name began its slide, and the width of the box it slides through.
+    struct Slide {
+        qint64 startMs = 0;
+        int room = -1;
+    };
+    mutable QHash<QString, Slide> m_slides;
     // The menu icon drawn once for the colour it was asked in.
     mutable QPixmap m_icon;
     mutable QColor m_iconColour;
