@@ -1,3 +1,4 @@
+#include "app/keys_and_layout_rows.h"
 #include "core/auth/permission_service.h"
 #include "core/auth/user_account.h"
 #include "core/io/pending_io.h"
@@ -16,6 +17,7 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_adicionar_item_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_imagem_picker.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
@@ -26,9 +28,11 @@
 #include "presentation/features/user_management/view/user_editor_page.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/pdf_preview_view.h"
+#include "support/app_look.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/dialog_table_checks.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -222,6 +226,29 @@ RecuperadosVendaTab* saleOn(Desk& desk, QWidget* host, int lines) {
         linha.precoUnitario = 350.0;
         tab->controller().adicionarLinha(linha);
     }
+    return tab;
+}
+
+// The sale tab over the whole host window with a cart a big sale fills: a product of a long name
+// priced R$ 1.234.567,50 eight hundred times (a total of R$ 987.654.000,00) and copper by the kg,
+// so the cart's figures are as wide as they come and the name has to give way.
+RecuperadosVendaTab* filledSaleOn(Desk& desk, QWidget* host) {
+    RecuperadosVendaTab* tab = saleOn(desk, host, 0);
+    RecuperadoVendaLinha motor;
+    motor.produto = test_catalogue_dialogs_keys_and_layout_detail::motor();
+    motor.produto.nome =
+        QStringLiteral("Motor elétrico trifásico recondicionado de 15 cv com carcaça de ferro fundido");
+    motor.quantidade = motor.pesoOrigem = 800;
+    motor.precoUnitario = 1234567.50;
+    tab->controller().adicionarLinha(motor);
+    RecuperadoVendaLinha cobre;
+    cobre.produto.id = 1;
+    cobre.produto.codigo = QStringLiteral("007");
+    cobre.produto.nome = QStringLiteral("Cobre mel recuperado de motor");
+    cobre.produto.unidadeMedida = QStringLiteral("KG");
+    cobre.quantidade = cobre.pesoOrigem = 12345.678;
+    cobre.precoUnitario = 38.75;
+    tab->controller().adicionarLinha(cobre);
     return tab;
 }
 
@@ -488,6 +515,29 @@ class CatalogueDialogsKeysAndLayoutTest : public QObject {
         test::verifyDialogRow(
             name, [this, &open](QWidget* host) { return open(*m_desk, host); }, look, scale,
             d::knownFaults(name));
+    }
+
+    // The sale tab with the cart a big sale fills, judged as the page it is: its figures whole
+    // (the painted lines' too), nothing cut or under another, every control named and reached.
+    void aFilledCartPassesTheChecks_data() { test::addScaledRows({QStringLiteral("Carrinho cheio")}); }
+    void aFilledCartPassesTheChecks() {
+        namespace d = test_catalogue_dialogs_keys_and_layout_detail;
+        QFETCH(QString, look);
+        QFETCH(int, scale);
+        test::ScopedAppLook restore;
+        test::applyLook(look);
+        QWidget host;
+        host.resize(test::windowAtScale(scale));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        RecuperadosVendaTab* tab = d::filledSaleOn(*m_desk, &host);
+        QTRY_COMPARE(tab->linhasTable()->rowCount(), 2);
+        test::settleLayouts(&host);
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        test::grabAtScale(&host, QStringLiteral("carrinho_cheio_%1_%2").arg(look).arg(scale), scale);
+        const QStringList faults = test::pageFaults(&host, tab, test::windowAtScale(scale));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

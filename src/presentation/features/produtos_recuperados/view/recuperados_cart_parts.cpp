@@ -6,10 +6,11 @@
 #include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_item_entry.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/eliding_label.h"
+#include "presentation/widgets/flow_layout.h"
 
 #include <QCursor>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <utility>
 
 namespace vk {
@@ -89,49 +92,97 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A line's parts: 8 px by 6 px of margin, the columns shared 4, 2, 2, 2 as the header's, the
-// bin's square last, 6 px between them; one divider of 3 px (a 1 px line) above every line but
-// the first.
+// A line's parts: 8 px by 6 px of margin, the bin's square last, 6 px between parts; one divider
+// of 3 px (a 1 px line) above every line but the first.
 constexpr int kMarginX = 8;
 constexpr int kMarginY = 6;
 constexpr int kGap = 6;
 constexpr int kThumb = 32;
 constexpr int kDivider = 3;
+// The least a name keeps beside the figures, in average characters of its font; below it the
+// figures go under the name.
+constexpr int kNomeChars = 10;
 
+// The room after each figure in its column, on top of the gap between parts.
+constexpr int kValorGap = 6;
+// The three figures of a line, in the order they show: "Qtd/Peso", "Preço", "Total".
+constexpr int kValores = 3;
+using Larguras = std::array<int, kValores>;
+
+int sum(const Larguras& w) {
+    return std::accumulate(w.cbegin(), w.cend(), 0);
+}
+
+// How a line lays its parts out at its width. A figure is never cut short: each column is as
+// wide as its widest figure (and its caption), and the name takes the rest beside them, the bin
+// last (beside); where that would leave the name too little, the name and the bin take the
+// first line and the figures stand under them in their columns across the whole line, wrapped
+// at their blanks if they must (under); where even their longest words do not fit side by side,
+// each stands on a line of its own (column).
+enum class Forma { beside, under, column };
+
+struct Colunas {
+    Forma forma = Forma::beside;
+    Larguras larguras{};
+};
+
+// The columns of a line whose content is `content` wide with a bin `bin` wide, for the figures'
+// widths on one line (`natural`) and their longest words (`least`).
+Colunas colunasOf(int content, int bin, const Larguras& natural, const Larguras& least, int nomeLeast) {
+    Colunas c;
+    const int gaps = (kValores - 1) * kGap;
+    if (sum(natural) + gaps + kGap + kThumb + kGap + nomeLeast + kGap + bin <= content) {
+        c.larguras = natural;
+        return c;
+    }
+    const int room = content - gaps;
+    if (sum(least) > room) {
+        c.forma = Forma::column;
+        c.larguras.fill(std::max(1, content));
+        return c;
+    }
+    c.forma = Forma::under;
+    // Every column its longest word, then what is left to the columns that want least first, so
+    // that as many figures as can stand on one line do; the rest evenly (the columns then span
+    // the line under the name).
+    c.larguras = least;
+    int spare = room - sum(least);
+    std::array<int, kValores> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return natural[a] - least[a] < natural[b] - least[b]; });
+    for (const int i : order) {
+        const int give = std::min(spare, natural[i] - least[i]);
+        c.larguras[i] += give;
+        spare -= give;
+    }
+    for (int i = 0; i < kValores; ++i) c.larguras[i] += spare / kValores + (i < spare % kValores ? 1 : 0);
+    return c;
+}
+
+// A line's texts, wrapped to their boxes, and the boxes (in the line's rectangle).
 struct LinhaBoxes {
     QRect content;
     QRect thumb;
     QRect nome;
-    QRect qtd;
-    QRect preco;
-    QRect total;
+    std::array<QRect, kValores> valores;
+    QStringList nomeLinhas;
+    std::array<QStringList, kValores> valorLinhas;
+    bool nomeCortado = false;
 };
-
-LinhaBoxes boxesOf(const QRect& row, int removerWidth) {
-    LinhaBoxes b;
-    b.content = row.adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
-    const int free = std::max(0, b.content.width() - removerWidth - 4 * kGap);
-    const int small = free / 5;
-    const int produto = free - 3 * small;
-    int x = b.content.left();
-    const auto take = [&](int width) {
-        const QRect box(x, b.content.top(), width, b.content.height());
-        x += width + kGap;
-        return box;
-    };
-    const QRect produtoBox = take(produto);
-    b.thumb = QRect(produtoBox.left(), produtoBox.top() + (produtoBox.height() - kThumb) / 2, kThumb, kThumb);
-    b.nome = produtoBox.adjusted(kThumb + kGap, 0, 0, 0);
-    b.qtd = take(small);
-    b.preco = take(small);
-    b.total = take(small);
-    return b;
-}
 
 QFont boldOf(const QFont& base) {
     QFont f = base;
     f.setBold(true);
     return f;
+}
+
+// The words of a text, the longest one's width: the least a column holding it wrapped may be.
+int longestWord(const QString& text, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
 }
 
 // Paints the cart's lines from the model's records.
@@ -148,28 +199,129 @@ class LinhaDelegate : public QStyledItemDelegate {
           m_text(text),
           m_view(view) {}
 
+    // The figures of a line as painted, in their columns' order.
+    static std::array<QString, kValores> valores(const RecuperadoVendaLinha& linha) {
+        return {RecuperadoLinhasTable::quantidadeTexto(linha), RecuperadoLinhasTable::precoTexto(linha),
+                fmt::money(linha.total())};
+    }
+
+    // The font each column's figure is painted in (the total bold).
+    QFont valorFont(int column) const { return column == kValores - 1 ? boldOf(font()) : font(); }
+
+    // Measures the columns for the lines there are, each at least as wide as its caption (in
+    // the captions' font); false when nothing changed.
+    bool measure(int rows, const Larguras& captions) {
+        Larguras natural = captions;
+        Larguras least = captions;
+        for (int column = 0; column < kValores; ++column) {
+            const QFontMetrics metrics(valorFont(column));
+            for (int row = 0; row < rows; ++row) {
+                const RecuperadoVendaLinha* linha = m_linha(row);
+                if (!linha) continue;
+                const QString text = valores(*linha)[column];
+                // A blank's room after each, so that two figures side by side never read as one
+                // (and a last glyph's ink may pass its advance).
+                natural[column] = std::max(natural[column], metrics.horizontalAdvance(text) + kValorGap);
+                least[column] = std::max(least[column], longestWord(text, metrics) + kValorGap);
+            }
+        }
+        const bool changed = natural != m_natural || least != m_least;
+        m_natural = natural;
+        m_least = least;
+        return changed;
+    }
+
     QSize removerSize() const {
         m_bin->ensurePolished();
         return m_bin->sizeHint();
     }
 
-    // The bin's box in a line's rectangle (its divider included).
+    // The columns of a line of that width (its whole item's).
+    Colunas colunas(int width) const {
+        const int nomeLeast = QFontMetrics(font()).averageCharWidth() * kNomeChars;
+        return colunasOf(width - 2 * kMarginX, removerSize().width(), m_natural, m_least, nomeLeast);
+    }
+
+    // The boxes of the line in `row` (its divider taken off) and its texts wrapped to them.
+    LinhaBoxes boxesOf(const RecuperadoVendaLinha& linha, const QRect& row) const {
+        LinhaBoxes b;
+        b.content = row.adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
+        const int avail = b.content.width() - removerSize().width() - kGap;
+        const Colunas c = colunas(row.width());
+        const QFont base = font();
+        const QFontMetrics metrics(base);
+        const std::array<QString, kValores> texts = valores(linha);
+        int valoresHeight = 0;
+        for (int i = 0; i < kValores; ++i) {
+            b.valorLinhas[i] = paintedWrappedLines(texts[i], valorFont(i), c.larguras[i], 0);
+            valoresHeight =
+                std::max(valoresHeight, paintedLinesHeight(b.valorLinhas[i], QFontMetrics(valorFont(i))));
+        }
+        const int left = b.content.left();
+        const int top = b.content.top();
+        const int valoresWidth = sum(c.larguras) + (kValores - 1) * kGap;
+        const int nomeLeft = left + kThumb + kGap;
+        const int nomeWidth = std::max(
+            1, c.forma == Forma::beside ? avail - valoresWidth - kThumb - 2 * kGap : avail - kThumb - kGap);
+        b.nomeLinhas = paintedWrappedLines(linha.produto.nome, base, nomeWidth, 2, &b.nomeCortado);
+        const int nomeHeight = std::max({kThumb, paintedLinesHeight(b.nomeLinhas, metrics),
+                                         c.forma == Forma::beside ? 0 : removerSize().height()});
+        if (c.forma == Forma::beside) {
+            const int height = std::max(nomeHeight, valoresHeight);
+            b.nome = QRect(nomeLeft, top, nomeWidth, height);
+            int x = left + avail - valoresWidth;
+            for (int i = 0; i < kValores; ++i) {
+                b.valores[i] = QRect(x, top, c.larguras[i], height);
+                x += c.larguras[i] + kGap;
+            }
+        } else {
+            b.nome = QRect(nomeLeft, top, nomeWidth, nomeHeight);
+            int y = top + nomeHeight + kGap;
+            int x = left;
+            for (int i = 0; i < kValores; ++i) {
+                const int height = paintedLinesHeight(b.valorLinhas[i], QFontMetrics(valorFont(i)));
+                if (c.forma == Forma::under) {
+                    b.valores[i] = QRect(x, y, c.larguras[i], valoresHeight);
+                    x += c.larguras[i] + kGap;
+                } else {
+                    b.valores[i] = QRect(left, y, c.larguras[i], height);
+                    y += height + kGap / 2;
+                }
+            }
+        }
+        b.thumb = QRect(left, b.nome.top() + (b.nome.height() - kThumb) / 2, kThumb, kThumb);
+        return b;
+    }
+
+    // The height of the line's content (its margins and divider left out).
+    int contentHeight(const LinhaBoxes& b) const {
+        int bottom = b.nome.bottom();
+        for (const QRect& box : b.valores) bottom = std::max(bottom, box.bottom());
+        return std::max(bottom - b.content.top() + 1, removerSize().height());
+    }
+
+    // The bin's box in a line's rectangle (its divider included): on the line's middle, or on
+    // the name's where the figures stand under it.
     QRect removerRect(const QRect& item, int row) const {
         const QSize size = removerSize();
-        const QRect content =
-            item.adjusted(kMarginX, kMarginY + (row > 0 ? kDivider : 0), -kMarginX, -kMarginY);
-        return {content.right() - size.width() + 1, content.top() + (content.height() - size.height()) / 2,
+        const QRect line = item.adjusted(0, row > 0 ? kDivider : 0, 0, 0);
+        QRect band = line.adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
+        const RecuperadoVendaLinha* linha = m_linha(row);
+        if (linha && colunas(item.width()).forma != Forma::beside) {
+            const LinhaBoxes b = boxesOf(*linha, line);
+            band.setTop(b.nome.top());
+            band.setBottom(b.nome.bottom());
+        }
+        return {band.right() - size.width() + 1, band.top() + (band.height() - size.height()) / 2,
                 size.width(), size.height()};
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const RecuperadoVendaLinha* linha = m_linha(index.row());
         if (!linha) return {};
         const int width = m_view->viewport()->width();
-        const QSize bin = removerSize();
-        const LinhaBoxes b = boxesOf(QRect(0, 0, width, 100), bin.width());
-        const int content = std::max(contentHeight(*linha, b, font()), bin.height());
-        return {1, content + 2 * kMarginY + (index.row() > 0 ? kDivider : 0)};
+        const LinhaBoxes b = boxesOf(*linha, QRect(0, 0, width, 1000));
+        return {1, contentHeight(b) + 2 * kMarginY + (index.row() > 0 ? kDivider : 0)};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -178,7 +330,6 @@ class LinhaDelegate : public QStyledItemDelegate {
         // The row's own widget's palette, not the view's (the theme's sheet restyles item views).
         const QPalette& pal = m_view->parentWidget()->palette();
         const QFont base = font();
-        const QFontMetrics metrics(base);
         m_text->ensurePolished();
         const QColor ink = m_text->palette().color(QPalette::WindowText);
         QRect row = option.rect;
@@ -188,25 +339,18 @@ class LinhaDelegate : public QStyledItemDelegate {
                         pal.color(QPalette::Disabled, QPalette::WindowText));
             row.setTop(row.top() + kDivider);
         }
-        const LinhaBoxes b = boxesOf(row, removerSize().width());
+        const LinhaBoxes b = boxesOf(*linha, row);
         m_thumbs->paint(p, b.thumb.topLeft(), linha->produto, pal);
-        p->setFont(base);
         p->setPen(ink);
-        drawPaintedLines(p, b.nome, paintedWrappedLines(linha->produto.nome, base, b.nome.width(), 2),
-                         metrics);
-        drawPaintedLines(
-            p, b.qtd,
-            paintedWrappedLines(RecuperadoLinhasTable::quantidadeTexto(*linha), base, b.qtd.width(), 0),
-            metrics);
-        drawPaintedLines(
-            p, b.preco,
-            paintedWrappedLines(RecuperadoLinhasTable::precoTexto(*linha), base, b.preco.width(), 0),
-            metrics);
-        const QFont bold = boldOf(base);
-        const QFontMetrics boldMetrics(bold);
-        p->setFont(bold);
-        p->drawText(b.total, Qt::AlignLeft | Qt::AlignVCenter,
-                    boldMetrics.elidedText(fmt::money(linha->total()), Qt::ElideRight, b.total.width()));
+        p->setFont(base);
+        drawPaintedLines(p, b.nome, b.nomeLinhas, QFontMetrics(base), true);
+        // Beside the name the figures stand on its middle; under it, from the top of their line.
+        const bool beside = colunas(option.rect.width()).forma == Forma::beside;
+        for (int i = 0; i < kValores; ++i) {
+            const QFont f = valorFont(i);
+            p->setFont(f);
+            drawPaintedLines(p, b.valores[i], b.valorLinhas[i], QFontMetrics(f), beside);
+        }
 
         // The bin: its hover and, for the line chosen from the keyboard, the focus ring.
         const QRect bin = removerRect(option.rect, index.row());
@@ -221,31 +365,41 @@ class LinhaDelegate : public QStyledItemDelegate {
     QString nomeToolTip(const QRect& item, int row, const QPoint& at) const {
         const RecuperadoVendaLinha* linha = m_linha(row);
         if (!linha) return {};
-        const LinhaBoxes b = boxesOf(item.adjusted(0, row > 0 ? kDivider : 0, 0, 0), removerSize().width());
+        const LinhaBoxes b = boxesOf(*linha, item.adjusted(0, row > 0 ? kDivider : 0, 0, 0));
         if (!b.nome.contains(at)) return {};
-        bool elided = false;
-        paintedWrappedLines(linha->produto.nome, font(), b.nome.width(), 2, &elided);
-        return elided ? linha->produto.nome : QString();
+        return b.nomeCortado ? linha->produto.nome : QString();
+    }
+
+    // Where the columns' captions go over lines of that width, in the lines' coordinates: the
+    // product's first, then the three figures' (empty when a figure stands on a line of its
+    // own, where no column is shared). Under the name, the figures' captions go on a second row.
+    std::array<QRect, kValores + 1> captionBoxes(int width, int captionHeight) const {
+        std::array<QRect, kValores + 1> boxes{};
+        const Colunas c = colunas(width);
+        const int left = kMarginX;
+        const int avail = width - 2 * kMarginX - removerSize().width() - kGap;
+        const int valoresWidth = sum(c.larguras) + (kValores - 1) * kGap;
+        if (c.forma == Forma::beside) {
+            boxes[0] = QRect(left, 0, avail - valoresWidth - kGap, captionHeight);
+            int x = left + avail - valoresWidth;
+            for (int i = 0; i < kValores; ++i) {
+                boxes[i + 1] = QRect(x, 0, c.larguras[i], captionHeight);
+                x += c.larguras[i] + kGap;
+            }
+            return boxes;
+        }
+        boxes[0] = QRect(left, 0, avail, captionHeight);
+        if (c.forma == Forma::column) return boxes;
+        // The figures' columns span the whole line, under the bin too.
+        int x = left;
+        for (int i = 0; i < kValores; ++i) {
+            boxes[i + 1] = QRect(x, captionHeight + 2, c.larguras[i], captionHeight);
+            x += c.larguras[i] + kGap;
+        }
+        return boxes;
     }
 
   private:
-    static int contentHeight(const RecuperadoVendaLinha& linha, const LinhaBoxes& b, const QFont& font) {
-        const QFontMetrics metrics(font);
-        int height = kThumb;
-        height = std::max(
-            height,
-            paintedLinesHeight(paintedWrappedLines(linha.produto.nome, font, b.nome.width(), 2), metrics));
-        height = std::max(
-            height, paintedLinesHeight(paintedWrappedLines(RecuperadoLinhasTable::quantidadeTexto(linha),
-                                                           font, b.qtd.width(), 0),
-                                       metrics));
-        height =
-            std::max(height, paintedLinesHeight(paintedWrappedLines(RecuperadoLinhasTable::precoTexto(linha),
-                                                                    font, b.preco.width(), 0),
-                                                metrics));
-        return std::max(height, QFontMetrics(boldOf(font)).height());
-    }
-
     QFont font() const {
         m_text->ensurePolished();
         return m_text->font();
@@ -256,6 +410,8 @@ class LinhaDelegate : public QStyledItemDelegate {
     QPushButton* m_bin;
     QLabel* m_text;
     QListView* m_view;
+    Larguras m_natural{};
+    Larguras m_least{};
 };
 
 }  // namespace recuperados_cart_detail
@@ -288,42 +444,78 @@ RecuperadosBetaAviso::RecuperadosBetaAviso(bool compacto, QWidget* parent)
     setToolTip(RecuperadosBetaSelo::tooltipText());
 }
 
+namespace recuperados_cart_detail {
+
+// One figure of the summary, its caption over it. It asks for its value's whole width: a long
+// client's name then takes a row of the summary to itself (cut with an ellipsis, whole on the
+// pointer, only where even that row is too narrow) and the figures go on the next row, whole.
+class ResumoCelula : public QWidget {
+  public:
+    ResumoCelula(const QString& caption, QLabel* value, QWidget* parent) : QWidget(parent), m_value(value) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        m_caption = recuperados_cart_detail::caption(caption, this);
+        column->addWidget(m_caption);
+        value->setParent(this);
+        column->addWidget(value);
+    }
+
+    QSize sizeHint() const override {
+        const auto* eliding = dynamic_cast<const ElidingLabel*>(m_value);
+        const int value = eliding ? m_value->fontMetrics().horizontalAdvance(eliding->fullText()) + 2
+                                  : m_value->sizeHint().width();
+        return {std::max({m_caption->sizeHint().width(), value, m_value->minimumWidth()}),
+                layout()->sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        const int value = dynamic_cast<const ElidingLabel*>(m_value) ? m_value->minimumWidth()
+                                                                     : m_value->sizeHint().width();
+        return {std::max(m_caption->sizeHint().width(), value), layout()->minimumSize().height()};
+    }
+
+  private:
+    QLabel* m_caption = nullptr;
+    QLabel* m_value = nullptr;
+};
+
+}  // namespace recuperados_cart_detail
+
 RecuperadoResumoPanel::RecuperadoResumoPanel(QWidget* parent) : QWidget(parent) {
     namespace d = recuperados_cart_detail;
     setObjectName(QStringLiteral("recuperadoResumoPanel"));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(12, 10, 12, 10);
-    grid->setHorizontalSpacing(16);
-    const QStringList heads = {QStringLiteral("Cliente"), QStringLiteral("Itens"), QStringLiteral("Peso"),
-                               QStringLiteral("Total")};
-    QList<QLabel**> values = {&m_cliente, &m_itens, &m_peso, &m_total};
-    for (int i = 0; i < heads.size(); ++i) {
-        grid->addWidget(d::caption(heads[i], this), 0, i);
-        auto* value = new QLabel(this);
+    // Side by side where they fit, else on as many rows as they need: a figure is never cut.
+    auto* flow = new FlowLayout(this, 16);
+    flow->setContentsMargins(12, 10, 12, 10);
+    const auto bold = [](QLabel* value) {
         QFont f = value->font();
         f.setBold(true);
         value->setFont(f);
-        *values[i] = value;
-        grid->addWidget(value, 1, i);
-    }
+        return value;
+    };
+    auto* cliente = new ElidingLabel(QString(), this);
+    m_cliente = bold(cliente);
     // A long name gives up its room to the figures, but never below "Não selecionado", the
     // text it shows until a client is chosen.
     m_cliente->ensurePolished();
     m_cliente->setMinimumWidth(
         std::max(60, m_cliente->fontMetrics().horizontalAdvance(QStringLiteral("Não selecionado")) + 2));
-    m_cliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 2);
-    grid->setColumnStretch(3, 2);
+    m_itens = bold(new QLabel(this));
+    m_peso = bold(new QLabel(this));
+    m_total = bold(new QLabel(this));
+    flow->addWidget(new d::ResumoCelula(QStringLiteral("Cliente"), m_cliente, this));
+    flow->addWidget(new d::ResumoCelula(QStringLiteral("Itens"), m_itens, this));
+    flow->addWidget(new d::ResumoCelula(QStringLiteral("Peso"), m_peso, this));
+    flow->addWidget(new d::ResumoCelula(QStringLiteral("Total"), m_total, this));
 }
 
 void RecuperadoResumoPanel::setValues(double total, int itens, double peso, const QString& cliente) {
-    m_cliente->setText(cliente);
-    m_cliente->setToolTip(cliente);
+    static_cast<ElidingLabel*>(m_cliente)->setFullText(cliente);
     m_itens->setText(QString::number(itens));
     m_peso->setText(formatRecuperadoPesoKg(peso));
     m_total->setText(fmt::money(total));
+    // The cells ask for their new values' widths.
+    for (QWidget* cell : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) cell->updateGeometry();
 }
 
 RecuperadoClienteActionRow::RecuperadoClienteActionRow(QWidget* parent) : QWidget(parent) {
@@ -372,22 +564,12 @@ RecuperadoLinhasTable::RecuperadoLinhasTable(ProdutoThumb::Fetch imageFetch, QWi
     m_binProbe->ensurePolished();
     m_textProbe = recuperadoTextProbe(this, false);
 
+    // The columns' captions, placed over the painted columns by relayout() (the columns follow
+    // the figures the lines hold, so no layout of shares would keep them over their columns).
     m_header = new QWidget(this);
-    auto* head = new QHBoxLayout(m_header);
-    head->setContentsMargins(d::kMarginX, 4, d::kMarginX, 4);
-    head->setSpacing(d::kGap);
-    const QList<QPair<QString, int>> cols = {{QStringLiteral("Produto"), 4},
-                                             {QStringLiteral("Qtd/Peso"), 2},
-                                             {QStringLiteral("Preço"), 2},
-                                             {QStringLiteral("Total"), 2}};
-    for (const auto& [text, stretch] : cols) {
-        QLabel* caption = d::caption(text, m_header);
-        // Columns share the width by their stretch alone, as the painted lines do.
-        caption->setMinimumWidth(0);
-        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        head->addWidget(caption, stretch);
-    }
-    head->addSpacing(m_binProbe->sizeHint().width());
+    for (const QString& text : {QStringLiteral("Produto"), QStringLiteral("Qtd/Peso"),
+                                QStringLiteral("Preço"), QStringLiteral("Total")})
+        m_captions.append(d::caption(text, m_header));
     column->addWidget(m_header);
 
     m_model = new RecordListModel<RecuperadoVendaLinha>(
@@ -432,8 +614,33 @@ void RecuperadoLinhasTable::setLinhas(const QList<RecuperadoVendaLinha>& linhas)
     m_vazio->setVisible(linhas.isEmpty());
     m_header->setVisible(!linhas.isEmpty());
     m_list->setVisible(!linhas.isEmpty());
+    relayout();
     if (current >= 0 && !linhas.isEmpty())
         m_list->setCurrentIndex(m_model->index(std::min(current, static_cast<int>(linhas.size()) - 1), 0));
+}
+
+void RecuperadoLinhasTable::relayout() {
+    namespace d = recuperados_cart_detail;
+    d::Larguras captions{};
+    for (int i = 0; i < d::kValores; ++i) {
+        m_captions[i + 1]->ensurePolished();
+        captions[i] = m_captions[i + 1]->sizeHint().width();
+    }
+    const bool changed = m_delegate->measure(m_model->rowCount(), captions);
+    const int height = m_captions[0]->sizeHint().height();
+    const auto boxes = m_delegate->captionBoxes(m_list->viewport()->width(), height);
+    // The captions over the lines' columns, wherever the list's viewport starts in it.
+    const int dx = m_list->viewport()->mapTo(this, QPoint()).x() - m_header->x();
+    int bottom = 0;
+    for (int i = 0; i < m_captions.size(); ++i) {
+        QLabel* caption = m_captions[i];
+        caption->setVisible(!boxes[i].isEmpty());
+        if (boxes[i].isEmpty()) continue;
+        caption->setGeometry(boxes[i].translated(dx, 4));
+        bottom = std::max(bottom, boxes[i].bottom() + 1);
+    }
+    m_header->setFixedHeight(bottom + 8);
+    if (changed && m_model->rowCount() > 0) Q_EMIT m_delegate->sizeHintChanged(m_model->index(0, 0));
 }
 
 int RecuperadoLinhasTable::rowCount() const {
@@ -464,6 +671,9 @@ bool RecuperadoLinhasTable::viewportEvent(QEvent* event) {
                                                                                             : -1;
     };
     switch (event->type()) {
+        case QEvent::Resize:
+            relayout();
+            return false;
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) return false;

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,8 @@ class RecuperadoLinhasTable : public QWidget {
   private:
     bool viewportEvent(QEvent* event);
     void removerRow(int row);
+    // Sizes the lines' columns to the figures they hold and puts the captions over them.
+    void relayout();
 
     ProdutoThumbImages* m_thumbs = nullptr;
     QPushButton* m_binProbe = nullptr;
@@ -136,6 +139,7 @@ class RecuperadoLinhasTable : public QWidget {
     recuperados_cart_detail::LinhaDelegate* m_delegate = nullptr;
     QLabel* m_vazio = nullptr;
     QWidget* m_header = nullptr;
+    QList<QLabel*> m_captions;  // "Produto", then the figures' columns
     RecordListModel<RecuperadoVendaLinha>* m_model = nullptr;
     QListView* m_list = nullptr;
     int m_pressedRow = -1;
