@@ -301,6 +301,17 @@ inline QJsonObject cashReceivables() {
                         {"valorPendente", amount(i) * 2 / 3},
                         {"status", i % 2 ? "pendente" : "parcial"},
                         {"canReceive", true}});
+    // A sale of the largest figures a yard sees first, so its card's amounts meet every scale.
+    list.prepend(QJsonObject{{"paymentId", 2999},
+                             {"saleNumber", QStringLiteral("2026-0098765")},
+                             {"clientName", partnerName(1)},
+                             {"saleDate", day(0)},
+                             {"dueDate", QStringLiteral("2026-02-01")},
+                             {"valorOriginal", 987654321.09},
+                             {"valorRecebido", 123456789.01},
+                             {"valorPendente", 864197532.08},
+                             {"status", "parcial"},
+                             {"canReceive", true}});
     return QJsonObject{{"items", list}};
 }
 

@@ -15,6 +15,7 @@
 #include "support/fake_file_picker.h"
 #include "support/keyboard_checks.h"
 #include "support/multipart_reader.h"
+#include "support/screen_checks.h"
 #include "support/share_counts.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -451,6 +452,44 @@ class CaixaRecebimentosTabTest : public QObject {
                      .value<QColor>(),
                  caixa_recebimentos::overdueText(dark));
         shot(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    }
+
+    // A sale of the largest figures a yard sees: on a card its number, value, status and amounts
+    // show whole at any width, the card growing where they go on lines of their own.
+    void largeFiguresShowWholeOnTheCards_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("light 720") << false << 720 << false;
+        QTest::newRow("dark 720") << true << 720 << false;
+        QTest::newRow("light 330") << false << 330 << true;
+        QTest::newRow("dark 330") << true << 330 << true;
+    }
+    void largeFiguresShowWholeOnTheCards() {
+        using namespace test_caixa_recebimentos_tab_detail;
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(bool, grows);
+        test::ScopedAppLook look;
+        if (dark) applyDarkPalette();
+        QJsonObject big =
+            row(95, QStringLiteral("2026-0098765"), QStringLiteral("parcial"), 864197532.08, true);
+        big.insert(QStringLiteral("valorOriginal"), 987654321.09);
+        big.insert(QStringLiteral("valorRecebido"), 123456789.01);
+        m_rows = QJsonArray{big, row(91, "4022", "parcial", 120.5, true)};
+        serveList();
+        showTab(width);
+        m_host->setPalette(QApplication::palette());
+        QVERIFY(waitIdle());
+        QVERIFY(m_tab->showsCards());
+        auto* cards = test::findByName<QListView>(m_tab, "recebimentosCards");
+        QVERIFY(cards);
+        const int big0 = cards->visualRect(m_tab->model()->index(0, 0)).height();
+        const int small = cards->visualRect(m_tab->model()->index(1, 0)).height();
+        QCOMPARE(big0 > small, grows);
+        const QStringList faults = test::cutLabels(m_tab);
+        shot(QStringLiteral("grandes_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // ---- Receiving ------------------------------------------------------------------------

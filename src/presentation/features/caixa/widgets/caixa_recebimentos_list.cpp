@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "presentation/widgets/painted_card.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -155,26 +156,146 @@ bool CaixaRecebimentosTableDelegate::editorEvent(QEvent* event, QAbstractItemMod
 CaixaRecebimentoCardDelegate::CaixaRecebimentoCardDelegate(CaixaRecebimentosModel* model, QObject* parent)
     : QStyledItemDelegate(parent), m_model(model) {}
 
-QSize CaixaRecebimentoCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+namespace caixa_recebimentos_list_detail {
+
+// The room a card leaves around its texts, and between them and its buttons.
+constexpr int kCardMarginX = 12;
+constexpr int kCardMarginY = 8;
+constexpr int kButtonsHeight = 38;  // the buttons' row, its gap above included (buttonsArea)
+
+QRect cardOf(const QRect& item) {
+    return item.adjusted(1, 1, -1, -CaixaRecebimentoCardDelegate::kGap - 1);
+}
+
+// Lays out a card's texts in `inner` from its top and, given a painter, draws them; answers the
+// height they take. Every text is a figure or holds one (the sale's number, its value and
+// status, dates, amounts): none is cut short. The sale, its value and its status share the
+// first line where they fit, else the value goes on a line of its own (and the status too where
+// it does not fit beside the sale); the amounts received and pending share a line where they
+// fit, else each takes one; a text wider than the card wraps at its blanks.
+int cardTexts(QPainter* painter, const QStyleOptionViewItem& option, const QRect& inner,
+              const caixa_recebimentos::ReceivableListRow& row, bool dark) {
+    using namespace caixa_recebimentos;
+    const CashReceivable& r = row.receivable;
+    const QColor textColour = option.palette.color(QPalette::Text);
+    QColor secondary = textColour;
+    secondary.setAlphaF(0.72);
+    const QFont font = option.font;
+    QFont bold = font;
+    bold.setBold(true);
+    QFont heavy = font;
+    heavy.setWeight(QFont::ExtraBold);
+    const QFontMetrics fm(font);
+    const QFontMetrics boldMetrics(bold);
+    const QFontMetrics heavyMetrics(heavy);
+    const int line = std::max({fm.height(), boldMetrics.height(), heavyMetrics.height()}) + 4;
+    const int width = inner.width();
+    int y = inner.top();
+    const auto draw = [&](const QRect& box, const QFont& f, const QColor& ink, Qt::Alignment align,
+                          const QString& text) {
+        if (!painter) return;
+        painter->setFont(f);
+        painter->setPen(ink);
+        painter->drawText(box, align | Qt::AlignVCenter, text);
+    };
+    // A text on lines of its own, wrapped at its blanks to the card's width.
+    const auto lines = [&](const QString& text, const QFont& f, const QColor& ink) {
+        for (const QString& part : paintedWrappedLines(text, f, width)) {
+            draw(QRect(inner.left(), y, width, line), f, ink, Qt::AlignLeft, part);
+            y += line;
+        }
+    };
+
+    const QString status = statusLabel(r.status);
+    const QString value = fmt::money(r.valorOriginal);
+    const QString sale =
+        QStringLiteral("Venda ") + (r.saleNumber.isEmpty() ? QStringLiteral("-") : r.saleNumber);
+    const int statusW = boldMetrics.horizontalAdvance(status) + 4;
+    const int valueW = heavyMetrics.horizontalAdvance(value) + 12;
+    const int saleW = boldMetrics.horizontalAdvance(sale) + 1;
+    const QColor valueInk = dark ? QColor::fromRgba(0xFFFF8A65) : QColor::fromRgba(0xFFE64A19);
+    QColor statusInk = statusColor(r.status);
+    if (!statusInk.isValid())
+        statusInk = secondary;
+    else if (dark)
+        statusInk = statusInk.lighter(150);
+    const QRect statusBox(inner.right() - statusW + 1, y, statusW, line);
+    if (saleW + 8 + valueW + statusW <= width) {
+        draw(QRect(inner.left(), y, width - statusW - valueW - 8, line), bold, textColour, Qt::AlignLeft,
+             sale);
+        draw(QRect(inner.right() - statusW - valueW, y, valueW, line), heavy, valueInk, Qt::AlignRight,
+             value);
+        draw(statusBox, bold, statusInk, Qt::AlignRight, status);
+        y += line;
+    } else if (saleW + 8 + statusW <= width) {
+        draw(QRect(inner.left(), y, width - statusW - 8, line), bold, textColour, Qt::AlignLeft, sale);
+        draw(statusBox, bold, statusInk, Qt::AlignRight, status);
+        y += line;
+        lines(value, heavy, valueInk);
+    } else {
+        lines(sale, bold, textColour);
+        lines(value, heavy, valueInk);
+        lines(status, bold, statusInk);
+    }
+
+    lines(QStringLiteral("Data: ") + formatSaleDateTime(r.saleDate), font, secondary);
+    const QString vencimento = QStringLiteral("Vencimento: ") + formatDate(r.dueDate);
+    if (row.overdue)
+        lines(vencimento, bold, overdueText(dark));
+    else
+        lines(vencimento, font, secondary);
+    if (cardShowsReceivedAt(r))
+        lines(QStringLiteral("Recebido em: ") + formatSaleDateTime(r.lastPaymentDate), font, secondary);
+    const QString recebido = QStringLiteral("Val. recebido: ") + fmt::money(r.valorRecebido);
+    const QString pendente = QStringLiteral("Pendente: ") + fmt::money(r.valorPendente);
+    const QString both = recebido + QStringLiteral("  ·  ") + pendente;
+    if (fm.horizontalAdvance(both) <= width) {
+        lines(both, font, textColour);
+    } else {
+        lines(recebido, font, textColour);
+        lines(pendente, font, textColour);
+    }
+    return y - inner.top();
+}
+
+QRect innerOf(const QRect& item) {
+    return cardOf(item).adjusted(kCardMarginX, kCardMarginY, -kCardMarginX, -kCardMarginY);
+}
+
+}  // namespace caixa_recebimentos_list_detail
+
+QSize CaixaRecebimentoCardDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+    namespace d = caixa_recebimentos_list_detail;
     // One card per line: the list stretches it to its view. A width of its own (the view's, read
-    // before the vertical bar came) would scroll the cards sideways under that bar.
-    return QSize(1, kCardHeight + kGap);
+    // before the vertical bar came) would scroll the cards sideways under that bar. Its height
+    // is what its texts take at the view's width over its buttons, the usual card's at least.
+    const auto* row = d::rowAt(m_model, index);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!row || !view) return QSize(1, kCardHeight + kGap);
+    const QRect item(0, 0, view->viewport()->width(), kCardHeight + kGap);
+    const int texts = d::cardTexts(nullptr, option, d::innerOf(item), *row, m_dark);
+    // The item's edges around the card, the card's margin above its texts, a gap, then the
+    // buttons' row at the card's foot.
+    const int height = texts + d::kCardMarginY + 4 + d::kButtonsHeight + 1 + 2 + kGap;
+    return QSize(1, std::max(kCardHeight + kGap, height));
 }
 
 QRect CaixaRecebimentoCardDelegate::buttonsArea(const QRect& item) {
-    const QRect card = item.adjusted(1, 1, -1, -kGap - 1);
+    const QRect card = caixa_recebimentos_list_detail::cardOf(item);
     return QRect(card.left() + 12, card.bottom() - 38, card.width() - 24, 34);
 }
 
 void CaixaRecebimentoCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
     using namespace caixa_recebimentos;
-    const auto* row = caixa_recebimentos_list_detail::rowAt(m_model, index);
+    namespace d = caixa_recebimentos_list_detail;
+    const auto* row = d::rowAt(m_model, index);
     if (!row) return;
     const CashReceivable& r = row->receivable;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(option.rect.adjusted(1, 1, -1, -kGap - 1));
+    const QRectF card = QRectF(d::cardOf(option.rect));
     QPainterPath path;
     path.addRoundedRect(card, 12, 12);
     const QColor base = option.palette.color(QPalette::Base);
@@ -188,77 +309,12 @@ void CaixaRecebimentoCardDelegate::paint(QPainter* painter, const QStyleOptionVi
         painter->setPen(QPen(divider, 1.35));
     }
     painter->drawPath(path);
-
-    const QColor textColour = option.palette.color(QPalette::Text);
-    QColor secondary = textColour;
-    secondary.setAlphaF(0.72);
-    const QRect inner = card.toRect().adjusted(12, 8, -12, -8);
-    QFont font = option.font;
-    const QFontMetrics fm(font);
-    const int line = fm.height() + 4;
-    int y = inner.top();
-
-    // First line: the sale, its original value and its status.
-    QFont bold = font;
-    bold.setBold(true);
-    QFont heavy = font;
-    heavy.setWeight(QFont::ExtraBold);
-    const QString status = statusLabel(r.status);
-    const QString value = fmt::money(r.valorOriginal);
-    const int statusW = QFontMetrics(bold).horizontalAdvance(status) + 4;
-    const int valueW = QFontMetrics(heavy).horizontalAdvance(value) + 12;
-    const QString sale =
-        QStringLiteral("Venda ") + (r.saleNumber.isEmpty() ? QStringLiteral("-") : r.saleNumber);
-    painter->setFont(bold);
-    painter->setPen(textColour);
-    const int titleW = std::max(0, inner.width() - statusW - valueW - 8);
-    painter->drawText(QRect(inner.left(), y, titleW, line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(sale, Qt::ElideRight, titleW));
-    painter->setFont(heavy);
-    painter->setPen(m_dark ? QColor::fromRgba(0xFFFF8A65) : QColor::fromRgba(0xFFE64A19));
-    painter->drawText(QRect(inner.right() - statusW - valueW, y, valueW, line),
-                      Qt::AlignRight | Qt::AlignVCenter, value);
-    QColor sc = statusColor(r.status);
-    if (!sc.isValid())
-        sc = secondary;
-    else if (m_dark)
-        sc = sc.lighter(150);
-    painter->setFont(bold);
-    painter->setPen(sc);
-    painter->drawText(QRect(inner.right() - statusW + 1, y, statusW, line), Qt::AlignRight | Qt::AlignVCenter,
-                      status);
-    y += line;
-
-    painter->setFont(font);
-    painter->setPen(secondary);
-    painter->drawText(QRect(inner.left(), y, inner.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QStringLiteral("Data: ") + formatSaleDateTime(r.saleDate));
-    y += line;
-    if (row->overdue) {
-        painter->setFont(bold);
-        painter->setPen(overdueText(m_dark));
-    }
-    painter->drawText(QRect(inner.left(), y, inner.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QStringLiteral("Vencimento: ") + formatDate(r.dueDate));
-    painter->setFont(font);
-    painter->setPen(secondary);
-    y += line;
-    if (cardShowsReceivedAt(r)) {
-        painter->drawText(QRect(inner.left(), y, inner.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                          QStringLiteral("Recebido em: ") + formatSaleDateTime(r.lastPaymentDate));
-        y += line;
-    }
-    const QRect buttons = buttonsArea(option.rect);
-    const QString values = QStringLiteral("Val. recebido: ") + fmt::money(r.valorRecebido) +
-                           QStringLiteral("  ·  Pendente: ") + fmt::money(r.valorPendente);
-    const QRect valuesRect(inner.left(), std::min(y, buttons.top()), inner.width(), line);
-    painter->setPen(textColour);
-    painter->drawText(valuesRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      fm.elidedText(values, Qt::ElideRight, inner.width()));
+    d::cardTexts(painter, option, d::innerOf(option.rect), *row, m_dark);
     painter->restore();
 
     QStyleOptionViewItem buttonOption = option;
-    CaixaRecebimentoButtons::paint(painter, buttonOption, buttons, r.canReceive, m_enabled, true);
+    CaixaRecebimentoButtons::paint(painter, buttonOption, buttonsArea(option.rect), r.canReceive, m_enabled,
+                                   true);
 }
 
 bool CaixaRecebimentoCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -47,7 +47,7 @@ class CaixaRecebimentosTableDelegate : public QStyledItemDelegate {
 };
 
 // One card per receivable, for list areas narrower than the table needs; only the cards in
-// view are drawn.
+// view are drawn. A card is kCardHeight tall, or taller where its texts wrap at the view's width.
 class CaixaRecebimentoCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:

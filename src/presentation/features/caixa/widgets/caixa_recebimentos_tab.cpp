@@ -230,7 +230,8 @@ void CaixaRecebimentosTab::build() {
     m_cards = new QListView(m_list);
     m_cards->setObjectName(QStringLiteral("recebimentosCards"));
     m_cards->setAccessibleName(QStringLiteral("Recebimentos"));
-    m_cards->setUniformItemSizes(true);
+    // A card grows where its figures wrap: each card its own height.
+    m_cards->setUniformItemSizes(false);
     m_cards->setResizeMode(QListView::Adjust);
     m_cards->setSelectionMode(QAbstractItemView::SingleSelection);
     m_cards->setEditTriggers(QAbstractItemView::NoEditTriggers);
