@@ -194,6 +194,28 @@ class OfflinePurchaseFormTest : public QObject {
         QVERIFY(focused(material()));
     }
 
+    // Down and Up in the material field move over the suggestions shown and Enter takes the
+    // highlighted one, as a press on it does; with none highlighted Enter resolves the typed text.
+    void theKeysPickASuggestion() {
+        build();
+        type(material(), QStringLiteral("ferro"));
+        OfflineMaterialTypeahead* t = m_form->typeahead();
+        QVERIFY(t->isPanelShown());
+        QVERIFY(t->options().size() >= 2);
+        QTest::keyClick(material(), Qt::Key_Down);
+        QCOMPARE(t->optionList()->currentIndex().row(), 0);
+        for (int i = 0; i < t->options().size() + 2; ++i) QTest::keyClick(material(), Qt::Key_Down);
+        QCOMPARE(t->optionList()->currentIndex().row(), t->options().size() - 1);  // held at the last
+        QTest::keyClick(material(), Qt::Key_Up);
+        const OfflineMaterialRow chosen = t->options().at(t->options().size() - 2);
+        enter(material());
+        QVERIFY(focused(quantity()));
+        QVERIFY(m_form->selectedMaterial());
+        QCOMPARE(m_form->selectedMaterial()->materialId, chosen.materialId);
+        QCOMPARE(material()->text(), chosen.name);
+        QVERIFY(!t->isPanelShown());
+    }
+
     void enterInMaterial_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("finalizeGiven");

@@ -8,8 +8,10 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QModelIndex>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -85,9 +87,39 @@ void OfflineMaterialTypeahead::onFocusChanged(bool hasFocus) {
     });
 }
 
+bool OfflineMaterialTypeahead::takeSuggestionKey(const QKeyEvent* key) {
+    if (!isPanelShown() || !m_list || !m_model || m_model->rowCount() == 0) return false;
+    const int rows = m_model->rowCount();
+    const int current = m_list->currentIndex().row();
+    switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up: {
+            const int next =
+                key->key() == Qt::Key_Down ? std::min(current + 1, rows - 1) : std::max(current - 1, 0);
+            const QModelIndex index = m_model->index(next, 0);
+            m_list->setCurrentIndex(index);
+            m_list->scrollTo(index);
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (current < 0) return false;
+            if (const OfflineMaterialRow* row = m_model->recordAtIndex(m_list->currentIndex())) {
+                const OfflineMaterialRow chosen = *row;
+                selectItem(chosen);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
 bool OfflineMaterialTypeahead::eventFilter(QObject* watched, QEvent* event) {
     // Compared as a plain object: the field may be half destroyed when its last focus event comes.
     if (m_fieldObject && watched == m_fieldObject) {
+        if (event->type() == QEvent::KeyPress && m_field && takeSuggestionKey(static_cast<QKeyEvent*>(event)))
+            return true;
         if (event->type() == QEvent::FocusIn) onFocusChanged(true);
         if (event->type() == QEvent::FocusOut) onFocusChanged(false);
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {

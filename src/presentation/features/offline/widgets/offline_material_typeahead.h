@@ -11,6 +11,7 @@
 #include <functional>
 
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QListView;
 
@@ -59,6 +60,9 @@ class OfflineMaterialTypeahead : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Down and Up move the highlight over the suggestions shown, Enter takes the highlighted one;
+    // with none highlighted Enter stays the field's (the typed text submitted, a scanner's code).
+    bool takeSuggestionKey(const QKeyEvent* key);
     void onTextChanged(const QString& text);
     void onFocusChanged(bool hasFocus);
     void syncPanelFromController(const QString& text);
