@@ -203,6 +203,43 @@ class DvrStreamViewTest : public QObject {
         QVERIFY(!view->mensagemErro()->contains(QStringLiteral("p%40ss")));
     }
 
+    // A channel that did not open: its whole message and "Tentar novamente" on a picture with
+    // room for them, a short line and the button's icon on a small one (the message in their
+    // tooltips, the button still named); never "AO VIVO" over it.
+    void theFailedFaceFitsItsPicture() {
+        m_openError = QStringLiteral("connection refused");
+        DvrStreamView::Inputs in = inputs();
+        in.mostrarSobreposicoes = true;
+        DvrStreamView* view = makeView(in);
+        QVERIFY(test::waitFor([&] { return view->mensagemErro().has_value(); }));
+        const QString message = QStringLiteral("Falha ao abrir canal 3: connection refused");
+        QVERIFY(view->retryButton()->isVisible());
+        QCOMPARE(view->messageLabel()->text(), message);
+        QCOMPARE(view->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        QVERIFY(!view->badge()->isVisible());
+
+        view->resize(150, 84);
+        QTRY_COMPARE(view->messageLabel()->text(), QStringLiteral("Sem imagem"));
+        QCOMPARE(view->messageLabel()->toolTip(), message);
+        QVERIFY(view->retryButton()->text().isEmpty());
+        QCOMPARE(view->retryButton()->toolTip(), QStringLiteral("Tentar novamente"));
+        QCOMPARE(view->retryButton()->accessibleName(), QStringLiteral("Tentar novamente"));
+        QVERIFY(view->retryButton()->isVisible());
+        QVERIFY(!view->badge()->isVisible());
+
+        view->resize(480, 270);
+        QTRY_COMPARE(view->messageLabel()->text(), message);
+        QCOMPARE(view->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        QVERIFY(view->messageLabel()->toolTip().isEmpty());
+
+        // Playing again, the badge is back.
+        m_openError.clear();
+        test::click(view->retryButton());
+        QVERIFY(test::waitFor([&] { return lastPlayer() && !view->conectando() && m_players.size() == 2; }));
+        Q_EMIT lastPlayer()->playingChanged(true);
+        QVERIFY(view->badge()->isVisible());
+    }
+
     // Seek notices change nothing; an error shows; the time-out then keeps that error.
     void playerMessagesAndTheTimeOut() {
         DvrStreamView* view = makeView(inputs());

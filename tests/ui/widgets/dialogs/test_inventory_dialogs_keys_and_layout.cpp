@@ -23,6 +23,7 @@
 #include "presentation/features/inventory/widgets/production_parts.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/pesagem/widgets/balanceiro_dvr_perfil_captura_picker.h"
+#include "presentation/features/pesagem/widgets/dvr_stream_view.h"
 #include "presentation/widgets/finance_kit.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/dvr_preferences.h"
@@ -49,6 +50,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -143,6 +145,11 @@ struct Desk {
     test::FakePontoServer ponto;
     test::FakeApiServer recorder;
     std::shared_ptr<test::FakeStreamPlayer::Log> log = std::make_shared<test::FakeStreamPlayer::Log>();
+    // Every player the pictures made, in the order they were made.
+    std::shared_ptr<QList<QPointer<test::FakeStreamPlayer>>> made =
+        std::make_shared<QList<QPointer<test::FakeStreamPlayer>>>();
+    // What each new player answers when asked to open its channel (empty: it opens).
+    QString openError;
 
     Desk() {
         fx.signIn();
@@ -182,8 +189,11 @@ struct Desk {
     }
 
     StreamPlayerFactory players() const {
-        return [log = log]() -> std::unique_ptr<IStreamPlayer> {
-            return std::make_unique<test::FakeStreamPlayer>(log);
+        return [log = log, made = made, openError = openError]() -> std::unique_ptr<IStreamPlayer> {
+            auto player = std::make_unique<test::FakeStreamPlayer>(log);
+            player->openError = openError;
+            made->append(player.get());
+            return player;
         };
     }
 
@@ -327,6 +337,18 @@ using Opener = std::function<Opened(Desk&, QWidget*)>;
 // productions, the wizard, the chart, the narrow list, a material's movements and their period),
 // an employee's details, the camera profiles' form and the weigher's picker, each opened over
 // the host window as its screen opens it.
+// Whether every picture of the picker's cards has settled, none still connecting: each playing,
+// or (`playing` false) each saying why its channel did not open.
+bool streamsSettled(const BalanceiroDvrPerfilCapturaPickerBody* picker, bool playing) {
+    const QList<DvrStreamView*> views = picker->findChildren<DvrStreamView*>();
+    if (views.size() != 4) return false;
+    for (const DvrStreamView* view : views)
+        if (view->conectando() || view->reproduzindo() != playing ||
+            view->mensagemErro().has_value() == playing)
+            return false;
+    return true;
+}
+
 const QList<QPair<QString, Opener>>& dialogs() {
     static const QList<QPair<QString, Opener>> all = {
         // After a count's adjustments are applied the screen asks whether to close the count,
@@ -512,6 +534,27 @@ const QList<QPair<QString, Opener>>& dialogs() {
              auto* picker = new BalanceiroDvrPerfilCapturaPickerBody(profiles(), desk.players(), host);
              Opened o = shown(picker);
              (void)test::waitFor([picker] { return picker->cards().size() == 2; });
+             // Each picture plays, as the recorder's streams do: left connecting, a picture would
+             // turn to its retry face once its connection time ran out, in the middle of the
+             // checks on a machine slow enough.
+             (void)test::waitFor([&desk] { return desk.made->size() == 4 && desk.log->opened == 4; });
+             for (const QPointer<test::FakeStreamPlayer>& player : std::as_const(*desk.made))
+                 if (player) Q_EMIT player->playingChanged(true);
+             (void)test::waitFor([picker] { return streamsSettled(picker, true); });
+             o.primary = picker->adicionarButton();
+             o.wayOut = picker->cancelarButton();
+             return o;
+         }},
+        // The recorder answers, its channels do not open: each picture shows why and its
+        // "Tentar novamente".
+        {QStringLiteral("Perfil de cameras sem imagem"),
+         [](Desk& desk, QWidget* host) {
+             desk.storeRecorderAndProfiles();
+             desk.openError = QStringLiteral("connection refused");
+             auto* picker = new BalanceiroDvrPerfilCapturaPickerBody(profiles(), desk.players(), host);
+             Opened o = shown(picker);
+             (void)test::waitFor(
+                 [picker] { return picker->cards().size() == 2 && streamsSettled(picker, false); });
              o.primary = picker->adicionarButton();
              o.wayOut = picker->cancelarButton();
              return o;

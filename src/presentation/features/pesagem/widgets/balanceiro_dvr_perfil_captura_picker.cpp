@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vk {
 
@@ -332,6 +333,15 @@ void BalanceiroDvrPerfilCapturaPickerBody::buildCards() {
     m_cardsColumn->addStretch(1);
     // The cards are made after the buttons under them.
     chainTabsInReadingOrder(this);
+    // A card is one stop, its pictures' own controls inside it: the retry a picture shows once
+    // its channel did not open follows its card, before the next one.
+    for (BalanceiroDvrPerfilCard* card : std::as_const(m_cards)) {
+        QWidget* before = card;
+        for (DvrStreamView* view : {card->painel(), card->plataforma()}) {
+            QWidget::setTabOrder(before, view->retryButton());
+            before = view->retryButton();
+        }
+    }
     if (!m_cards.isEmpty()) m_cards.first()->setFocus();
 }
 

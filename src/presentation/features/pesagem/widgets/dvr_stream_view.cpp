@@ -12,7 +12,9 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
+#include <QMargins>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -75,6 +77,10 @@ QLabel* secondary(const QString& text) {
     label->setFont(font);
     label->setProperty("vkRole", QStringLiteral("muted"));
     return label;
+}
+
+QString textoSemImagem() {
+    return QStringLiteral("Sem imagem");
 }
 
 bool mesmaConexao(const DvrStreamView::Inputs& a, const DvrStreamView::Inputs& b) {
@@ -223,6 +229,8 @@ DvrStreamView::DvrStreamView(Inputs inputs, QWidget* parent) : QWidget(parent), 
     m_retry = new QPushButton(QStringLiteral("Tentar novamente"));
     m_retry->setObjectName(QStringLiteral("dvrTentarNovamente"));
     m_retry->setProperty("vkButton", QStringLiteral("text"));
+    // Inside a dialog, Enter stays with the dialog's own action even while the retry is focused.
+    m_retry->setAutoDefault(false);
     m_retry->setIcon(appIcon(AppIcon::refresh, palette().color(QPalette::ButtonText), 18));
     messageColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     messageColumn->addStretch(1);
@@ -430,7 +438,7 @@ void DvrStreamView::render() {
     if (m_conectando) {
         m_stack->setCurrentIndex(0);
     } else if (m_mensagemErro) {
-        m_messageLabel->setText(*m_mensagemErro);
+        fitMessageFace();
         m_stack->setCurrentIndex(1);
     } else {
         m_stack->setCurrentIndex(2);
@@ -443,7 +451,9 @@ void DvrStreamView::render() {
         delete m_relogio;
         m_relogio = nullptr;
     }
-    const bool badge = m_inputs.mostrarSobreposicoes && m_inputs.rotulo.has_value();
+    // "AO VIVO" over a channel that did not open would say the opposite of its message.
+    const bool badge =
+        m_inputs.mostrarSobreposicoes && m_inputs.rotulo.has_value() && (m_conectando || !m_mensagemErro);
     m_badge->setVisible(badge);
     if (badge) m_badgeText->setAccessibleName(*m_inputs.rotulo + QStringLiteral(" • AO VIVO"));
     placeOverlays();
@@ -451,7 +461,33 @@ void DvrStreamView::render() {
 
 void DvrStreamView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (m_mensagemErro) fitMessageFace();
     placeOverlays();
+}
+
+void DvrStreamView::fitMessageFace() {
+    namespace d = dvr_stream_view_detail;
+    const QString full = m_mensagemErro.value_or(QString());
+    const QString retry = QStringLiteral("Tentar novamente");
+    const QLayout* column = m_messageLabel->parentWidget()->layout();
+    const QMargins margins = column->contentsMargins();
+    const QSize room = m_frame->contentsRect().marginsRemoved(m_stack->contentsMargins()).size();
+    const int width = room.width() - margins.left() - margins.right();
+    m_messageLabel->setText(full);
+    m_retry->setText(retry);
+    const QSize button = m_retry->sizeHint();
+    const int height = margins.top() + m_messageLabel->heightForWidth(std::max(1, width)) +
+                       column->spacing() + button.height() + margins.bottom();
+    // A picture too small for the whole message and the button's words (a small card on a
+    // short window) keeps a short line and the button's icon; the whole message stays in the
+    // tooltip, the button's words in its name.
+    const bool whole = width >= button.width() && height <= room.height();
+    m_messageLabel->setText(whole ? full : d::textoSemImagem());
+    m_messageLabel->setToolTip(whole ? QString() : full);
+    m_retry->setText(whole ? retry : QString());
+    m_retry->setToolTip(whole ? QString() : retry);
+    m_retry->setAccessibleName(retry);
+    m_retry->setAccessibleDescription(whole ? QString() : full);
 }
 
 void DvrStreamView::placeOverlays() {

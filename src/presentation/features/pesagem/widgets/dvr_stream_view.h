@@ -118,6 +118,7 @@ class DvrStreamView : public QWidget {
     void falhar(const QString& text);
     void render();
     void placeOverlays();
+    void fitMessageFace();
 
     Inputs m_inputs;
     std::unique_ptr<IStreamPlayer> m_player;
