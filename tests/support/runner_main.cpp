@@ -58,6 +58,14 @@ int checkParts(const QString& className, const QStringList& written) {
 //   runner TestClass --check-parts 1/n ... n/n        proves those parts run every row once.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On a fatal signal (a run stopped with SIGTERM, a row past QtTest's own time limit) QtTest
+    // attaches gdb for a backtrace. On these sanitized runners one gdb holds most of a gigabyte
+    // for minutes; a parallel run stopped at once started a dozen and the machine's memory ran
+    // out, so every other runner went past its limit. The sanitizers still print their own
+    // traces; VK_TEST_STACK_DUMP=1 brings gdb's back for one run.
+    if (qEnvironmentVariableIsEmpty("QTEST_DISABLE_STACK_DUMP") &&
+        qEnvironmentVariableIsEmpty("VK_TEST_STACK_DUMP"))
+        qputenv("QTEST_DISABLE_STACK_DUMP", "1");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VarkendalTests"));
     QApplication::setApplicationName(QStringLiteral("varkendal-tests"));
