@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -130,6 +131,8 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 
 bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virtualBudgetMs, qint64 stepMs) {
     QDeadlineTimer safety(kSafetyWallMs);
+    QElapsedTimer wall;
+    wall.start();
     const qint64 cpuAtStart = processCpuMs();
     qint64 spent = 0;
     qint64 pacedMs = 0;
@@ -153,7 +156,19 @@ bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virt
                 spent += stepMs;
             }
         } else {
-            if (safety.hasExpired() || processCpuMs() - cpuAtStart >= kSafetyCpuMs) return false;
+            const qint64 cpu = processCpuMs() - cpuAtStart;
+            if (safety.hasExpired() || cpu >= kSafetyCpuMs) {
+                // What the row that fails next says cannot tell a starved process from a wait
+                // that could never end; this can: little CPU over the whole minute is the
+                // machine's load, loopback exchanges still open are answers that never came.
+                qWarning().noquote() << QStringLiteral(
+                                            "waitFor gave up at its safety net: %1 ms of wall time, %2 ms of "
+                                            "the process's CPU time, %3 loopback exchanges still open")
+                                            .arg(wall.elapsed())
+                                            .arg(cpu)
+                                            .arg(PendingIo::count());
+                return false;
+            }
             QTest::qWait(1);  // let loopback I/O arrive
         }
     }
