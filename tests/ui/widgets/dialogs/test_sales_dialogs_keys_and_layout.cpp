@@ -851,5 +851,5 @@ class SalesDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS_IN_PARTS(SalesDialogsKeysAndLayoutTest, 2)
+VK_TEST_CLASS_IN_PARTS(SalesDialogsKeysAndLayoutTest, 4)
 #include "test_sales_dialogs_keys_and_layout.moc"

@@ -526,5 +526,5 @@ class SkipsDialogsKeysAndLayoutTest : public QObject {
     }
 };
 
-VK_TEST_CLASS_IN_PARTS(SkipsDialogsKeysAndLayoutTest, 4)
+VK_TEST_CLASS_IN_PARTS(SkipsDialogsKeysAndLayoutTest, 6)
 #include "test_skips_dialogs_keys_and_layout.moc"
