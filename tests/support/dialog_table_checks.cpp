@@ -13,6 +13,7 @@
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/scroll_fill_checks.h"
+#include "support/scroll_height_checks.h"
 #include "support/spread_label_checks.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -326,7 +327,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
     faults += scrollBodiesOfAnotherColour(dialog);
     faults += doubleFocusFrames(dialog);
     faults += cutComboTexts(dialog) + elidedTextsWithRoom(dialog);
-    faults += spreadWrappedLabels(dialog);
+    faults += spreadWrappedLabels(dialog) + scrollAreasTallerThanTheirContent(dialog);
     // A dialog in two columns reads each column in turn: its marked regions, one after the other.
     // A notice only its work closes has no control, so no Tab chain to walk.
     if (!opened.escapeKeepsIt) faults += tabChainFaults(dialog, readingRegions(dialog));
@@ -387,7 +388,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
     faults += scrollBodiesOfAnotherColour(surface);
     faults += doubleFocusFrames(surface);
     faults += cutComboTexts(surface) + elidedTextsWithRoom(surface);
-    faults += spreadWrappedLabels(surface);
+    faults += spreadWrappedLabels(surface) + scrollAreasTallerThanTheirContent(surface);
     faults += tabChainFaults(surface, readingRegions(surface));
     if (surface) faults += unreachableRowButtons(surface);
     if (surface) faults += mouseOnlyRows(surface);

@@ -190,22 +190,23 @@ class DetailsScroll : public PageScrollArea {
   public:
     // A few lines of the details stay in view however short the screen; the body scrolls then.
     static constexpr int kFloor = 120;
+    // Qt's bound on a scroll area's size hint, in lines of its font.
+    static constexpr int kHintLines = 24;
 
     DetailsScroll(int most, int least, QWidget* parent)
         : PageScrollArea(Qt::Vertical, parent), m_most(most), m_least(std::min(least, most)) {
         setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
         setMaximumHeight(most);
+        // The room under details shorter than their least height is meant (they fill once read).
+        if (m_least > 0) setProperty("vkLeastHeight", m_least);
     }
 
-    // The height it asks for with all the room it wants, at that width. Wrapped texts are measured
-    // at the width they get, not at the narrower one a label guesses for its size hint, which
-    // leaves a detail card a line taller than its texts, the room spread between them.
+    // The height it asks for with all the room it wants, at that width.
     int wantedHeight(int width) const {
         const QWidget* details = widget();
         const int frame = 2 * frameWidth();
-        const int content = details && details->hasHeightForWidth()
-                                ? details->heightForWidth(width - frame) + frame
-                                : QScrollArea::sizeHint().height();
+        const int content =
+            details ? contentHeight(details, width - frame) + frame : QScrollArea::sizeHint().height();
         return std::min(m_most, std::max(content, m_least));
     }
     // The height the dialog's room leaves it; QWIDGETSIZE_MAX for no bound.
@@ -220,17 +221,25 @@ class DetailsScroll : public PageScrollArea {
         const int width = QScrollArea::sizeHint().width();
         return {width, given(wantedHeight(width))};
     }
+    // Details shorter than a scroll area's own least height (the room for its bars) keep theirs,
+    // with no band under them.
+    QSize minimumSizeHint() const override {
+        const QSize least = QScrollArea::minimumSizeHint();
+        return {least.width(), std::min(least.height(), wantedHeight(std::max(width(), least.width())))};
+    }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
         settleBar();
         QScrollArea::resizeEvent(event);
     }
-    // Details that grow once read (a list filled) may need the bar again.
+    // Details that grow once read (a list filled) may need the bar again, and details whose rows
+    // were shown or hidden need another height: what holds the area asks again.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == widget() &&
             (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
             settleBar();
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
         return QScrollArea::eventFilter(watched, event);
     }
 
@@ -241,12 +250,36 @@ class DetailsScroll : public PageScrollArea {
         const QWidget* details = widget();
         if (!details) return;
         const int frame = 2 * frameWidth();
-        const int needed =
-            std::max(details->hasHeightForWidth() ? details->heightForWidth(width() - frame) : 0,
-                     details->minimumSizeHint().expandedTo(details->minimumSize()).height());
+        const int needed = std::max(measuresAtWidth(details) ? contentHeight(details, width() - frame) : 0,
+                                    details->minimumSizeHint().expandedTo(details->minimumSize()).height());
         const Qt::ScrollBarPolicy policy =
             needed <= height() - frame ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
         if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+    }
+
+    // What the details need at that width. Wrapped texts are measured at the width they get, not at
+    // the narrower one a label guesses for its size hint, which leaves a detail card a line taller
+    // than its texts, the room spread between them. Details without a height for their width
+    // take their size hint as it stands now, at most as tall as Qt bounds a scroll area's hint: the
+    // area's own hint keeps the one it read first, before rows were hidden or a style applied.
+    // Details held in a scroll area of their own, which resizes them to its view, need what that
+    // area holds inside its frame: the area has no height for its width, and its hint is the
+    // narrower guess of what it holds.
+    static const QScrollArea* holdingArea(const QWidget* details) {
+        const auto* area = qobject_cast<const QScrollArea*>(details);
+        return area && area->widgetResizable() && area->widget() ? area : nullptr;
+    }
+    static bool measuresAtWidth(const QWidget* details) {
+        const QScrollArea* area = holdingArea(details);
+        return area ? measuresAtWidth(area->widget()) : details->hasHeightForWidth();
+    }
+    int contentHeight(const QWidget* details, int width) const {
+        if (const QScrollArea* area = holdingArea(details)) {
+            const int frame = 2 * area->frameWidth();
+            return contentHeight(area->widget(), width - frame) + frame;
+        }
+        if (details->hasHeightForWidth()) return details->heightForWidth(width);
+        return std::min(details->sizeHint().height(), kHintLines * fontMetrics().height());
     }
 
     // What it takes of what it wants: the room it is left, a few lines at least.
@@ -619,6 +652,10 @@ void VarkenDialog::build() {
             m_detailsScroll = new varken_dialog_detail::DetailsScroll(
                 *m_options.detailsMaxHeight, m_options.detailsMinHeight.value_or(0), card);
             m_detailsScroll->setWidget(m_options.details);
+            // Details in an area of their own: that area shrinks to them, its least height (the
+            // room for its bars) standing out under shorter details, a bar of the details' area
+            // scrolling the rest.
+            if (auto* own = qobject_cast<QScrollArea*>(m_options.details)) own->setMinimumHeight(1);
             column->addWidget(m_detailsScroll);
         } else {
             column->addWidget(m_options.details);

@@ -1,8 +1,10 @@
 #include "core/theme/app_theme.h"
+#include "core/ui/page_scroll_area.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "dialog_test_helpers.h"
 #include "support/async.h"
+#include "support/scroll_height_checks.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -21,6 +23,8 @@
 #include <QSize>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 using namespace vk;
 
@@ -411,6 +415,58 @@ class VarkenDialogTest : public QObject {
         QVERIFY(scroll);
         QCOMPARE(scroll->widget(), details);
         QVERIFY(scroll->height() <= 120);
+    }
+
+    // The details' area stands as tall as what it holds needs at the width it is shown at, no band
+    // under the last line: wrapped lines held in a scroll area of their own (whose size hint measures
+    // them at a narrower guess), the same straight in the dialog, and a form whose row is hidden
+    // once it opened (the area's own hint keeps the first one).
+    void detailsStandAsTallAsTheirLines_data() {
+        QTest::addColumn<QString>("kase");
+        QTest::newRow("wrapped lines in an area of their own") << QStringLiteral("nested");
+        QTest::newRow("wrapped lines") << QStringLiteral("lines");
+        QTest::newRow("a row hidden once open") << QStringLiteral("hidden");
+    }
+    void detailsStandAsTallAsTheirLines() {
+        QFETCH(QString, kase);
+        VarkenDialogOptions o = options();
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        QLabel* extra = nullptr;
+        for (const QString& text :
+             {QStringLiteral("Falta o endereço completo do beneficiário."),
+              QStringLiteral("Abra o cadastro do cliente e preencha o endereço."),
+              QStringLiteral("Fotos e documentos são conferidos pelo administrador.")}) {
+            auto* label = new QLabel(text, body);
+            label->setWordWrap(kase != QStringLiteral("hidden"));
+            column->addWidget(label);
+            extra = label;
+        }
+        if (kase == QStringLiteral("nested")) {
+            auto* own = new PageScrollArea(Qt::Vertical);
+            own->setWidget(body);
+            o.details = own;
+        } else {
+            o.details = body;
+        }
+        o.detailsMaxHeight = 400;
+        VarkenDialog dialog(o, m_window.get());
+        dialog.setFixedWidth(560);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (kase == QStringLiteral("hidden")) extra->hide();
+        auto* details = dialog.findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll"));
+        QVERIFY(details);
+        const int needed = kase == QStringLiteral("hidden")
+                               ? body->sizeHint().height()
+                               : body->heightForWidth(details->viewport()->width());
+        QTRY_VERIFY2(
+            std::abs(details->viewport()->height() - needed) <= 1,
+            qPrintable(
+                QStringLiteral("%1 px for %2 px of lines").arg(details->viewport()->height()).arg(needed)));
+        QVERIFY2(test::scrollAreasTallerThanTheirContent(&dialog).isEmpty(),
+                 qPrintable(test::scrollAreasTallerThanTheirContent(&dialog).join(QLatin1Char('\n'))));
     }
 
     // Details that keep a least height (a week of cards) keep it on a tall window; on a short one

@@ -157,9 +157,6 @@ OwnedTask<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* c
         note->setWordWrap(true);
         column->addWidget(note);
     }
-    // Room the details get beyond their lines (measured at a narrower width) stays under the last
-    // line instead of spreading the cards and the note apart.
-    column->addStretch(1);
     auto* scroll = new PageScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
