@@ -31,7 +31,8 @@ namespace vk::test {
 // menu keys on the list alone (never on what holds it), closing at once any menu or window they
 // open; the current row, the selection and the focus are put back. It cannot see a filter or an
 // event handler of the screen's that acts on a click or on Enter: Qt lists neither, and only
-// running them would tell.
+// running them would tell; scripts/check-row-keys holds a file that takes a view's clicks so to
+// working its rows from the keys as well.
 QStringList mouseOnlyRows(QWidget* root);
 
 }  // namespace vk::test
