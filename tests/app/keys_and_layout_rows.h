@@ -6,11 +6,13 @@
 #include "support/elided_title_checks.h"
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
+#include "support/framed_button_checks.h"
 #include "support/keyboard_checks.h"
 #include "support/row_click_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/scroll_fill_checks.h"
+#include "support/sibling_title_checks.h"
 #include "support/spread_label_checks.h"
 
 #include <QList>
@@ -58,6 +60,7 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
     faults += cutComboTexts(window) + elidedTextsWithRoom(window);
     faults += spreadWrappedLabels(window);
     faults += scrollBodiesOfAnotherColour(page);
+    faults += unevenSiblingTitles(page) + buttonsShortOfTheirBox(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();

@@ -8,12 +8,14 @@
 #include "support/elided_title_checks.h"
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
+#include "support/framed_button_checks.h"
 #include "support/keyboard_checks.h"
 #include "support/row_click_checks.h"
 #include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/scroll_fill_checks.h"
 #include "support/scroll_height_checks.h"
+#include "support/sibling_title_checks.h"
 #include "support/spread_label_checks.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -325,6 +327,7 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
               cutLabels(dialog) + elidedFigures(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     faults += repeatedFieldMarks(dialog);
     faults += scrollBodiesOfAnotherColour(dialog);
+    faults += unevenSiblingTitles(dialog) + buttonsShortOfTheirBox(dialog);
     faults += doubleFocusFrames(dialog);
     faults += cutComboTexts(dialog) + elidedTextsWithRoom(dialog);
     faults += spreadWrappedLabels(dialog) + scrollAreasTallerThanTheirContent(dialog);
@@ -386,6 +389,7 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
               mouseOnlyControls(surface);
     faults += repeatedFieldMarks(surface);
     faults += scrollBodiesOfAnotherColour(surface);
+    faults += unevenSiblingTitles(surface) + buttonsShortOfTheirBox(surface);
     faults += doubleFocusFrames(surface);
     faults += cutComboTexts(surface) + elidedTextsWithRoom(surface);
     faults += spreadWrappedLabels(surface) + scrollAreasTallerThanTheirContent(surface);

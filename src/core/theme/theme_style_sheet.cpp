@@ -226,6 +226,21 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
             {"padding", focusedInputPadding}});
     w.rule(withState(inputs, QStringLiteral(":disabled")),
            {{"color", disabledText}, {"border", disabledOutline}});
+    // The drop-down is the field's own, flat, with the look's arrow. Without this rule a field a
+    // sheet of its own fills (a form's tinted fields) got Qt's old raised button at its end: a
+    // light line down its left and a dark edge at its right.
+    const bool whiteArrow =
+        contrastRatio(Qt::white, c.scaffoldBackground) >= contrastRatio(Qt::black, c.scaffoldBackground);
+    w.rule(QStringLiteral("QComboBox::drop-down"), {{"subcontrol-origin", "padding"},
+                                                    {"subcontrol-position", "center right"},
+                                                    {"width", "20px"},
+                                                    {"border", "none"},
+                                                    {"background", "transparent"}});
+    w.rule(QStringLiteral("QComboBox::down-arrow"),
+           {{"image", whiteArrow ? QStringLiteral("url(:/ui/arrow_down_white.svg)")
+                                 : QStringLiteral("url(:/ui/arrow_down_black.svg)")},
+            {"width", "12px"},
+            {"height", "12px"}});
     w.rule(QStringLiteral("QLabel[vkText=\"inputLabel\"]"),
            {{"color", css(c.inputLabel)}, {"font-size", px(12)}});
     w.rule(QStringLiteral("QComboBox QAbstractItemView"),

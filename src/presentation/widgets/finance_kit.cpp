@@ -353,6 +353,9 @@ FinanceGradientKpiCard::FinanceGradientKpiCard(Options options, QWidget* parent)
         giveAccessibleRole(this, QAccessible::Button);
     }
     setAccessibleName(m_options.title);
+    // A compact card beside full ones is of another rank on purpose (the performance page's
+    // warning card): its smaller title says so.
+    if (compact) setProperty("vkTitleOfItsOwn", true);
     layoutChildren();
 }
 

@@ -5,10 +5,14 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace vk {
 
@@ -86,10 +90,10 @@ void CaixaPaymentMethodCard::resizeEvent(QResizeEvent* event) {
     fitLabel();
 }
 
-void CaixaPaymentMethodCard::fitLabel() {
+double CaixaPaymentMethodCard::fittingLabelSize() const {
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
     const int available = contentsRect().width() - margins.left() - margins.right();
-    if (available <= 0 || m_labelPointSize <= 0) return;
+    if (available <= 0 || m_labelPointSize <= 0) return 0;
     QFont f = m_label->font();
     double size = m_labelPointSize;
     f.setPointSizeF(size);
@@ -99,7 +103,27 @@ void CaixaPaymentMethodCard::fitLabel() {
         size -= 0.5;
         f.setPointSizeF(size);
     }
-    if (f != m_label->font()) m_label->setFont(f);
+    return size;
+}
+
+void CaixaPaymentMethodCard::fitLabel() {
+    // The cards of one band are read side by side as one row of headings: every name takes the
+    // size the tightest of them needs, so "Transferência" is not the one drawn smaller.
+    QList<CaixaPaymentMethodCard*> band;
+    if (parentWidget())
+        band = parentWidget()->findChildren<CaixaPaymentMethodCard*>(Qt::FindDirectChildrenOnly);
+    if (!band.contains(this)) band.append(this);
+    double size = 0;
+    for (const CaixaPaymentMethodCard* card : std::as_const(band)) {
+        const double fits = card->fittingLabelSize();
+        if (fits > 0) size = size > 0 ? std::min(size, fits) : fits;
+    }
+    if (size <= 0) return;
+    for (CaixaPaymentMethodCard* card : std::as_const(band)) {
+        QFont f = card->m_label->font();
+        f.setPointSizeF(size);
+        if (f != card->m_label->font()) card->m_label->setFont(f);
+    }
 }
 
 void CaixaPaymentMethodCard::setTexts(const caixa::PaymentMethodCardTexts& texts, bool dark) {

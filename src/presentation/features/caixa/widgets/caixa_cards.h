@@ -32,8 +32,11 @@ class CaixaPaymentMethodCard : public QFrame {
 
   private:
     // The method's name ("Transferência" the longest) gets smaller, never cut, when four cards
-    // share a narrow band (1366x768 at 150 %, 1920x1080 at 200 %).
+    // share a narrow band (1366x768 at 150 %, 1920x1080 at 200 %); the band's other names get
+    // the same size.
     void fitLabel();
+    // The size the name needs to fit this card's width (0 before the card has one).
+    double fittingLabelSize() const;
 
     QString m_key;
     double m_labelPointSize = 0;

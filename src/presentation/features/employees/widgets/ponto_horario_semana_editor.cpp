@@ -148,30 +148,37 @@ void PontoHorarioSemanaEditor::reconstruir() {
 
 QWidget* PontoHorarioSemanaEditor::cartaoDia(int indice) {
     const PontoJornadaDiaConfig dia = m_dias.at(indice);
+    // The day is one card of the look's own: its header is a plain (text) button as wide as the
+    // card, so the card shows no second box behind a narrower button.
     auto* cartao = new QFrame(m_conteudo);
     cartao->setObjectName(QStringLiteral("semanaDia%1").arg(dia.diaSemana));
-    cartao->setFrameShape(QFrame::StyledPanel);
+    cartao->setProperty("vkRole", QStringLiteral("card"));
     auto* layout = new QVBoxLayout(cartao);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->setSpacing(4);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
 
     const bool aberto = m_abertos.contains(dia.diaSemana);
     auto* cabecalho = new QPushButton(cartao);
     cabecalho->setObjectName(QStringLiteral("semanaDiaCabecalho"));
     cabecalho->setFlat(true);
+    cabecalho->setProperty("vkButton", QStringLiteral("text"));
     cabecalho->setAutoDefault(false);
     cabecalho->setCheckable(true);
     cabecalho->setChecked(aberto);
     cabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     cabecalho->setText(dia.nomeDia() + QStringLiteral("\n") + dia.rotuloResumo());
-    cabecalho->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 4px; }"));
+    // The focus ring's extra pixel comes back from the padding: the day's text does not move.
+    cabecalho->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 6px 12px; }"
+                       "QPushButton:focus { padding: 5px 11px; }"));
     layout->addWidget(cabecalho);
 
     auto* corpo = new QWidget(cartao);
     corpo->setObjectName(QStringLiteral("semanaDiaCorpo"));
     corpo->setVisible(aberto);
     auto* campos = new QVBoxLayout(corpo);
-    campos->setContentsMargins(4, 0, 4, 4);
+    // Level with the header's text.
+    campos->setContentsMargins(13, 0, 13, 8);
     campos->setSpacing(4);
     layout->addWidget(corpo);
     const int diaSemana = dia.diaSemana;
