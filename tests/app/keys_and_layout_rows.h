@@ -2,7 +2,9 @@
 
 // What the keys-and-layout tables judge on a shown page, shared by the table over the route
 // pages and the one over the desk's views and the settings pages.
+#include "support/checked_look_checks.h"
 #include "support/cut_combo_checks.h"
+#include "support/drop_down_checks.h"
 #include "support/elided_title_checks.h"
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
@@ -60,7 +62,8 @@ inline QStringList pageFaults(QWidget* window, QWidget* page, QSize screen) {
     faults += cutComboTexts(window) + elidedTextsWithRoom(window);
     faults += spreadWrappedLabels(window);
     faults += scrollBodiesOfAnotherColour(page);
-    faults += unevenSiblingTitles(page) + buttonsShortOfTheirBox(page);
+    faults += unevenSiblingTitles(page) + buttonsShortOfTheirBox(page) + linesDownDropDowns(page) +
+              checkedButtonsThatLookUnchecked(page);
     const QList<QWidget*> all = page->findChildren<QWidget*>();
     const bool operable = std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();

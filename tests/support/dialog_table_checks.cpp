@@ -4,7 +4,9 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/app_look.h"
+#include "support/checked_look_checks.h"
 #include "support/cut_combo_checks.h"
+#include "support/drop_down_checks.h"
 #include "support/elided_title_checks.h"
 #include "support/field_mark_checks.h"
 #include "support/focus_frame_checks.h"
@@ -327,7 +329,8 @@ void verifyDialogRow(const QString& name, const std::function<Opened(QWidget*)>&
               cutLabels(dialog) + elidedFigures(dialog) + unnamedControls(dialog) + mouseOnlyControls(dialog);
     faults += repeatedFieldMarks(dialog);
     faults += scrollBodiesOfAnotherColour(dialog);
-    faults += unevenSiblingTitles(dialog) + buttonsShortOfTheirBox(dialog);
+    faults += unevenSiblingTitles(dialog) + buttonsShortOfTheirBox(dialog) + linesDownDropDowns(dialog) +
+              checkedButtonsThatLookUnchecked(dialog);
     faults += doubleFocusFrames(dialog);
     faults += cutComboTexts(dialog) + elidedTextsWithRoom(dialog);
     faults += spreadWrappedLabels(dialog) + scrollAreasTallerThanTheirContent(dialog);
@@ -389,7 +392,8 @@ void verifySheetBody(const QString& name, const std::function<void(QWidget*, QPo
               mouseOnlyControls(surface);
     faults += repeatedFieldMarks(surface);
     faults += scrollBodiesOfAnotherColour(surface);
-    faults += unevenSiblingTitles(surface) + buttonsShortOfTheirBox(surface);
+    faults += unevenSiblingTitles(surface) + buttonsShortOfTheirBox(surface) + linesDownDropDowns(surface) +
+              checkedButtonsThatLookUnchecked(surface);
     faults += doubleFocusFrames(surface);
     faults += cutComboTexts(surface) + elidedTextsWithRoom(surface);
     faults += spreadWrappedLabels(surface) + scrollAreasTallerThanTheirContent(surface);

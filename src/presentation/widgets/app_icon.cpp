@@ -276,6 +276,16 @@ QIcon appIcon(AppIcon icon, const QColor& color, int size) {
         size, [icon, color, size](qreal scale) { return appIconPixmap(icon, color, size, scale); });
 }
 
+QIcon iconByState(const QIcon& off, const QIcon& on, int size) {
+    QIcon icon;
+    const QSize side(size, size);
+    for (const qreal scale : {1.0, 2.0}) {
+        icon.addPixmap(off.pixmap(side, scale), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(on.pixmap(side, scale), QIcon::Normal, QIcon::On);
+    }
+    return icon;
+}
+
 namespace app_icon_detail {
 
 QString namedResource(const QString& name) {

@@ -125,6 +125,10 @@ QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal deviceP
 // The same, sharp at one and two device pixels per pixel (each drawn when first shown).
 QIcon appIcon(AppIcon icon, const QColor& color, int size);
 
+// One icon of two pictures: `off` while its button is not chosen, `on` while it is (a row's mark
+// that follows the button's checked state, whoever turns it), both `size` pixels square.
+QIcon iconByState(const QIcon& off, const QIcon& on, int size);
+
 // An icon chosen by data (an expense category's stored icon), by its Material name: drawn from
 // ":/icons/<name>.svg" like the others; a name without a drawing gives the "category" one.
 bool hasAppIconNamed(const QString& materialName);

@@ -125,6 +125,8 @@ void CouponReceiptPreviewScreen::buildUi() {
         segment->setObjectName(QStringLiteral("couponPreviewSegment_") + enumName(format));
         segment->setText(couponPreviewSegmentLabel(format));
         segment->setCheckable(true);
+        // The look's segment: the format shown reads as chosen.
+        segment->setProperty("vkSegment", true);
         segment->setMinimumSize(64, 34);
         segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
         group->addButton(segment);

@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -79,6 +80,30 @@ class AppIconsTest : public QObject {
         setButtonAppIcon(&button, AppIcon::refresh, QString(), 20);
         QCOMPARE(button.toolTip(), QStringLiteral("Fechar"));
         QVERIFY(inkOf().lightness() > 200);
+    }
+
+    // A chosen row's mark follows its button's state, whoever turns it: the "on" picture while
+    // checked, the "off" one otherwise, sharp at both scales.
+    void anIconByStateFollowsTheCheckedState() {
+        const QIcon icon = iconByState(appIcon(AppIcon::photoCamera, Qt::black, 24),
+                                       appIcon(AppIcon::checkCircle, Qt::blue, 24), 24);
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage off = icon.pixmap(QSize(24, 24), ratio, QIcon::Normal, QIcon::Off).toImage();
+            const QImage on = icon.pixmap(QSize(24, 24), ratio, QIcon::Normal, QIcon::On).toImage();
+            QCOMPARE(off.size(), QSize(24, 24) * ratio);
+            QVERIFY(off != on);
+            QCOMPARE(on.convertToFormat(QImage::Format_ARGB32), appIcon(AppIcon::checkCircle, Qt::blue, 24)
+                                                                    .pixmap(QSize(24, 24), ratio)
+                                                                    .toImage()
+                                                                    .convertToFormat(QImage::Format_ARGB32));
+        }
+        QPushButton button;
+        button.setCheckable(true);
+        button.setIcon(icon);
+        const auto shown = [&button] { return button.grab().toImage(); };
+        const QImage before = shown();
+        button.setChecked(true);
+        QVERIFY(shown() != before);
     }
 };
 

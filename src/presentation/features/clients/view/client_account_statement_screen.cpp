@@ -162,7 +162,8 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
         auto* c = new QPushButton(text, m_filters);
         c->setCheckable(true);
         c->setAutoDefault(false);
-        c->setProperty("vkButton", QStringLiteral("outlined"));
+        // The look's chip: the period (or the kind) in force reads as chosen.
+        c->setProperty("vkChip", true);
         c->setProperty("chipKey", text);
         chips->addWidget(c);
         m_chips.append(c);

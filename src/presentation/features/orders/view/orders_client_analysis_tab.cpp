@@ -62,6 +62,8 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
         auto* chip = new QPushButton(QString::fromUtf8(label), chips);
         chip->setObjectName(QStringLiteral("analysisPeriod_") + toString(filter));
         chip->setCheckable(true);
+        // The look's chip: the period in force reads as chosen.
+        chip->setProperty("vkChip", true);
         flow->addWidget(chip);
         m_chips.append(chip);
         if (filter == OrdersFilter::customRange) {

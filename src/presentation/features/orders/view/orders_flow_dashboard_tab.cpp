@@ -78,6 +78,8 @@ OrdersFlowDashboardTab::OrdersFlowDashboardTab(OrdersController& orders,
         auto* chip = new QPushButton(QString::fromUtf8(label), controls);
         chip->setObjectName(QStringLiteral("flowPeriod_") + toString(filter));
         chip->setCheckable(true);
+        // The look's chip: the period in force reads as chosen.
+        chip->setProperty("vkChip", true);
         chip->setCursor(Qt::PointingHandCursor);
         flow->addWidget(chip);
         m_chips.append(chip);

@@ -41,9 +41,10 @@ OwnedTask<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidget
         row->setFlat(true);
         row->setCheckable(true);
         row->setChecked(isActive);
-        row->setIcon(isActive
-                         ? appIcon(AppIcon::checkCircle, row->palette().color(QPalette::Highlight), 24)
-                         : appIcon(AppIcon::photoCamera, row->palette().color(QPalette::WindowText), 24));
+        // The tick follows the row's chosen state, so the chosen row reads as chosen.
+        row->setIcon(
+            iconByState(appIcon(AppIcon::photoCamera, row->palette().color(QPalette::WindowText), 24),
+                        appIcon(AppIcon::checkCircle, row->palette().color(QPalette::Highlight), 24), 24));
         row->setIconSize(QSize(24, 24));
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; }"));
         column->addWidget(row);

@@ -511,7 +511,8 @@ LinesTable::LinesTable(QWidget* parent) : QWidget(parent) {
 
     m_emptyCard = new QFrame(this);
     m_emptyCard->setObjectName(QStringLiteral("linesTableEmpty"));
-    m_emptyCard->setFrameShape(QFrame::StyledPanel);
+    // The cart's own card frames the message: a frame of its own drew a second box inside it.
+    m_emptyCard->setFrameShape(QFrame::NoFrame);
     auto* emptyLayout = new QVBoxLayout(m_emptyCard);
     emptyLayout->setContentsMargins(24, 24, 24, 24);
     m_emptyLabel = new QLabel(m_emptyCard);

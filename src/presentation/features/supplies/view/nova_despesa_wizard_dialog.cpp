@@ -576,8 +576,10 @@ void NovaDespesaWizardDialog::renderCategories() {
         card->setChecked(s.categoryId == id);
         card->setProperty("novaDespesaCategoria", id);
         card->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));
-        card->setIcon(appIcon(s.categoryId == id ? AppIcon::checkCircle : AppIcon::chevronRight,
-                              palette().color(QPalette::Highlight), 20));
+        // The tick follows the card's chosen state, whoever turns it.
+        card->setIcon(iconByState(appIcon(AppIcon::chevronRight, palette().color(QPalette::Highlight), 20),
+                                  appIcon(AppIcon::checkCircle, palette().color(QPalette::Highlight), 20),
+                                  20));
         card->setLayoutDirection(Qt::LeftToRight);
         connect(card, &QPushButton::clicked, this, [this, id] { spawn(this, tapCategory(id)); });
         m_categoryList->addWidget(card);
@@ -647,9 +649,10 @@ void NovaDespesaWizardDialog::renderSubtypes() {
         const std::optional<QString> codigo = (icone.isValid() && !icone.isNull())
                                                   ? std::optional<QString>(icone.toString())
                                                   : std::optional<QString>(subtipo.text("codigo"));
-        tile->setIcon(appIconNamed(despesaIconePorCodigo(codigo, subtipo.text("nome")),
-                                   palette().color(chosen ? QPalette::Highlight : QPalette::PlaceholderText),
-                                   28));
+        // The picture takes the accent while its tile is the chosen one.
+        const QString nome = despesaIconePorCodigo(codigo, subtipo.text("nome"));
+        tile->setIcon(iconByState(appIconNamed(nome, palette().color(QPalette::PlaceholderText), 28),
+                                  appIconNamed(nome, palette().color(QPalette::Highlight), 28), 28));
     }
 }
 
