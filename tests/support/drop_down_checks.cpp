@@ -1,8 +1,9 @@
 #include "support/drop_down_checks.h"
 
+#include "support/drawn_colours.h"
+
 #include <QColor>
 #include <QComboBox>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace vk::test {
 
@@ -22,31 +22,6 @@ namespace drop_down_checks_detail {
 constexpr int kOwnEdge = 3;
 // A line is this narrow at most; wider, it is a drop-down filled as one block.
 constexpr int kLineWidth = 3;
-
-QString describe(const QWidget* w) {
-    QString name = QString::fromLatin1(w->metaObject()->className());
-    if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
-    return name;
-}
-
-QColor commonest(const QImage& image, const QRect& r) {
-    const QRect in = r.intersected(image.rect());
-    QHash<QRgb, int> counts;
-    for (int y = in.top(); y <= in.bottom(); ++y)
-        for (int x = in.left(); x <= in.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    return most > 0 ? QColor(best) : QColor();
-}
-
-bool unlike(QRgb a, const QColor& b) {
-    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue()) > 12;
-}
 
 QRect scaled(const QRect& r, qreal ratio) {
     return {static_cast<int>(std::floor(r.left() * ratio)), static_cast<int>(std::floor(r.top() * ratio)),
@@ -74,7 +49,7 @@ QStringList linesDownDropDowns(QWidget* root) {
         if (arrow.width() < 4 || arrow.height() < 8) continue;
         const QImage image = combo->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const qreal ratio = image.devicePixelRatio();
-        const QColor fill = d::commonest(image, d::scaled(field, ratio));
+        const QColor fill = commonestColour(image, d::scaled(field, ratio));
         if (!fill.isValid()) continue;
         // The drop-down's columns short of the field's own edge, over its middle rows (the
         // arrow is short; a line runs the whole way).
@@ -90,7 +65,7 @@ QStringList linesDownDropDowns(QWidget* root) {
         for (int x = left; x <= right; ++x) {
             int other = 0;
             for (int y = top; y <= bottom; ++y)
-                if (d::unlike(image.pixel(x, y), fill)) ++other;
+                if (coloursDiffer(QColor(image.pixel(x, y)), fill)) ++other;
             line.append(other * 10 >= rows * 9);
         }
         // Runs of line columns no wider than a line.
@@ -112,7 +87,7 @@ QStringList linesDownDropDowns(QWidget* root) {
         faults << QStringLiteral(
                       "%1: a line runs down its drop-down (at x = %2 of its %3 px): the drop-down reads as a "
                       "second box at the field's end")
-                      .arg(d::describe(combo), where.join(QStringLiteral(", ")))
+                      .arg(widgetName(combo), where.join(QStringLiteral(", ")))
                       .arg(combo->width());
     }
     return faults;

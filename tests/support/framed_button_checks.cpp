@@ -1,10 +1,11 @@
 #include "support/framed_button_checks.h"
 
+#include "support/drawn_colours.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QColor>
-#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QRadioButton>
@@ -24,32 +25,6 @@ constexpr int kNarrowBand = 16;
 // The two side bands of a centred button differ by no more than this.
 constexpr int kCentred = 3;
 
-QString describe(const QWidget* w) {
-    QString name = QString::fromLatin1(w->metaObject()->className());
-    if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
-    return name;
-}
-
-QColor commonest(const QImage& image, const QRect& r) {
-    const QRect in = r.intersected(image.rect());
-    QHash<QRgb, int> counts;
-    for (int y = in.top(); y <= in.bottom(); ++y)
-        for (int x = in.left(); x <= in.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    return most > 0 ? QColor(best) : QColor();
-}
-
-bool unlike(const QColor& a, const QColor& b) {
-    if (!a.isValid() || !b.isValid()) return false;
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12;
-}
-
 // Whether the window shows another colour just inside box's left and right sides than just
 // outside them, over the middle half of its height: a box is drawn there (a frame's line, a
 // card's fill, a button's fill or edge).
@@ -61,8 +36,8 @@ bool sidesShow(const QImage& image, const QRect& box) {
     const QRect rightIn(box.right(), top, 1, height);
     const QRect rightOut(box.right() + 1, top, 1, height);
     if (!image.rect().contains(leftOut) || !image.rect().contains(rightOut)) return false;
-    return unlike(commonest(image, leftIn), commonest(image, leftOut)) &&
-           unlike(commonest(image, rightIn), commonest(image, rightOut));
+    return coloursDiffer(commonestColour(image, leftIn), commonestColour(image, leftOut)) &&
+           coloursDiffer(commonestColour(image, rightIn), commonestColour(image, rightOut));
 }
 
 QRect boxOf(const QWidget* w, const QWidget* window) {
@@ -119,10 +94,10 @@ QStringList buttonsShortOfTheirBox(QWidget* root) {
         faults << QStringLiteral(
                       "%1 \"%2\" stops %3 px short of the left and %4 px short of the right side of the "
                       "%5 drawn behind it: a box just inside another")
-                      .arg(d::describe(button), button->text().section(QLatin1Char('\n'), 0, 0))
+                      .arg(widgetName(button), button->text().section(QLatin1Char('\n'), 0, 0))
                       .arg(left)
                       .arg(right)
-                      .arg(d::describe(box));
+                      .arg(widgetName(box));
     }
     return faults;
 }

@@ -1,5 +1,7 @@
 #include "support/sibling_title_checks.h"
 
+#include "support/drawn_colours.h"
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFontInfo>
@@ -24,32 +26,6 @@ constexpr int kSameTop = 3;
 // How far inside and outside a card's edge its box is read.
 constexpr int kStrip = 1;
 
-QString describe(const QWidget* w) {
-    QString name = QString::fromLatin1(w->metaObject()->className());
-    if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
-    return name;
-}
-
-// The commonest colour of the image inside r (clipped to it); invalid when r holds none.
-QColor commonest(const QImage& image, const QRect& r) {
-    const QRect in = r.intersected(image.rect());
-    QHash<QRgb, int> counts;
-    for (int y = in.top(); y <= in.bottom(); ++y)
-        for (int x = in.left(); x <= in.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    return most > 0 ? QColor(best) : QColor();
-}
-
-bool unlike(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12;
-}
-
 // The card (at box, in the image's coordinates) shows a box of its own: along at least two of
 // its sides the window shows another colour just inside its edge than just outside it.
 bool showsABox(const QImage& image, const QRect& box) {
@@ -72,9 +48,9 @@ bool showsABox(const QImage& image, const QRect& box) {
     int shown = 0;
     for (const Side& side : sides) {
         if (!image.rect().contains(side.outside)) continue;
-        const QColor in = commonest(image, side.inside);
-        const QColor out = commonest(image, side.outside);
-        if (in.isValid() && out.isValid() && unlike(in, out)) ++shown;
+        const QColor in = commonestColour(image, side.inside);
+        const QColor out = commonestColour(image, side.outside);
+        if (in.isValid() && out.isValid() && coloursDiffer(in, out)) ++shown;
     }
     return shown >= 2;
 }
@@ -185,7 +161,7 @@ QStringList unevenSiblingTitles(QWidget* root) {
                     faults << QStringLiteral(
                                   "%1: its title \"%2\" is drawn at %3, the titles of the cards beside "
                                   "it at %4")
-                                  .arg(d::describe(line[k].widget), line[k].title->text(), d::said(fonts[k]),
+                                  .arg(widgetName(line[k].widget), line[k].title->text(), d::said(fonts[k]),
                                        d::said(rows));
                 }
             }
