@@ -1,10 +1,12 @@
 #include "presentation/widgets/row_activation.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
 
+#include <algorithm>
 #include <utility>
 
 namespace vk {
@@ -44,6 +46,19 @@ bool activatedByEnter(const QAbstractItemView* view) {
 
 void keepEnterOnRows(QAbstractItemView* view) {
     view->installEventFilter(new row_activation_detail::EnterOnRows(view));
+}
+
+bool stepCurrentRow(QAbstractItemView* list, int key) {
+    if (key != Qt::Key_Down && key != Qt::Key_Up) return false;
+    const QAbstractItemModel* model = list ? list->model() : nullptr;
+    if (!model || model->rowCount() == 0) return false;
+    const int rows = model->rowCount();
+    const int current = list->currentIndex().row();
+    const int next = key == Qt::Key_Down ? std::min(current + 1, rows - 1) : std::max(current - 1, 0);
+    const QModelIndex index = model->index(next, 0);
+    list->setCurrentIndex(index);
+    list->scrollTo(index);
+    return true;
 }
 
 }  // namespace vk

@@ -15,4 +15,9 @@ void keepEnterOnRows(QAbstractItemView* view);
 // double click too, whose first tap the click has answered.
 bool activatedByEnter(const QAbstractItemView* view);
 
+// Down and Up typed in a field move the current row of the suggestions listed under it, held at
+// the first and last rows; true when the key was one of them and the list has rows. What Enter
+// then takes is the caller's, which knows its rows' records.
+bool stepCurrentRow(QAbstractItemView* list, int key);
+
 }  // namespace vk

@@ -3,6 +3,7 @@
 #include "core/models/record_list_model.h"
 #include "core/ui/dialog_owner.h"
 #include "presentation/features/offline/utils/offline_material_matching.h"
+#include "presentation/widgets/row_activation.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -89,21 +90,11 @@ void OfflineMaterialTypeahead::onFocusChanged(bool hasFocus) {
 
 bool OfflineMaterialTypeahead::takeSuggestionKey(const QKeyEvent* key) {
     if (!isPanelShown() || !m_list || !m_model || m_model->rowCount() == 0) return false;
-    const int rows = m_model->rowCount();
-    const int current = m_list->currentIndex().row();
+    if (stepCurrentRow(m_list, key->key())) return true;
     switch (key->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Up: {
-            const int next =
-                key->key() == Qt::Key_Down ? std::min(current + 1, rows - 1) : std::max(current - 1, 0);
-            const QModelIndex index = m_model->index(next, 0);
-            m_list->setCurrentIndex(index);
-            m_list->scrollTo(index);
-            return true;
-        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (current < 0) return false;
+            if (m_list->currentIndex().row() < 0) return false;
             if (const OfflineMaterialRow* row = m_model->recordAtIndex(m_list->currentIndex())) {
                 const OfflineMaterialRow chosen = *row;
                 selectItem(chosen);

@@ -6,6 +6,7 @@
 #include "core/ui/dialog_owner.h"
 #include "domain/errors/api_error.h"
 #include "domain/errors/read_result.h"
+#include "presentation/widgets/row_activation.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -268,21 +269,11 @@ void MaterialLiveTypeahead::selectOption(const MaterialItem& item) {
 
 bool MaterialLiveTypeahead::takeSuggestionKey(const QKeyEvent* key) {
     if (!isPanelShown() || !m_list || !m_list->isVisible() || m_model->rowCount() == 0) return false;
-    const int rows = m_model->rowCount();
-    const int current = m_list->currentIndex().row();
+    if (stepCurrentRow(m_list, key->key())) return true;
     switch (key->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Up: {
-            const int next =
-                key->key() == Qt::Key_Down ? std::min(current + 1, rows - 1) : std::max(current - 1, 0);
-            const QModelIndex index = m_model->index(next, 0);
-            m_list->setCurrentIndex(index);
-            m_list->scrollTo(index);
-            return true;
-        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (current < 0) return false;
+            if (m_list->currentIndex().row() < 0) return false;
             if (const MaterialItem* item = m_model->recordAtIndex(m_list->currentIndex())) {
                 const MaterialItem picked = *item;
                 selectOption(picked);
