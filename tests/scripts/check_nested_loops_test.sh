@@ -54,11 +54,7 @@ C
 expect_base_passes
 
 # file | text appended | what the message must name
-while IFS='|' read -r file text expect; do
-    plant_base
-    printf '%b\n' "$text" >> "$work/src/$file"
-    expect_refused "'$text' in $file" "$expect"
-done <<'ROWS'
+expect_appended_refused <<'ROWS'
 presentation/x/x.cpp|void A::a() {\n    ScoreCriteriaDialog dialog(criteria, this);\n    dialog.exec();\n}|x.cpp:13: dialog.exec()
 presentation/x/x.cpp|void A::b() {\n    std::unique_ptr<QMenu> menu = actionsMenu();\n    if (menu) menu->exec(pos);\n}|x.cpp:13: menu.exec()
 presentation/x/x.cpp|void A::c() {\n    auto menu = std::make_unique<QMenu>(this);\n    menu -> exec ( pos );\n}|x.cpp:13: menu.exec()

@@ -175,11 +175,7 @@ C
 expect_base_passes
 
 # file | text appended | what the message must name
-while IFS='|' read -r file text expect; do
-    plant_base
-    printf '%b\n' "$text" >> "$work/src/$file"
-    expect_refused "'$text' in $file" "$expect"
-done <<'ROWS'
+expect_appended_refused <<'ROWS'
 presentation/features/x/view/x_view.cpp|QCoro::Task<void> XView::save() {\n    co_await other();\n}|x_view.cpp:6: XView::save
 presentation/features/x/view/x_view.h|class YDialog : public XView {\n    QCoro::Task<bool> ask() { co_await other(); co_return true; }\n};|x_view.h:14: YDialog::ask
 presentation/features/x/view/x_view.h|class ZController : public QObject {\n    Q_OBJECT\n    QCoro::Task<> go() {\n        co_await other();\n    }\n};|ZController::go

@@ -69,11 +69,7 @@ C
 expect_base_passes
 
 # file | text appended | what the message must name
-while IFS='|' read -r file text expect; do
-    plant_base
-    printf '%b\n' "$text" >> "$work/src/$file"
-    expect_refused "'$text' in $file" "$expect"
-done <<'ROWS'
+expect_appended_refused <<'ROWS'
 presentation/w/bell.cpp|void Panel::title(QPainter* p) {\n    QPainterPath path;\n    path.addText(QPointF(0, 12), font(), QStringLiteral("Fardo"));\n    p->fillPath(path, Qt::black);\n}|bell.cpp:[0-9]*: a text drawn as a painter path
 presentation/w/bell.cpp|void Panel::title(QPainter* p) {\n    auto path = std::make_unique<QPainterPath>();\n    path->addText(QPointF(0, 12), font(), QStringLiteral("Fardo"));\n}|bell.cpp:[0-9]*: a text drawn as a painter path
 presentation/x/row_delegate.cpp|void RowDelegate::cached(const QModelIndex& index) const {\n    QPixmap pixmap(120, 20);\n    QPainter q(&pixmap);\n    q.drawText(QPointF(0, 12), index.data().toString());\n}|row_delegate.cpp:[0-9]*: a delegate's file draws text into a picture (&pixmap)

@@ -133,11 +133,7 @@ C
 expect_base_passes
 
 # file under src | text appended to it | what the message must name
-while IFS='|' read -r file text expect; do
-    plant_base
-    printf '%b\n' "$text" >> "$work/src/$file"
-    expect_refused "'$text' in $file" "$expect"
-done <<'ROWS'
+expect_appended_refused <<'ROWS'
 infrastructure/sales/ops/a_ops.cpp|QCoro::Task<QList<JsonObject>> A::empty() {\n    try {\n        const http::HttpResponse r = co_await client().get(QStringLiteral("/x"));\n        co_return items(r);\n    } catch (...) {\n    }\n    co_return {};\n}|a_ops.cpp:[0-9]*: A::empty catches a failed read
 infrastructure/sales/ops/a_ops.cpp|QCoro::Task<double> A::price() {\n    const http::HttpResponse r = co_await client().get(QStringLiteral("/p"));\n    if (r.statusCode != 200) co_return 0.0;\n    co_return number(r);\n}|A::price answers double for an unsuccessful status
 infrastructure/sales/ops/a_ops.cpp|QCoro::Task<QList<JsonObject>> A::shown() {\n    co_return (co_await list()).valueOr({});\n}|a display fallback (valueOr)

@@ -93,11 +93,7 @@ C
 expect_base_passes
 
 # file | text appended | what the message must name
-while IFS='|' read -r file text expect; do
-    plant_base
-    printf '%b\n' "$text" >> "$work/src/$file"
-    expect_refused "'$text' in $file" "$expect"
-done <<'ROWS'
+expect_appended_refused <<'ROWS'
 presentation/x/x.cpp|void A::a() {\n    auto* scroll = new QScrollArea(this);\n}|x.cpp:22: new QScrollArea
 presentation/x/x.cpp|void A::a() {\n    auto* scroll = new ::QScrollArea;\n}|x.cpp:22: new ::QScrollArea
 presentation/x/x.cpp|void A::a() {\n    auto* scroll = new (std::nothrow) QAbstractScrollArea(this);\n}|x.cpp:22: new QAbstractScrollArea

@@ -94,11 +94,7 @@ C
 expect_base_passes
 
 # file the text is appended to (under src/) | the text | what the message must name
-while IFS='|' read -r file text expect; do
-    plant_base
-    printf '%b\n' "$text" >> "$work/src/$file"
-    expect_refused "'$text' in $file" "$expect"
-done <<'ROWS'
+expect_appended_refused <<'ROWS'
 presentation/features/a/a_screen.cpp|void AScreen::proof(const QString& path) {\n    QFile file(path);\n    file.open(QIODevice::ReadOnly);\n    m_bytes = file.readAll();\n}|a_screen.cpp:[0-9]*: file opened here and now
 presentation/features/a/a_screen.cpp|void AScreen::head(const QString& path) {\n    QFile f(path);\n    m_head = f.read(64);\n}|a_screen.cpp:[0-9]*: f read here and now
 presentation/features/a/a_screen.cpp|void AScreen::thumb(const QString& path) {\n    QImageReader reader(path);\n    m_image = reader.read();\n}|QImageReader on a path

@@ -30,3 +30,14 @@ expect_refused() {  # expect_refused <what was planted> <expect>
         failed=1
     fi
 }
+
+# Each row of standard input, "file|text|what the message must name": the tiny tree, with the
+# text (printf escapes) appended to that file of it, fails and names it.
+expect_appended_refused() {
+    local file text expect
+    while IFS='|' read -r file text expect; do
+        plant_base
+        printf '%b\n' "$text" >> "$work/src/$file"
+        expect_refused "'$text' in $file" "$expect"
+    done
+}
